@@ -1,0 +1,85 @@
+#include "arkiv_motor.h"
+
+#include <cstdlib>
+
+#include "squeeze.h"
+#include "teckentabell.h"
+
+namespace pyssloarkiv {
+
+Installningar Installningar::FranMiljo() {
+  Installningar i;
+  if (const char* a = std::getenv("PYSSLOARKIV_NYCKEL_A"); a && *a) {
+    i.NyckelA = a;
+  }
+  if (const char* b = std::getenv("PYSSLOARKIV_NYCKEL_B"); b && *b) {
+    i.NyckelB = b;
+  }
+  return i;
+}
+
+std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
+    PlatformServices* services, const Installningar& installningar) {
+  return std::make_unique<ArkivMotor>(services, installningar);
+}
+
+ArkivMotor::ArkivMotor(PlatformServices* tjanster,
+                       const Installningar& installningar)
+    : tjanster_(tjanster),
+      installningar_(installningar),
+      squeeze_(std::make_unique<cSQueZe>()) {}
+
+ArkivMotor::~ArkivMotor() { SlappLasVidSlut(); }
+
+void ArkivMotor::Meddela(const std::string& text, MessageIcon ikon) {
+  MessageRequest r;
+  r.caption = kAppTitel;
+  r.text = text;
+  r.icon = ikon;
+  r.buttons = MessageButtons::kOk;
+  tjanster_->ShowMessage(r);
+}
+
+MessageAnswer ArkivMotor::Fraga(const std::string& text, MessageIcon ikon,
+                                MessageButtons knappar, int standard) {
+  MessageRequest r;
+  r.caption = kAppTitel;
+  r.text = text;
+  r.icon = ikon;
+  r.buttons = knappar;
+  r.default_button = standard;
+  return tjanster_->ShowMessage(r);
+}
+
+bool ArkivMotor::TillLagring(const std::string& utf8, std::string* ut,
+                             bool visa) {
+  if (!TillCp1252(utf8, ut)) {
+    if (visa) {
+      Meddela("Texten '" + utf8 +
+                  "' kan inte lagras: den innehåller tecken som inte finns i "
+                  "teckentabellen Windows-1252.",
+              MessageIcon::kInformation);
+    }
+    return false;
+  }
+  if (ut->size() > Kolumn::kMaxLangd) {
+    if (visa) {
+      Meddela("Texten kan inte lagras: den är " + std::to_string(ut->size()) +
+                  " tecken lång och får vara högst 65535 tecken.",
+              MessageIcon::kInformation);
+    }
+    return false;
+  }
+  return true;
+}
+
+int ArkivMotor::HittaTabell(std::string_view namn, int fran) const {
+  if (db_.AntalTabeller <= 0 || !db_.Tabeller) return -1;
+  const auto& t = *db_.Tabeller;
+  for (int i = fran; i < static_cast<int>(t.size()); ++i) {
+    if (LikaGemener(t[i].Namn, namn)) return i;
+  }
+  return -1;
+}
+
+}  // namespace pyssloarkiv

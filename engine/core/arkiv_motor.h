@@ -1,0 +1,160 @@
+// ArkivMotor: the engine's implementation of PyssloArkiv.
+//
+// The operations are spread over one source file per concern:
+//   arkiv_motor.cc     construction, destruction, accessors, messages
+//   arkiv_tabeller.cc  tables
+//   arkiv_falt.cc      fields
+//   arkiv_poster.cc    records
+//   arkiv_lasa.cc      reading and searching
+//   arkiv_fil.cc       create, open and save (LasDatabas, save-as dialogue)
+//   arkiv_text.cc      FixaText and Omvandla
+//   arkiv_dialoger.cc  Bladdra, Sakerhetskopiera, Om, Support, Ikon, Logga
+
+#ifndef PYSSLOARKIV_CORE_ARKIV_MOTOR_H_
+#define PYSSLOARKIV_CORE_ARKIV_MOTOR_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "databas.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+
+namespace pyssloarkiv {
+
+class cSQueZe;
+
+class ArkivMotor final : public PyssloArkiv {
+ public:
+  ArkivMotor(PlatformServices* tjanster, const Installningar& installningar);
+  ~ArkivMotor() override;
+  ArkivMotor(const ArkivMotor&) = delete;
+  ArkivMotor& operator=(const ArkivMotor&) = delete;
+
+  void Om(const std::string& AppTitel) override;
+  void Support() override;
+  bool Sparad() const override { return !db_.Andrad; }
+  bool Skrivskyddad() const override { return db_.Skrivskyddad; }
+  Bild Logga() override;
+  Bild Ikon() override;
+  std::string Filnamn() const override { return db_.Filnamn; }
+  std::int32_t AntalTabeller() const override { return db_.AntalTabeller; }
+  using PyssloArkiv::Bladdra;
+  std::string Bladdra(pykDialogtyp Typ, const std::string& Titel,
+                      WindowId hwnd, std::string& Mapp, std::string& Fil,
+                      std::string& Filter,
+                      std::int32_t& ValtFilterIndex) override;
+  bool Sakerhetskopiera(WindowId hwnd, pykSäkerhetskopiering Typ,
+                        const std::string& Fil, const std::string& TillMapp,
+                        bool BekräftaEj) override;
+  std::vector<std::string> HamtaTabeller(bool VisaFelMsg) override;
+  std::int32_t AntalFalt(const std::string& Tabellnamn) override;
+  std::int32_t AntalPoster(const std::string& Tabellnamn,
+                           bool VisaFelMsg) override;
+  std::vector<std::string> HamtaFalt(const std::string& Tabellnamn) override;
+  std::vector<std::string> HamtaVarden(const std::string& Tabellnamn,
+                                       const std::string& Fältnamn) override;
+  bool Spara(const std::string& Lösenord, WindowId hwnd, pykFilAction Action,
+             std::int32_t AntalGgr, bool VisaFelMsg) override;
+  bool Oppna(std::string& Databasfil, WindowId hwnd,
+             const std::string& Lösenord, pykFilAction Action,
+             std::int32_t AntalGgr, bool VisaFelMsg) override;
+  bool Skapa(std::string& Databasfil, WindowId hwnd,
+             const std::string& Lösenord, pykFilAction Action,
+             std::int32_t AntalGgr, bool VisaFelMsg) override;
+  std::string FixaText(const std::string& Text, pykTextAction Action,
+                       const std::string& Lösenord,
+                       std::int32_t KryperaDekrypteraAntalggr,
+                       bool VisaFelMsg) override;
+  bool NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) override;
+  bool RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) override;
+  bool EditeraTabellNamn(const std::string& Tabellnamn,
+                         const std::string& NyttTabellnamn,
+                         bool VisaFelMsg) override;
+  bool NyttFalt(const std::string& Tabellnamn, const std::string& Fältnamn,
+                bool VisaFelMsg) override;
+  bool EditeraFaltNamn(const std::string& Tabellnamn,
+                       const std::string& Fältnamn,
+                       const std::string& NyttFältnamn,
+                       bool VisaFelMsg) override;
+  bool RaderaFalt(const std::string& Tabellnamn, const std::string& Fältnamn,
+                  bool VisaFelMsg) override;
+  std::int32_t NyPost(const std::string& Tabellnamn,
+                      const std::string& Fältnamn,
+                      const std::string& Värde) override;
+  std::int32_t LetaPost(const std::string& Tabellnamn,
+                        const std::string& Fältnamn, const std::string& Värde,
+                        pykLetatyp LetaTyp, std::int32_t FrånPostindex,
+                        bool Radera, bool Ändra,
+                        const std::string& NyttVärde) override;
+  bool EditeraPost(const std::string& Tabellnamn, const std::string& Fältnamn,
+                   std::int32_t PostIndex, const std::string& NyttVärde,
+                   bool VisaFelMsg) override;
+  bool RaderaPost(const std::string& Tabellnamn, std::int32_t PostIndex,
+                  bool AllaPoster) override;
+  std::optional<Matris> HamtaTabell(const std::string& Tabellnamn,
+                                    bool VisaFelMsg) override;
+  Matris HamtaPost(const std::string& Tabellnamn,
+                   std::int32_t PostIndex) override;
+  bool FinnsFalt(const std::string& Tabellnamn,
+                 const std::string& Fältnamn) override;
+  bool FinnsTabell(const std::string& Tabellnamn) override;
+  std::string HamtaVarde(const std::string& Tabellnamn,
+                         const std::string& Fältnamn, std::int32_t PostIndex,
+                         bool VisaFelMsg) override;
+
+  // --- Engine-internal, reachable from tests ---
+
+  // The open database record.
+  const Databas& Data() const { return db_; }
+  Databas& Data() { return db_; }
+
+  // Loads `Databasfil` (see the open algorithm): `Ny` when a new database is
+  // being created; `UtanLasning` leaves the lock file alone.
+  bool LasDatabas(const std::string& Databasfil, bool Ny,
+                  const std::string& Lösenord, std::int32_t Action,
+                  std::int32_t AntalGgr, bool UtanLasning, bool VisaFelMsg);
+
+  // Applies packing and the cipher to a text (`ArText`) or a file. In text
+  // mode `Kalla`, `Lösenord` and the result are Windows-1252 bytes; in file
+  // mode `Kalla` and `TillFil` are paths (an empty `TillFil` becomes
+  // `Kalla`) and the result is "".
+  std::string Omvandla(const std::string& Kalla, std::int32_t Action,
+                       std::int32_t AntalGgr, std::string& TillFil,
+                       bool ArText, const std::string& Lösenord,
+                       bool VisaFelMsg);
+
+  PlatformServices& Tjanster() { return *tjanster_; }
+  const Installningar& Installning() const { return installningar_; }
+  cSQueZe& Squeeze() { return *squeeze_; }
+
+ private:
+  // An OK box with the engine's caption.
+  void Meddela(const std::string& text, MessageIcon ikon);
+  // A question with the engine's caption; `standard` is the 0-based default
+  // button.
+  MessageAnswer Fraga(const std::string& text, MessageIcon ikon,
+                      MessageButtons knappar, int standard);
+  // Codes a text coming in through the interface into Windows-1252. When it
+  // cannot be stored, shows why (when `visa`) and returns false.
+  bool TillLagring(const std::string& utf8, std::string* ut, bool visa);
+
+  // Index of the first table matching `namn` case-insensitively at or after
+  // `fran`, or -1.
+  int HittaTabell(std::string_view namn, int fran = 0) const;
+  // Releases the write lock of this thread when the object goes away.
+  void SlappLasVidSlut();
+  // The save-as dialogue of a save while read-only.
+  bool SparaSomDialog(WindowId hwnd);
+
+  PlatformServices* tjanster_;
+  Installningar installningar_;
+  Databas db_;
+  std::unique_ptr<cSQueZe> squeeze_;
+};
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_ARKIV_MOTOR_H_

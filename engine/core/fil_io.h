@@ -1,0 +1,120 @@
+// Byte streams over files and memory, and the safe replacement of a file.
+//
+// Readers never read past the end of their data and report how many bytes
+// remain, so a parser can refuse a stored count that the data cannot hold
+// before it allocates anything.
+
+#ifndef PYSSLOARKIV_CORE_FIL_IO_H_
+#define PYSSLOARKIV_CORE_FIL_IO_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pyssloarkiv {
+
+// A destination for bytes.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes n bytes; false on failure (see the implementation for why).
+  virtual bool Skriv(const char* p, std::size_t n) = 0;
+  bool Skriv(std::string_view s) { return Skriv(s.data(), s.size()); }
+};
+
+// A source of bytes of known remaining length.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads exactly n bytes into p; false (reading nothing usable) when fewer
+  // remain or the read fails.
+  virtual bool Las(char* p, std::size_t n) = 0;
+  // Bytes not yet read.
+  virtual std::uint64_t Kvar() const = 0;
+  // 0, or the errno of a failed read.
+  virtual int OsFel() const { return 0; }
+};
+
+// Appends to a string.
+class StrangSink : public ByteSink {
+ public:
+  explicit StrangSink(std::string* ut) : ut_(ut) {}
+  bool Skriv(const char* p, std::size_t n) override {
+    ut_->append(p, n);
+    return true;
+  }
+
+ private:
+  std::string* ut_;
+};
+
+// Reads from memory that outlives the source.
+class MinnesKalla : public ByteSource {
+ public:
+  explicit MinnesKalla(std::string_view data) : data_(data) {}
+  bool Las(char* p, std::size_t n) override;
+  std::uint64_t Kvar() const override { return data_.size() - pos_; }
+
+ private:
+  std::string_view data_;
+  std::size_t pos_ = 0;
+};
+
+// Buffered writes to an open file descriptor (not closed by this class).
+// Call Tom() at the end; errno of the first failure is in OsFel().
+class FilSink : public ByteSink {
+ public:
+  explicit FilSink(int fd) : fd_(fd) {}
+  ~FilSink() override = default;
+  bool Skriv(const char* p, std::size_t n) override;
+  // Writes out what is buffered.
+  bool Tom();
+  int OsFel() const { return fel_; }
+
+ private:
+  int fd_;
+  int fel_ = 0;
+  std::string buf_;
+};
+
+// Buffered reads from an open file descriptor from its current position to
+// its end as it was when the source was made (not closed by this class).
+class FilKalla : public ByteSource {
+ public:
+  explicit FilKalla(int fd);
+  bool Las(char* p, std::size_t n) override;
+  std::uint64_t Kvar() const override { return kvar_; }
+  int OsFel() const override { return fel_; }
+
+ private:
+  int fd_;
+  int fel_ = 0;
+  std::uint64_t kvar_ = 0;  // bytes of the file not yet handed out
+  std::string buf_;
+  std::size_t pos_ = 0;
+};
+
+// Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
+int LasHelaFilen(const std::string& sokvag, std::string* ut);
+
+// Replaces (or creates) the file `mal` so that it is never half-written: a
+// temporary file is created exclusively in the same folder, filled by
+// `fyll`, flushed to disk, renamed over `mal`, and the folder is flushed.
+// An existing file keeps its permission bits; a new one gets 0666 less the
+// umask. Returns 0 on success; otherwise the errno of the failure (EIO when
+// `fyll` returned false without an errno), `mal` is as it was, and no
+// temporary file is left.
+int ErsattFilSakert(const std::string& mal,
+                    const std::function<bool(ByteSink&)>& fyll);
+
+// The system's description of the error `os_fel`.
+std::string OsFelText(int os_fel);
+
+// True when a file (or anything else) exists at `sokvag`.
+bool FilFinns(const std::string& sokvag);
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_FIL_IO_H_

@@ -1,0 +1,89 @@
+#include "pyssloarkiv/platform_services.h"
+
+#include <locale.h>
+#include <pwd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace pyssloarkiv {
+
+MessageAnswer DefaultAnswer(const MessageRequest& request) {
+  static constexpr MessageAnswer kOk[] = {kAnswerOk};
+  static constexpr MessageAnswer kOkCancel[] = {kAnswerOk, kAnswerCancel};
+  static constexpr MessageAnswer kYesNoCancel[] = {kAnswerYes, kAnswerNo,
+                                                   kAnswerCancel};
+  static constexpr MessageAnswer kYesNo[] = {kAnswerYes, kAnswerNo};
+  const MessageAnswer* b = kOk;
+  int n = 1;
+  switch (request.buttons) {
+    case MessageButtons::kOk:
+      break;
+    case MessageButtons::kOkCancel:
+      b = kOkCancel;
+      n = 2;
+      break;
+    case MessageButtons::kYesNoCancel:
+      b = kYesNoCancel;
+      n = 3;
+      break;
+    case MessageButtons::kYesNo:
+      b = kYesNo;
+      n = 2;
+      break;
+  }
+  const int i = request.default_button;
+  return b[(i >= 0 && i < n) ? i : 0];
+}
+
+std::string PlatformServices::UserName() {
+  if (const struct passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) {
+    return pw->pw_name;
+  }
+  char buf[256];
+  if (getlogin_r(buf, sizeof buf) == 0) return buf;
+  return "";
+}
+
+std::string PlatformServices::ComputerName() {
+  char buf[256] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return "";
+  return buf;
+}
+
+std::chrono::system_clock::time_point PlatformServices::Now() {
+  return std::chrono::system_clock::now();
+}
+
+namespace {
+
+// Formats `t` as local time with `format` in the user's LC_TIME locale.
+std::string FormatLocal(std::chrono::system_clock::time_point t,
+                        const char* format) {
+  const time_t tt = std::chrono::system_clock::to_time_t(t);
+  struct tm tm;
+  localtime_r(&tt, &tm);
+  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) {
+    loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  }
+  char buf[128];
+  const size_t n = strftime_l(buf, sizeof buf, format, &tm, loc);
+  freelocale(loc);
+  return std::string(buf, n);
+}
+
+}  // namespace
+
+std::string PlatformServices::FormatShortDate(
+    std::chrono::system_clock::time_point t) {
+  return FormatLocal(t, "%x");
+}
+
+std::string PlatformServices::FormatDateTime(
+    std::chrono::system_clock::time_point t) {
+  return FormatLocal(t, "%x %X");
+}
+
+}  // namespace pyssloarkiv

@@ -1,0 +1,46 @@
+// Windows-1252 coding of texts: UTF-8 in memory at the public interface,
+// one byte per character in files, packing and the cipher.
+//
+// The mapping is a bijection between the 256 byte codes and 256 Unicode
+// characters: the five codes that Windows-1252 leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) map to U+0081, U+008D, U+008F, U+0090 and U+009D, so
+// every byte string survives a round trip through UTF-8.
+
+#ifndef PYSSLOARKIV_CORE_TECKENTABELL_H_
+#define PYSSLOARKIV_CORE_TECKENTABELL_H_
+
+#include <string>
+#include <string_view>
+
+namespace pyssloarkiv {
+
+// Codes `utf8` into Windows-1252 bytes in `*out` (replacing its content).
+// Returns false, leaving `*out` unspecified, when `utf8` is not valid UTF-8
+// or holds a character that Windows-1252 cannot represent.
+bool TillCp1252(std::string_view utf8, std::string* out);
+
+// Decodes Windows-1252 bytes into UTF-8. Never fails.
+std::string FranCp1252(std::string_view cp1252);
+// Appends the UTF-8 form of `cp1252` to `*out`.
+void LaggTillFranCp1252(std::string_view cp1252, std::string* out);
+
+// The Windows-1252 byte of the lower-case form (Unicode mapping) of the
+// character with byte code `c`. Every cp1252 character lower-cases to a
+// cp1252 character.
+unsigned char Gemen(unsigned char c);
+
+// Case-insensitive equality of two cp1252 texts: both lower-cased, then
+// compared character by character. Allocates nothing.
+bool LikaGemener(std::string_view a, std::string_view b);
+
+// True when `nal` occurs in `hoe`; `nal_gemen` must already be lower-cased
+// (see TillGemener) and `hoe` is lower-cased on the fly. An empty needle
+// occurs in every non-empty text. Allocates nothing.
+bool FinnsMedGemener(std::string_view hoe, std::string_view nal_gemen);
+
+// `s` lower-cased.
+std::string TillGemener(std::string_view s);
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_TECKENTABELL_H_

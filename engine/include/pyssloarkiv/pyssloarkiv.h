@@ -1,0 +1,246 @@
+// PyssloArkiv: a small single-file database held wholly in memory.
+//
+// A database is a set of tables; a table is a set of fields (columns); every
+// field holds one text per record. Tables and fields are addressed by name
+// (case-insensitively unless stated), records by a 0-based index. The whole
+// database is read from and written to one ".pyk" file.
+//
+// All texts are UTF-8. Files hold Windows-1252: a text with a character
+// outside Windows-1252, or longer than 65535 bytes once coded, cannot be
+// stored (see Spara).
+//
+// Failures are reported by results, never thrown, with one exception
+// (EditeraPost with a negative index). With `VisaFelMsg` true a refusal or
+// failure is also shown as a message box through the platform services,
+// captioned "Pysslo Arkiv - Motor (DLL)".
+//
+// An object is used from the thread that created it. All objects of a thread
+// share one write lock (see Oppna).
+
+#ifndef PYSSLOARKIV_PYSSLOARKIV_H_
+#define PYSSLOARKIV_PYSSLOARKIV_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pyssloarkiv/platform_services.h"
+#include "pyssloarkiv/types.h"
+
+namespace pyssloarkiv {
+
+// The engine's application title: the caption of its message boxes.
+inline constexpr char kAppTitel[] = "Pysslo Arkiv - Motor (DLL)";
+
+// Engine settings. The two cipher keys encipher stored passwords and whole
+// database files; a database written under other keys opens only with the
+// same keys. FranMiljo() takes them from the environment variables
+// PYSSLOARKIV_NYCKEL_A and PYSSLOARKIV_NYCKEL_B when set, else the defaults.
+struct Installningar {
+  std::string NyckelA = "Hq7%Lw3+";
+  std::string NyckelB = "Hq7%Lw3+Tn#5";
+  static Installningar FranMiljo();
+};
+
+class PyssloArkiv {
+ public:
+  // Destruction releases the thread's write lock when this thread holds it
+  // (the lock file beside the database is deleted). Unsaved changes are
+  // dropped without a question.
+  virtual ~PyssloArkiv() = default;
+
+  // --- About box and support (1, 2) -------------------------------------
+
+  // Shows the engine's About box modally with `AppTitel` as its title.
+  virtual void Om(const std::string& AppTitel = "") = 0;
+  // Opens the publisher's support web page.
+  virtual void Support() = 0;
+
+  // --- State (3 to 8) ----------------------------------------------------
+
+  // True when there are no unsaved changes.
+  virtual bool Sparad() const = 0;
+  // True when the database is held without the right to write it.
+  virtual bool Skrivskyddad() const = 0;
+  // The engine's logo and icon pictures.
+  virtual Bild Logga() = 0;
+  virtual Bild Ikon() = 0;
+  // Path of the database file; "" when the database has no file.
+  virtual std::string Filnamn() const = 0;
+  // Number of tables.
+  virtual std::int32_t AntalTabeller() const = 0;
+
+  // --- Dialogs and backup (9, 10) ---------------------------------------
+
+  // Shows a folder (pykMapp), open-file or save-file dialog. `Mapp`, `Fil`,
+  // `Filter` and `ValtFilterIndex` are in/out: an empty `Filter` becomes the
+  // database filter; after a file dialog `Mapp` holds the chosen file's
+  // folder, `Fil` its name and `ValtFilterIndex` the filter chosen. Returns
+  // the chosen path, or "" when cancelled or refused.
+  virtual std::string Bladdra(pykDialogtyp Typ, const std::string& Titel,
+                              WindowId hwnd, std::string& Mapp,
+                              std::string& Fil, std::string& Filter,
+                              std::int32_t& ValtFilterIndex) = 0;
+  // The same with every in/out parameter starting empty.
+  std::string Bladdra(pykDialogtyp Typ, const std::string& Titel = "",
+                      WindowId hwnd = 0) {
+    std::string mapp, fil, filter;
+    std::int32_t index = 0;
+    return Bladdra(Typ, Titel, hwnd, mapp, fil, filter, index);
+  }
+
+  // Copies a database file into a folder as a backup (pykKopiera) or a
+  // restore. Asks for the file and the folder when they are empty. Returns
+  // true when the copy was made and found.
+  virtual bool Sakerhetskopiera(WindowId hwnd, pykSäkerhetskopiering Typ,
+                                const std::string& Fil = "",
+                                const std::string& TillMapp = "",
+                                bool BekräftaEj = false) = 0;
+
+  // --- Listing (11 to 15) -----------------------------------------------
+
+  // The table names in table order, exactly as stored.
+  virtual std::vector<std::string> HamtaTabeller(bool VisaFelMsg = true) = 0;
+  // Field count of the first table named `Tabellnamn`; 0 when none.
+  virtual std::int32_t AntalFalt(const std::string& Tabellnamn) = 0;
+  // Record count of the first table named `Tabellnamn`; 0 when none.
+  virtual std::int32_t AntalPoster(const std::string& Tabellnamn,
+                                   bool VisaFelMsg = true) = 0;
+  // The field names of every table named `Tabellnamn`, exactly as stored.
+  virtual std::vector<std::string> HamtaFalt(const std::string& Tabellnamn) = 0;
+  // Every value of the field in record order, exactly as stored.
+  virtual std::vector<std::string> HamtaVarden(
+      const std::string& Tabellnamn, const std::string& Fältnamn) = 0;
+
+  // --- Files (16 to 18) --------------------------------------------------
+
+  // Writes the database to its file (asking for a name when it has none),
+  // storing `Lösenord` (empty: no password) and enciphering the file
+  // `AntalGgr` times when `Action` is pykFilKryptera. The old file is
+  // replaced only once the new one is complete. Returns true when written.
+  virtual bool Spara(const std::string& Lösenord = "", WindowId hwnd = 0,
+                     pykFilAction Action = pykFilInget,
+                     std::int32_t AntalGgr = 1, bool VisaFelMsg = true) = 0;
+  // Loads the database file `Databasfil` (asking with the open dialog when
+  // empty; the chosen path is written back), checking `Lösenord` and
+  // deciphering `AntalGgr` times when `Action` is pykFilDekryptera, then
+  // takes the write lock (or opens read-only). Returns true when loaded; a
+  // failed open keeps the database held before.
+  virtual bool Oppna(std::string& Databasfil, WindowId hwnd,
+                     const std::string& Lösenord = "",
+                     pykFilAction Action = pykFilInget,
+                     std::int32_t AntalGgr = 1, bool VisaFelMsg = true) = 0;
+  // Creates the file `Databasfil` (".pyk" is appended when missing and
+  // written back; an existing file is replaced) from the database held now,
+  // takes its lock and reads it back. Returns true when created and read.
+  virtual bool Skapa(std::string& Databasfil, WindowId hwnd = 0,
+                     const std::string& Lösenord = "",
+                     pykFilAction Action = pykFilInget,
+                     std::int32_t AntalGgr = 1, bool VisaFelMsg = true) = 0;
+
+  // --- Text transform (19) -----------------------------------------------
+
+  // Packs, unpacks, enciphers or deciphers `Text` (see pykTextAction).
+  // Returns "" for action 0, an empty text, or a failure.
+  virtual std::string FixaText(const std::string& Text, pykTextAction Action,
+                               const std::string& Lösenord = "",
+                               std::int32_t KryperaDekrypteraAntalggr = 1,
+                               bool VisaFelMsg = true) = 0;
+
+  // --- Tables (20 to 22) -------------------------------------------------
+
+  // Adds a table. Refuses an empty name, and (only when `VisaFelMsg`) a name
+  // already in use.
+  virtual bool NyTabell(const std::string& Tabellnamn,
+                        bool VisaFelMsg = true) = 0;
+  // Removes every table named `Tabellnamn`.
+  virtual bool RaderaTabell(const std::string& Tabellnamn,
+                            bool VisaFelMsg = true) = 0;
+  // Renames the first table named exactly `Tabellnamn`.
+  virtual bool EditeraTabellNamn(const std::string& Tabellnamn,
+                                 const std::string& NyttTabellnamn,
+                                 bool VisaFelMsg = true) = 0;
+
+  // --- Fields (23 to 25) -------------------------------------------------
+
+  // Adds a field (creating the table when missing); existing records get an
+  // empty value.
+  virtual bool NyttFalt(const std::string& Tabellnamn,
+                        const std::string& Fältnamn,
+                        bool VisaFelMsg = true) = 0;
+  // Renames the first field named exactly `Fältnamn`.
+  virtual bool EditeraFaltNamn(const std::string& Tabellnamn,
+                               const std::string& Fältnamn,
+                               const std::string& NyttFältnamn,
+                               bool VisaFelMsg = true) = 0;
+  // Removes every field named `Fältnamn` from the first such table that has
+  // fields.
+  virtual bool RaderaFalt(const std::string& Tabellnamn,
+                          const std::string& Fältnamn,
+                          bool VisaFelMsg = true) = 0;
+
+  // --- Records (26 to 29) ------------------------------------------------
+
+  // Adds a record (creating the table, and the field when the table is new)
+  // with `Värde` in field `Fältnamn`. Returns the new record's index, or 0
+  // when no record was added.
+  virtual std::int32_t NyPost(const std::string& Tabellnamn,
+                              const std::string& Fältnamn = "",
+                              const std::string& Värde = "") = 0;
+  // Returns the index of the first record at or after `FrånPostindex` whose
+  // value in the field matches `Värde` by `LetaTyp`, or -1. The found record
+  // can be changed to `NyttVärde` (`Ändra`) and/or removed (`Radera`).
+  virtual std::int32_t LetaPost(const std::string& Tabellnamn,
+                                const std::string& Fältnamn,
+                                const std::string& Värde, pykLetatyp LetaTyp,
+                                std::int32_t FrånPostindex = 0,
+                                bool Radera = false, bool Ändra = false,
+                                const std::string& NyttVärde = "") = 0;
+  // Stores `NyttVärde` in record `PostIndex` of the field (creating a missing
+  // table or field). Throws std::out_of_range when `PostIndex` is negative.
+  // An index beyond the last record lengthens that field only; when that
+  // growth cannot be satisfied the call fails and changes nothing.
+  virtual bool EditeraPost(const std::string& Tabellnamn,
+                           const std::string& Fältnamn,
+                           std::int32_t PostIndex,
+                           const std::string& NyttVärde,
+                           bool VisaFelMsg = true) = 0;
+  // Removes record `PostIndex`, or every record when `AllaPoster`.
+  virtual bool RaderaPost(const std::string& Tabellnamn,
+                          std::int32_t PostIndex, bool AllaPoster = false) = 0;
+
+  // --- Reading (30 to 34) ------------------------------------------------
+
+  // The whole table: first index the field, second index the row; row 0
+  // holds the field names, row r + 1 the values of record r. A table that
+  // does not exist, or has no fields, gives a 1 by 1 array holding no value.
+  // nullopt after an unexpected error.
+  virtual std::optional<Matris> HamtaTabell(const std::string& Tabellnamn,
+                                            bool VisaFelMsg = true) = 0;
+  // One record: (0, f) the name and (1, f) the value of field f.
+  virtual Matris HamtaPost(const std::string& Tabellnamn,
+                           std::int32_t PostIndex) = 0;
+  // True when a table named `Tabellnamn` has a field named `Fältnamn`.
+  virtual bool FinnsFalt(const std::string& Tabellnamn,
+                         const std::string& Fältnamn) = 0;
+  // True when a table named `Tabellnamn` exists.
+  virtual bool FinnsTabell(const std::string& Tabellnamn) = 0;
+  // The value of the field in record `PostIndex`, or "".
+  virtual std::string HamtaVarde(const std::string& Tabellnamn,
+                                 const std::string& Fältnamn,
+                                 std::int32_t PostIndex,
+                                 bool VisaFelMsg = true) = 0;
+};
+
+// Creates an engine object that reaches the user through `services`, which
+// must outlive it. Programs that link the engine library call this; programs
+// that load it at run time get the same through the engine's plugin.
+std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
+    PlatformServices* services,
+    const Installningar& installningar = Installningar::FranMiljo());
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_PYSSLOARKIV_H_

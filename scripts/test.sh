@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the fuzz smoke runs (clang, sanitizers), the
+# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# whole suite in a normal build, whose summary ends the output.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/packages.sh || exit 1
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+failed=()
+
+stage() {  # name build-dir cmake-args...
+  local name=$1 dir=$2
+  shift 2
+  echo "=== $name ==="
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs" || return 1
+}
+
+mkdir -p out
+if stage "fuzz smoke (clang)" out/fuzz -DCMAKE_CXX_COMPILER=clang++ \
+    -DPYSSLO_FUZZ=ON -DPYSSLO_QT=OFF -DPYSSLO_BENCH=OFF -DPYSSLO_TESTS=OFF; then
+  (cd out/fuzz && ctest -L fuzz --output-on-failure) || failed+=("fuzz")
+else
+  failed+=("fuzz build")
+fi
+
+if stage "sanitizers" out/asan -DPYSSLO_SANITIZE=ON -DPYSSLO_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug; then
+  (cd out/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" -LE slow \
+      --output-on-failure) || failed+=("sanitizers")
+else
+  failed+=("sanitizer build")
+fi
+
+if ! stage "tests" out/build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  echo "build failed"
+  exit 1
+fi
+((${#failed[@]})) && echo "FAILED STAGES: ${failed[*]}"
+(cd out/build && ctest -j "$jobs" --output-on-failure)
+rc=$?
+((${#failed[@]})) && exit 1
+exit $rc
