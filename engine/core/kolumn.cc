@@ -1,5 +1,6 @@
 #include "kolumn.h"
 
+#include <algorithm>
 #include <new>
 
 namespace pyssloarkiv {
@@ -63,8 +64,10 @@ void Kolumn::Avallokera() {
 }
 
 void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
-  ref_.reserve(n);
-  data_.reserve(bytes);
+  if (ref_.capacity() < n) ref_.reserve(std::max(n, 2 * ref_.capacity()));
+  if (data_.capacity() < bytes) {
+    data_.reserve(std::max(bytes, 2 * data_.capacity()));
+  }
 }
 
 void Kolumn::KompakteraVidBehov() {

@@ -51,7 +51,9 @@ class Kolumn {
   // Makes the array unallocated.
   void Avallokera();
 
-  // Reserves room for n elements and `bytes` bytes of text.
+  // Makes room for n elements and `bytes` bytes of text, growing
+  // geometrically. Throws std::bad_alloc, changing nothing, when the memory
+  // cannot be had.
   void Reservera(std::size_t n, std::size_t bytes);
 
   // Bytes of memory held (for measurements).

@@ -1,0 +1,168 @@
+// Reading and searching.
+#include <cerrno>
+#include <new>
+
+#include "arkiv_motor.h"
+#include "fil_io.h"
+#include "teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+// The value of `f` at `index`, or nullptr when there is none.
+const Kolumn* MedIndex(const Falt& f, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= f.Varden.Antal()) {
+    return nullptr;
+  }
+  return &f.Varden;
+}
+
+}  // namespace
+
+std::string ArkivMotor::HamtaVarde(const std::string& Tabellnamn,
+                                   const std::string& Fältnamn,
+                                   std::int32_t PostIndex, bool) {
+  std::string tabell, falt;
+  if (!TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt)) {
+    return "";
+  }
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (t.Tom) return "";
+    if (!t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (!LikaGemener(f.Namn, falt)) continue;
+      const Kolumn* k = MedIndex(f, PostIndex);
+      return k ? FranCp1252(k->Hamta(PostIndex)) : std::string();
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> ArkivMotor::HamtaVarden(
+    const std::string& Tabellnamn, const std::string& Fältnamn) {
+  std::vector<std::string> ut;
+  std::string tabell, falt;
+  if (!TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt)) {
+    return ut;
+  }
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (!LikaGemener(f.Namn, falt)) continue;
+      if (!t.Tom) {
+        ut.reserve(f.Varden.Antal());
+        for (std::size_t r = 0; r < f.Varden.Antal(); ++r) {
+          ut.push_back(FranCp1252(f.Varden.Hamta(r)));
+        }
+      }
+      return ut;
+    }
+  }
+  return ut;
+}
+
+Matris ArkivMotor::HamtaPost(const std::string& Tabellnamn,
+                             std::int32_t PostIndex) {
+  Matris standard(2, 1);
+  standard(1, 0) = "";
+  std::string tabell;
+  if (!TillCp1252(Tabellnamn, &tabell)) return standard;
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (t.Tom) return standard;
+    if (!t.Falten || t.Falten->empty()) continue;
+    const auto& falten = *t.Falten;
+    Matris ut(2, static_cast<std::int32_t>(falten.size()));
+    for (std::size_t f = 0; f < falten.size(); ++f) {
+      const auto kol = static_cast<std::int32_t>(f);
+      ut(0, kol) = FranCp1252(falten[f].Namn);
+      if (const Kolumn* k = MedIndex(falten[f], PostIndex)) {
+        ut(1, kol) = FranCp1252(k->Hamta(PostIndex));
+      }
+    }
+    return ut;
+  }
+  return standard;
+}
+
+std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
+                                              bool VisaFelMsg) {
+  std::string tabell;
+  const int i = TillCp1252(Tabellnamn, &tabell) ? HittaTabell(tabell) : -1;
+  if (i < 0) return Matris(1, 1);
+  const Tabell& t = (*db_.Tabeller)[i];
+  if (!t.Falten || t.Falten->empty()) return Matris(1, 1);
+  const auto& falten = *t.Falten;
+  const std::int32_t rader = pyssloarkiv::AntalPoster(t);
+  try {
+    Matris ut(static_cast<std::int32_t>(falten.size()), rader + 1);
+    for (std::size_t f = 0; f < falten.size(); ++f) {
+      const auto kol = static_cast<std::int32_t>(f);
+      ut(kol, 0) = FranCp1252(falten[f].Namn);
+      if (t.Tom) continue;
+      // A shorter field leaves its last rows without a value; a longer one
+      // is cut at the record count.
+      const Kolumn& k = falten[f].Varden;
+      const auto n = std::min<std::size_t>(k.Antal(), rader);
+      for (std::size_t r = 0; r < n; ++r) {
+        ut(kol, static_cast<std::int32_t>(r + 1)) = FranCp1252(k.Hamta(r));
+      }
+    }
+    return ut;
+  } catch (const std::bad_alloc&) {
+    if (VisaFelMsg) Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+    return std::nullopt;
+  }
+}
+
+std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
+                                  const std::string& Fältnamn,
+                                  const std::string& Värde, pykLetatyp LetaTyp,
+                                  std::int32_t FrånPostindex, bool Radera,
+                                  bool Ändra, const std::string& NyttVärde) {
+  std::string tabell, falt, varde, nytt;
+  if (Fältnamn.empty() || LetaTyp < 0 || LetaTyp > 3 ||
+      !TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt) ||
+      !TillCp1252(Värde, &varde)) {
+    return -1;
+  }
+  if (Ändra && !TillLagring(NyttVärde, &nytt, true)) return -1;
+  const std::string varde_gemen = TillGemener(varde);
+  auto matchar = [&](std::string_view v) {
+    switch (static_cast<int>(LetaTyp)) {
+      case 0:
+        return LikaGemener(v, varde);
+      case 1:
+        return FinnsMedGemener(v, varde_gemen);
+      case 2:
+        return v == varde;
+      default:
+        return varde.empty() ? !v.empty()
+                             : v.find(varde) != std::string_view::npos;
+    }
+  };
+  const std::size_t fran = FrånPostindex < 0 ? 0 : FrånPostindex;
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    Tabell& t = (*db_.Tabeller)[i];
+    if (t.Tom || !t.Falten) continue;
+    for (Falt& f : *t.Falten) {
+      if (!LikaGemener(f.Namn, falt)) continue;
+      for (std::size_t r = fran; r < f.Varden.Antal(); ++r) {
+        if (!matchar(f.Varden.Hamta(r))) continue;
+        const auto index = static_cast<std::int32_t>(r);
+        if (Ändra) {
+          f.Varden.Satt(r, nytt);
+          db_.Andrad = true;
+        }
+        if (Radera) RaderaPost(Tabellnamn, index, false);
+        return index;
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace pyssloarkiv
