@@ -40,8 +40,8 @@ std::string ArkivMotor::HamtaVarde(const std::string& Tabellnamn,
   return "";
 }
 
-std::vector<std::string> ArkivMotor::HamtaVarden(
-    const std::string& Tabellnamn, const std::string& Fältnamn) {
+std::vector<std::string> ArkivMotor::HamtaVarden(const std::string& Tabellnamn,
+                                                 const std::string& Fältnamn) {
   std::vector<std::string> ut;
   std::string tabell, falt;
   if (!TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt)) {

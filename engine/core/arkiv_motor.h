@@ -42,9 +42,8 @@ class ArkivMotor final : public PyssloArkiv {
   std::string Filnamn() const override { return db_.Filnamn; }
   std::int32_t AntalTabeller() const override { return db_.AntalTabeller; }
   using PyssloArkiv::Bladdra;
-  std::string Bladdra(pykDialogtyp Typ, const std::string& Titel,
-                      WindowId hwnd, std::string& Mapp, std::string& Fil,
-                      std::string& Filter,
+  std::string Bladdra(pykDialogtyp Typ, const std::string& Titel, WindowId hwnd,
+                      std::string& Mapp, std::string& Fil, std::string& Filter,
                       std::int32_t& ValtFilterIndex) override;
   bool Sakerhetskopiera(WindowId hwnd, pykSäkerhetskopiering Typ,
                         const std::string& Fil, const std::string& TillMapp,
@@ -122,9 +121,8 @@ class ArkivMotor final : public PyssloArkiv {
   // mode `Kalla` and `TillFil` are paths (an empty `TillFil` becomes
   // `Kalla`) and the result is "".
   std::string Omvandla(const std::string& Kalla, std::int32_t Action,
-                       std::int32_t AntalGgr, std::string& TillFil,
-                       bool ArText, const std::string& Lösenord,
-                       bool VisaFelMsg);
+                       std::int32_t AntalGgr, std::string& TillFil, bool ArText,
+                       const std::string& Lösenord, bool VisaFelMsg);
 
   PlatformServices& Tjanster() { return *tjanster_; }
   const Installningar& Installning() const { return installningar_; }

@@ -44,7 +44,8 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
     // A missing table is created, with its field when one is named; the
     // repeated call adds record 0.
     if (!NyTabell(Tabellnamn, true) || Fältnamn.empty()) return 0;
-    if (NyttFalt(Tabellnamn, Fältnamn, true)) NyPost(Tabellnamn, Fältnamn, Värde);
+    if (NyttFalt(Tabellnamn, Fältnamn, true))
+      NyPost(Tabellnamn, Fältnamn, Värde);
     return 0;
   }
   Tabell& t = (*db_.Tabeller)[i];

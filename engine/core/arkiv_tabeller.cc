@@ -55,8 +55,7 @@ bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
 bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
   std::string namn;
   int borttagna = 0;
-  if (db_.AntalTabeller > 0 && db_.Tabeller &&
-      TillCp1252(Tabellnamn, &namn)) {
+  if (db_.AntalTabeller > 0 && db_.Tabeller && TillCp1252(Tabellnamn, &namn)) {
     auto& tabeller = *db_.Tabeller;
     std::vector<Tabell> kvar;
     kvar.reserve(tabeller.size());

@@ -21,10 +21,9 @@ class Skrivare {
   }
   bool I32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    const char b[4] = {static_cast<char>(u & 0xFF),
-                       static_cast<char>((u >> 8) & 0xFF),
-                       static_cast<char>((u >> 16) & 0xFF),
-                       static_cast<char>(u >> 24)};
+    const char b[4] = {
+        static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+        static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
     return ut_.Skriv(b, 4);
   }
   bool Bool(bool v) { return U16(v ? 0xFFFF : 0); }
@@ -53,7 +52,8 @@ std::string ForstaOgiltigaText(const Databas& db, const std::string& filnamn) {
   if (ForLang(db.Reserv)) return "reservfältet";
   if (!db.Tabeller) return "";
   for (const Tabell& t : *db.Tabeller) {
-    const std::string tabell = "tabellen '" + FranCp1252(t.Namn.substr(0, 100)) + "'";
+    const std::string tabell =
+        "tabellen '" + FranCp1252(t.Namn.substr(0, 100)) + "'";
     if (ForLang(t.Namn)) return "namnet på " + tabell;
     if (!t.Falten) continue;
     for (const Falt& f : *t.Falten) {
@@ -73,8 +73,16 @@ std::string FilnamnSomCp1252(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t n = 1;
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
-    if (TillCp1252(utf8.substr(i, n), &tecken)) ut += tecken; else ut += '?';
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
+    if (TillCp1252(utf8.substr(i, n), &tecken))
+      ut += tecken;
+    else
+      ut += '?';
     i += n;
   }
   return ut;

@@ -11,8 +11,7 @@ namespace {
 
 std::string Fixtur(const std::string& namn) {
   std::string data;
-  EXPECT_EQ(LasHelaFilen(std::string(PYSSLO_TEST_DATA) + "/" + namn, &data),
-            0);
+  EXPECT_EQ(LasHelaFilen(std::string(PYSSLO_TEST_DATA) + "/" + namn, &data), 0);
   return data;
 }
 

@@ -85,7 +85,8 @@ FilKalla::FilKalla(int fd) : fd_(fd) {
     return;
   }
   const off_t pos = ::lseek(fd, 0, SEEK_CUR);
-  if (pos >= 0 && st.st_size > pos) kvar_ = static_cast<std::uint64_t>(st.st_size - pos);
+  if (pos >= 0 && st.st_size > pos)
+    kvar_ = static_cast<std::uint64_t>(st.st_size - pos);
 }
 
 bool FilKalla::Las(char* p, std::size_t n) {
@@ -123,7 +124,8 @@ int LasHelaFilen(const std::string& sokvag, std::string* ut) {
   int fel = kalla.OsFel();
   if (fel == 0) {
     ut->resize(kalla.Kvar());
-    if (!kalla.Las(ut->data(), ut->size())) fel = kalla.OsFel() ? kalla.OsFel() : EIO;
+    if (!kalla.Las(ut->data(), ut->size()))
+      fel = kalla.OsFel() ? kalla.OsFel() : EIO;
   }
   ::close(fd);
   return fel;
@@ -144,8 +146,8 @@ int ErsattFilSakert(const std::string& mal,
     char svans[32];
     std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
     temp = (mapp == "/" ? "" : mapp) + "/." + bas + svans;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                0600);
+    fd = ::open(temp.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;

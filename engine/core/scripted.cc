@@ -63,8 +63,7 @@ CopyOutcome ScriptedPlatform::CopyFileWithProgress(const CopyRequest& request) {
   fs::create_directories(request.dest_folder, ec);
   const fs::path dest =
       fs::path(request.dest_folder) / fs::path(request.source).filename();
-  fs::copy_file(request.source, dest, fs::copy_options::overwrite_existing,
-                ec);
+  fs::copy_file(request.source, dest, fs::copy_options::overwrite_existing, ec);
   return ec ? CopyOutcome::kFailed : CopyOutcome::kCopied;
 }
 

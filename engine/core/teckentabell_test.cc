@@ -36,12 +36,12 @@ TEST(Teckentabell, Kanda) {
 
 TEST(Teckentabell, AvvisarDetSomInteKanLagras) {
   const char* fall[] = {
-      "日本",          // outside Windows-1252
-      "\xC2\x80",      // U+0080: 0x80 is the euro sign
+      "日本",              // outside Windows-1252
+      "\xC2\x80",          // U+0080: 0x80 is the euro sign
       "\xF0\x9F\x98\x80",  // emoji
-      "\xC3",          // cut sequence
-      "\xC0\xA0",      // overlong
-      "\xFF",          // not UTF-8
+      "\xC3",              // cut sequence
+      "\xC0\xA0",          // overlong
+      "\xFF",              // not UTF-8
   };
   for (const char* f : fall) {
     std::string ut;
@@ -59,7 +59,8 @@ TEST(Teckentabell, GemenerFoljerUnicode) {
     mbstate_t st{};
     ASSERT_GT(mbrtowc(&wc, tecken.data(), tecken.size(), &st), 0u);
     std::string gemen;
-    ASSERT_TRUE(TillCp1252(FranCp1252(std::string(1, static_cast<char>(Gemen(c)))), &gemen));
+    ASSERT_TRUE(TillCp1252(
+        FranCp1252(std::string(1, static_cast<char>(Gemen(c)))), &gemen));
     const std::string forvantad = FranCp1252(gemen);
     char buf[8];
     mbstate_t st2{};

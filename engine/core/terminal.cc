@@ -24,7 +24,8 @@ MessageAnswer AskOnTerminal(const MessageRequest& r) {
       choices = def == kAnswerYes ? "[J/n]" : "[j/N]";
       break;
     case MessageButtons::kYesNoCancel:
-      choices = def == kAnswerYes ? "[J/n/a]" : (def == kAnswerNo ? "[j/N/a]" : "[j/n/A]");
+      choices = def == kAnswerYes ? "[J/n/a]"
+                                  : (def == kAnswerNo ? "[j/N/a]" : "[j/n/A]");
       break;
     case MessageButtons::kOkCancel:
       choices = def == kAnswerOk ? "[O/a]" : "[o/A]";
@@ -37,13 +38,21 @@ MessageAnswer AskOnTerminal(const MessageRequest& r) {
   std::string line;
   if (!std::getline(std::cin, line) || line.empty()) return def;
   switch (line[0]) {
-    case 'j': case 'J': case 'y': case 'Y':
+    case 'j':
+    case 'J':
+    case 'y':
+    case 'Y':
       return kAnswerYes;
-    case 'n': case 'N':
+    case 'n':
+    case 'N':
       return kAnswerNo;
-    case 'o': case 'O':
+    case 'o':
+    case 'O':
       return kAnswerOk;
-    case 'a': case 'A': case 'c': case 'C':
+    case 'a':
+    case 'A':
+    case 'c':
+    case 'C':
       return kAnswerCancel;
     default:
       return def;

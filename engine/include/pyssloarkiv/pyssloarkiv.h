@@ -111,8 +111,8 @@ class PyssloArkiv {
   // The field names of every table named `Tabellnamn`, exactly as stored.
   virtual std::vector<std::string> HamtaFalt(const std::string& Tabellnamn) = 0;
   // Every value of the field in record order, exactly as stored.
-  virtual std::vector<std::string> HamtaVarden(
-      const std::string& Tabellnamn, const std::string& Fältnamn) = 0;
+  virtual std::vector<std::string> HamtaVarden(const std::string& Tabellnamn,
+                                               const std::string& Fältnamn) = 0;
 
   // --- Files (16 to 18) --------------------------------------------------
 
@@ -203,13 +203,12 @@ class PyssloArkiv {
   // An index beyond the last record lengthens that field only; when that
   // growth cannot be satisfied the call fails and changes nothing.
   virtual bool EditeraPost(const std::string& Tabellnamn,
-                           const std::string& Fältnamn,
-                           std::int32_t PostIndex,
+                           const std::string& Fältnamn, std::int32_t PostIndex,
                            const std::string& NyttVärde,
                            bool VisaFelMsg = true) = 0;
   // Removes record `PostIndex`, or every record when `AllaPoster`.
-  virtual bool RaderaPost(const std::string& Tabellnamn,
-                          std::int32_t PostIndex, bool AllaPoster = false) = 0;
+  virtual bool RaderaPost(const std::string& Tabellnamn, std::int32_t PostIndex,
+                          bool AllaPoster = false) = 0;
 
   // --- Reading (30 to 34) ------------------------------------------------
 
