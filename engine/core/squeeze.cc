@@ -1,0 +1,300 @@
+#include "squeeze.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "squeeze_automat.h"
+#include "squeeze_chiffer.h"
+
+namespace pyssloarkiv {
+namespace {
+
+constexpr std::size_t kSteg = 64 * 1024;  // work between clock checks
+
+// Calls the breathing function at most once per interval.
+class Andning {
+ public:
+  Andning(const std::function<void()>& andas,
+          std::chrono::steady_clock::duration intervall)
+      : andas_(andas),
+        intervall_(intervall),
+        senast_(std::chrono::steady_clock::now()) {}
+
+  void Steg() {
+    if (!andas_) return;
+    const auto nu = std::chrono::steady_clock::now();
+    if (nu - senast_ < intervall_) return;
+    andas_();
+    senast_ = std::chrono::steady_clock::now();
+  }
+
+ private:
+  const std::function<void()>& andas_;
+  std::chrono::steady_clock::duration intervall_;
+  std::chrono::steady_clock::time_point senast_;
+};
+
+// Writes bits, most significant first, into bytes.
+class BitSkrivare {
+ public:
+  explicit BitSkrivare(std::string* ut) : ut_(ut) {}
+
+  // Writes the low `antal` bits of v (antal <= 32).
+  void Skriv(std::uint64_t v, int antal) {
+    if (antal == 0) return;
+    buf_ = (buf_ << antal) | (v & ((std::uint64_t{1} << antal) - 1));
+    fyllt_ += antal;
+    while (fyllt_ >= 8) {
+      fyllt_ -= 8;
+      ut_->push_back(static_cast<char>((buf_ >> fyllt_) & 0xFF));
+    }
+    buf_ &= (std::uint64_t{1} << fyllt_) - 1;
+  }
+
+  // Fills the last byte with 0 bits on the right.
+  void Avsluta() {
+    if (fyllt_ > 0) Skriv(0, 8 - fyllt_);
+  }
+
+ private:
+  std::string* ut_;
+  std::uint64_t buf_ = 0;
+  int fyllt_ = 0;
+};
+
+// Reads bits, most significant first. Reading past the end yields the bits
+// that remain (as a shorter number) and stops at the end.
+class BitLasare {
+ public:
+  explicit BitLasare(std::string_view data)
+      : data_(data), antal_(std::uint64_t{data.size()} * 8) {}
+
+  std::uint64_t Kvar() const { return antal_ - pos_; }
+
+  // True when at most 8 bits remain and all of them are 0.
+  bool BaraFyllnad() const {
+    const std::uint64_t kvar = Kvar();
+    return kvar <= 8 && (kvar == 0 || (Fonster() >> (64 - kvar)) == 0);
+  }
+
+  // The value of the next min(antal, Kvar()) bits (antal <= 64), consumed.
+  std::uint64_t Las(int antal) {
+    std::uint64_t v = 0;
+    while (antal > 0 && Kvar() > 0) {
+      const int n = static_cast<int>(
+          std::min<std::uint64_t>({std::uint64_t(antal), 32, Kvar()}));
+      v = (v << n) | (Fonster() >> (64 - n));
+      pos_ += static_cast<std::uint64_t>(n);
+      antal -= n;
+    }
+    return v;
+  }
+
+  // Skips up to `antal` bits.
+  void Hoppa(std::uint64_t antal) { pos_ += std::min(antal, Kvar()); }
+
+  // The number of 0 bits before the next 1 bit, nothing consumed; false
+  // when no 1 bit remains.
+  bool RaknaNollor(std::uint64_t* nollor) const {
+    std::uint64_t z = 0;
+    for (std::uint64_t p = pos_; p < antal_;) {
+      const std::uint64_t giltiga = std::min<std::uint64_t>(56, antal_ - p);
+      const int ledande = std::countl_zero(FonsterVid(p));
+      if (static_cast<std::uint64_t>(ledande) < giltiga) {
+        *nollor = z + static_cast<std::uint64_t>(ledande);
+        return true;
+      }
+      z += giltiga;
+      p += giltiga;
+    }
+    return false;
+  }
+
+ private:
+  std::uint64_t Fonster() const { return FonsterVid(pos_); }
+
+  // At least 56 bits from bit p on, left-aligned; bits past the end are 0.
+  std::uint64_t FonsterVid(std::uint64_t p) const {
+    const std::size_t byte = static_cast<std::size_t>(p / 8);
+    std::uint64_t v = 0;
+    if (byte + 8 <= data_.size()) {
+      unsigned char b[8];
+      std::memcpy(b, data_.data() + byte, 8);
+      for (unsigned char c : b) v = (v << 8) | c;
+    } else {
+      for (std::size_t i = 0; i < 8; ++i) {
+        const std::size_t j = byte + i;
+        v = (v << 8) |
+            (j < data_.size() ? static_cast<unsigned char>(data_[j]) : 0u);
+      }
+    }
+    return v << (p % 8);
+  }
+
+  std::string_view data_;
+  std::uint64_t antal_;
+  std::uint64_t pos_ = 0;
+};
+
+void LaggTillSumma(std::int32_t* ChkSum, std::uint32_t summa) {
+  *ChkSum =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(*ChkSum) + summa);
+}
+
+}  // namespace
+
+void cSQueZe::SattAndning(std::function<void()> andas,
+                          std::chrono::steady_clock::duration intervall) {
+  andas_ = std::move(andas);
+  intervall_ = intervall;
+}
+
+std::uint32_t cSQueZe::fAscSum(std::string_view sText) {
+  std::uint32_t summa = 0;
+  for (unsigned char c : sText) summa += c;
+  return summa;
+}
+
+int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
+                    std::string* ut) {
+  if (StringToCompress.empty()) return EINVAL;
+  if (StringToCompress.size() > kMaxPacka) return EFBIG;
+  Andning andning(andas_, intervall_);
+  const std::function<void()> steg = [&andning] { andning.Steg(); };
+  const SuffixAutomat automat(StringToCompress, steg);
+
+  std::string packad;
+  packad.reserve(StringToCompress.size() / 2 + 16);
+  BitSkrivare bitar(&packad);
+  int p_bitar = 2;
+  std::uint64_t a = 1;
+  std::uint64_t c = 4;
+  std::size_t nasta_steg = kSteg;
+  for (std::size_t s = 0; s < StringToCompress.size();) {
+    const SuffixAutomat::Traff traff = automat.LangstaTidigare(s);
+    std::size_t langd = 1;
+    if (traff.langd >= 2) {
+      langd = traff.langd;
+      bitar.Skriv(1, 1);
+      bitar.Skriv(traff.start + 1, p_bitar);
+      const int siffror = std::bit_width(langd);
+      bitar.Skriv(0, siffror - 1);
+      bitar.Skriv(langd, siffror);
+    } else {
+      bitar.Skriv(static_cast<unsigned char>(StringToCompress[s]), 9);
+    }
+    s += langd;
+    a += langd;
+    if (a >= c) {
+      ++p_bitar;
+      c *= 2;
+    }
+    if (s >= nasta_steg) {
+      andning.Steg();
+      nasta_steg = s + kSteg;
+    }
+  }
+  bitar.Avsluta();
+  LaggTillSumma(ChkSum, fAscSum(StringToCompress));
+  *ut = std::move(packad);
+  return 0;
+}
+
+int cSQueZe::UNSQueZe(std::string_view Record, std::int32_t* ChkSum,
+                      std::string* ut) {
+  Andning andning(andas_, intervall_);
+  BitLasare bitar(Record);
+  std::string text;
+  int p_bitar = 2;
+  std::uint64_t a = 1;
+  std::uint64_t c = 4;
+  std::size_t nasta_steg = kSteg;
+  std::uint64_t antal_token = 0;
+  while (!bitar.BaraFyllnad()) {
+    const std::size_t historia = text.size();
+    std::size_t ny = 0;
+    if (bitar.Las(1) == 0) {
+      if (historia + 1 > max_uppackad_) return EFBIG;
+      text.push_back(static_cast<char>(bitar.Las(8)));
+      ny = 1;
+    } else {
+      const std::uint64_t p = bitar.Las(p_bitar);
+      std::uint64_t z = 0;
+      if (!bitar.RaknaNollor(&z)) break;
+      bitar.Hoppa(z);
+      std::uint64_t l = std::numeric_limits<std::uint64_t>::max();
+      if (z + 1 <= 64) {
+        l = bitar.Las(static_cast<int>(z + 1));
+      } else {
+        bitar.Hoppa(z + 1);
+      }
+      // The characters of positions p .. p + l - 1 that the history holds.
+      const std::uint64_t fran = p == 0 ? 1 : p;
+      const std::uint64_t till =
+          l > historia ? historia
+                       : std::min<std::uint64_t>(historia, p + l - 1);
+      if (fran <= till) {
+        ny = static_cast<std::size_t>(till - fran + 1);
+        if (historia + ny > max_uppackad_) return EFBIG;
+        text.resize(historia + ny);
+        std::memcpy(text.data() + historia, text.data() + (fran - 1), ny);
+      }
+    }
+    a += ny;
+    if (a >= c) {
+      ++p_bitar;
+      c *= 2;
+    }
+    if (text.size() >= nasta_steg || (++antal_token & 0xFFFF) == 0) {
+      andning.Steg();
+      nasta_steg = text.size() + kSteg;
+    }
+  }
+  LaggTillSumma(ChkSum, fAscSum(text));
+  *ut = std::move(text);
+  return 0;
+}
+
+void cSQueZe::Krypt(const Chiffer& chiffer, bool Enkryptera,
+                    std::string* data) {
+  Andning andning(andas_, intervall_);
+  Chiffer::Lage lage = chiffer.Start();
+  auto* p = reinterpret_cast<unsigned char*>(data->data());
+  for (std::size_t i = 0; i < data->size(); i += kSteg) {
+    chiffer.Tillampa(p + i, std::min(kSteg, data->size() - i), Enkryptera,
+                     &lage);
+    andning.Steg();
+  }
+}
+
+int cSQueZe::sqzCrypt(std::string_view sData, std::string_view sMasterPassword,
+                      std::string_view sKey, std::string_view Password,
+                      bool Enkryptera, std::string* ut) {
+  Chiffer chiffer;
+  if (const int fel =
+          Chiffer::Forbered(sMasterPassword, sKey, Password, &chiffer)) {
+    return fel;
+  }
+  std::string data(sData);
+  Krypt(chiffer, Enkryptera, &data);
+  *ut = std::move(data);
+  return 0;
+}
+
+int cSQueZe::sqzEncrypt(std::string_view sData,
+                        std::string_view sMasterPassword, std::string_view sKey,
+                        std::string_view Password, std::string* ut) {
+  return sqzCrypt(sData, sMasterPassword, sKey, Password, true, ut);
+}
+
+int cSQueZe::sqzDecrypt(std::string_view sData,
+                        std::string_view sMasterPassword, std::string_view sKey,
+                        std::string_view Password, std::string* ut) {
+  return sqzCrypt(sData, sMasterPassword, sKey, Password, false, ut);
+}
+
+}  // namespace pyssloarkiv

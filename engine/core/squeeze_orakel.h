@@ -1,0 +1,82 @@
+// The packing method in its plainest form, for tests and the benchmark only
+// (not part of the engine): every candidate run is looked up in the whole
+// history, and the tokens are built as texts of "0" and "1". Its time grows
+// with the square of the text length; cSQueZe::SQueZe must give exactly the
+// same bytes.
+
+#ifndef PYSSLOARKIV_CORE_SQUEEZE_ORAKEL_H_
+#define PYSSLOARKIV_CORE_SQUEEZE_ORAKEL_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pyssloarkiv::orakel {
+
+// Base-2 text of v without leading zeros ("0" for 0).
+inline std::string Binar(std::uint64_t v) {
+  std::string s;
+  do {
+    s.insert(s.begin(), static_cast<char>('0' + (v & 1)));
+    v >>= 1;
+  } while (v != 0);
+  return s;
+}
+
+// The bits of the token for `run`: a literal for one character, else a copy
+// of the run's length from `position` written in `p` bits.
+inline std::string fMakeCode(std::string_view run, int p,
+                             std::uint64_t position) {
+  if (run.size() == 1) {
+    const std::string b = Binar(static_cast<unsigned char>(run[0]));
+    return "0" + std::string(8 - b.size(), '0') + b;
+  }
+  const std::string pos = Binar(position);
+  const std::string langd = Binar(run.size());
+  return "1" + std::string(static_cast<std::size_t>(p) - pos.size(), '0') +
+         pos + std::string(langd.size() - 1, '0') + langd;
+}
+
+// Packs a non-empty text the plain way.
+inline std::string Packa(std::string_view text) {
+  std::string bitar;
+  std::string historia;
+  std::string run(1, text[0]);
+  int p = 2;
+  std::uint64_t a = 1;
+  std::uint64_t c = 4;
+  std::uint64_t position = 0;
+  auto skriv_run = [&] {
+    bitar += fMakeCode(run, p, position);
+    historia += run;
+    a += run.size();
+    if (a >= c) {
+      ++p;
+      c *= 2;
+    }
+  };
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const std::string kandidat = run + text[i];
+    const std::size_t hittad = historia.find(kandidat);
+    if (hittad != std::string::npos) {
+      run = kandidat;
+      position = hittad + 1;
+    } else {
+      skriv_run();
+      run = std::string(1, text[i]);
+    }
+  }
+  skriv_run();
+  bitar.append((8 - bitar.size() % 8) % 8, '0');
+  std::string ut;
+  for (std::size_t i = 0; i < bitar.size(); i += 8) {
+    int kod = 0;
+    for (std::size_t j = 0; j < 8; ++j) kod = kod * 2 + (bitar[i + j] - '0');
+    ut.push_back(static_cast<char>(kod));
+  }
+  return ut;
+}
+
+}  // namespace pyssloarkiv::orakel
+
+#endif  // PYSSLOARKIV_CORE_SQUEEZE_ORAKEL_H_
