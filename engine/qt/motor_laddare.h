@@ -25,7 +25,10 @@ QString MotorFilnamn();
 
 // Loads the engine plugin, looking in this order: the file named by the
 // environment variable PYSSLOARKIV_MOTOR; the running program's folder; the
-// install folder. The plugin stays loaded for the life of the process.
+// install folder. When PYSSLOARKIV_MOTOR is set (non-empty) only the file it
+// names is tried, so a wrong setting is reported instead of silently loading
+// another copy. The plugin stays loaded for the life of the process; calling
+// again returns the same factory.
 LaddadMotor LaddaMotor();
 
 }  // namespace pyssloarkiv

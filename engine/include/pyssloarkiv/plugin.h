@@ -15,8 +15,12 @@
 #include <QtPlugin>
 #include <memory>
 
+// moc reads this header for Q_DECLARE_INTERFACE but cannot read the Swedish
+// letters in the engine's identifiers, so it is kept away from them.
+#ifndef Q_MOC_RUN
 #include "pyssloarkiv/platform_services.h"
 #include "pyssloarkiv/pyssloarkiv.h"
+#endif
 
 namespace pyssloarkiv {
 

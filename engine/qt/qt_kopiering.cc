@@ -1,0 +1,41 @@
+#include "qt_kopiering.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <memory>
+
+#include "kopiera_fil.h"
+#include "qt_plattform.h"
+
+namespace pyssloarkiv {
+
+CopyOutcome KopieraMedFramsteg(const CopyRequest& request,
+                               PlatformServices& fragor, int visa_efter_ms) {
+  constexpr int kSteg = 1000;
+  std::unique_ptr<QProgressDialog> dialog;
+  const Framsteg framsteg = [&](std::uint64_t klart, std::uint64_t totalt) {
+    if (!dialog) {
+      const QString namn = QFileInfo(QText(request.source)).fileName();
+      dialog = std::make_unique<QProgressDialog>(
+          QStringLiteral("Kopierar '%1'\ntill '%2'...")
+              .arg(namn, QText(request.dest_folder)),
+          QStringLiteral("Avbryt"), 0, kSteg, AgarWidget(request.owner));
+      dialog->setObjectName(QStringLiteral("PyssloArkivKopiering"));
+      dialog->setWindowTitle(QStringLiteral("Kopierar..."));
+      dialog->setWindowModality(Qt::ApplicationModal);
+      dialog->setAutoClose(false);
+      dialog->setAutoReset(false);
+      dialog->setMinimumDuration(visa_efter_ms);
+      dialog->setValue(0);
+    }
+    const int varde =
+        totalt == 0 ? kSteg : static_cast<int>(klart * kSteg / totalt);
+    dialog->setValue(varde);
+    QCoreApplication::processEvents();
+    return !dialog->wasCanceled();
+  };
+  return KopieraTillMapp(request, fragor, framsteg, nullptr);
+}
+
+}  // namespace pyssloarkiv

@@ -1,0 +1,138 @@
+#include "qt_plattform.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringList>
+#include <QWidget>
+
+#include "frm_om.h"
+#include "qt_fildialoger.h"
+#include "qt_kopiering.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+QMessageBox::Icon QtIkon(MessageIcon ikon) {
+  switch (ikon) {
+    case MessageIcon::kCritical:
+      return QMessageBox::Critical;
+    case MessageIcon::kQuestion:
+      return QMessageBox::Question;
+    case MessageIcon::kExclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::kInformation:
+      return QMessageBox::Information;
+    case MessageIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct Knapp {
+  QMessageBox::StandardButton qt;
+  MessageAnswer svar;
+  const char* text;
+};
+
+// The buttons of `knappar` in their classic order.
+std::vector<Knapp> Knappar(MessageButtons knappar) {
+  const Knapp ok{QMessageBox::Ok, kAnswerOk, "OK"};
+  const Knapp avbryt{QMessageBox::Cancel, kAnswerCancel, "Avbryt"};
+  const Knapp ja{QMessageBox::Yes, kAnswerYes, "&Ja"};
+  const Knapp nej{QMessageBox::No, kAnswerNo, "&Nej"};
+  switch (knappar) {
+    case MessageButtons::kOk:
+      break;
+    case MessageButtons::kOkCancel:
+      return {ok, avbryt};
+    case MessageButtons::kYesNoCancel:
+      return {ja, nej, avbryt};
+    case MessageButtons::kYesNo:
+      return {ja, nej};
+  }
+  return {ok};
+}
+
+}  // namespace
+
+QWidget* AgarWidget(WindowId owner) {
+  if (owner == 0) return nullptr;
+  return QWidget::find(static_cast<WId>(owner));
+}
+
+QtPlattform::QtPlattform()
+    : oppna_url(
+          [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+
+MessageAnswer QtPlattform::ShowMessage(const MessageRequest& request) {
+  // Texts keep their Windows line breaks; a label wants only "\n".
+  QString text = QText(request.text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QtIkon(request.icon), QText(request.caption), text,
+                  QMessageBox::NoButton, AgarWidget(request.owner));
+  box.setTextFormat(Qt::PlainText);
+  const std::vector<Knapp> knappar = Knappar(request.buttons);
+  QMessageBox::StandardButtons alla;
+  for (const Knapp& k : knappar) alla |= k.qt;
+  box.setStandardButtons(alla);
+  for (const Knapp& k : knappar) {
+    box.button(k.qt)->setText(QString::fromUtf8(k.text));
+  }
+  const int standard =
+      request.default_button >= 0 &&
+              request.default_button < static_cast<int>(knappar.size())
+          ? request.default_button
+          : 0;
+  box.setDefaultButton(knappar[standard].qt);
+  const int tryckt = box.exec();
+  for (const Knapp& k : knappar) {
+    if (tryckt == k.qt) return k.svar;
+  }
+  // Closed without a button (only possible where Escape has a meaning).
+  return knappar.size() == 1 ? knappar[0].svar : kAnswerCancel;
+}
+
+FileDialogResult QtPlattform::ShowFileDialog(const FileDialogRequest& request) {
+  return VisaFilDialog(request);
+}
+
+std::string QtPlattform::ShowFolderDialog(const FolderDialogRequest& request) {
+  return VisaMappDialog(request);
+}
+
+CopyOutcome QtPlattform::CopyFileWithProgress(const CopyRequest& request) {
+  return KopieraMedFramsteg(request, *this);
+}
+
+bool QtPlattform::OpenUrl(const std::string& url) {
+  // The address is taken as written; QUrl escapes what a URL cannot hold.
+  return oppna_url(QUrl(QText(url), QUrl::TolerantMode));
+}
+
+bool QtPlattform::StartProgram(const std::string& program,
+                               const std::vector<std::string>& args) {
+  QStringList qargs;
+  for (const std::string& a : args) qargs << QText(a);
+  return QProcess::startDetached(QText(program), qargs);
+}
+
+void QtPlattform::ShowAbout(WindowId owner, const std::string& app_title) {
+  FrmOm form(*this, app_title, AgarWidget(owner));
+  form.exec();
+}
+
+Bild QtPlattform::LoadPicture(bool icon) {
+  QFile fil(icon ? FrmOm::kIkonResurs : FrmOm::kLoggaResurs);
+  if (!fil.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = fil.readAll();
+  return Bild{"svg", data.toStdString()};
+}
+
+void QtPlattform::ProcessEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace pyssloarkiv
