@@ -1,0 +1,265 @@
+#include "squeeze.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "squeeze_orakel.h"
+
+namespace pyssloarkiv {
+namespace {
+
+std::vector<int> Koder(const std::string& s) {
+  std::vector<int> k;
+  for (unsigned char c : s) k.push_back(c);
+  return k;
+}
+
+// Bytes from a text of "0" and "1", filled with 0 bits on the right.
+std::string FranBitar(std::string bitar) {
+  bitar.append((8 - bitar.size() % 8) % 8, '0');
+  std::string ut;
+  for (std::size_t i = 0; i < bitar.size(); i += 8) {
+    ut.push_back(static_cast<char>(std::stoi(bitar.substr(i, 8), nullptr, 2)));
+  }
+  return ut;
+}
+
+std::string Packa(const std::string& text) {
+  cSQueZe sqz;
+  std::int32_t summa = 0;
+  std::string ut;
+  EXPECT_EQ(sqz.SQueZe(text, &summa, &ut), 0);
+  return ut;
+}
+
+std::string Uppacka(const std::string& packad) {
+  cSQueZe sqz;
+  std::int32_t summa = 0;
+  std::string ut;
+  EXPECT_EQ(sqz.UNSQueZe(packad, &summa, &ut), 0);
+  return ut;
+}
+
+// Packs with the fast packer and the plain one, compares, and unpacks.
+void KontrolleraMotOrakel(const std::string& text, const std::string& namn) {
+  cSQueZe sqz;
+  std::int32_t in_summa = 7, ut_summa = 7;
+  std::string packad, uppackad;
+  ASSERT_EQ(sqz.SQueZe(text, &in_summa, &packad), 0) << namn;
+  ASSERT_EQ(packad, orakel::Packa(text)) << namn;
+  ASSERT_EQ(sqz.UNSQueZe(packad, &ut_summa, &uppackad), 0) << namn;
+  ASSERT_EQ(uppackad, text) << namn;
+  ASSERT_EQ(in_summa, ut_summa) << namn;
+}
+
+TEST(Packning, RaknadeExempel) {
+  struct Fall {
+    std::string text;
+    std::vector<int> koder;
+  } fall[] = {
+      {"a", {48, 128}},
+      {"x", {60, 0}},
+      {"abcabc", {48, 152, 140, 114, 192}},
+      {std::string(23, 'a'), {48, 152, 106, 146, 68, 68, 39}},
+  };
+  for (const Fall& f : fall) {
+    EXPECT_EQ(Koder(Packa(f.text)), f.koder) << f.text;
+    EXPECT_EQ(Uppacka(Packa(f.text)), f.text);
+  }
+}
+
+TEST(Packning, SexGangerAb) {
+  // literal a, literal b, then copies of 2, 4 and 4 from position 1, while
+  // the position width grows 2, 2, 2, 3, 4.
+  const std::string bitar =
+      orakel::fMakeCode("a", 2, 0) + orakel::fMakeCode("b", 2, 0) +
+      orakel::fMakeCode("ab", 2, 1) + orakel::fMakeCode("abab", 3, 1) +
+      orakel::fMakeCode("abab", 4, 1);
+  EXPECT_EQ(Packa("abababababab"), FranBitar(bitar));
+}
+
+TEST(Packning, KontrollsummanVaxerOchSlarRunt) {
+  cSQueZe sqz;
+  std::int32_t summa = 10;
+  std::string ut;
+  ASSERT_EQ(sqz.SQueZe("ab", &summa, &ut), 0);
+  EXPECT_EQ(summa, 10 + 97 + 98);
+  summa = 0x7FFFFFFF;
+  ASSERT_EQ(sqz.SQueZe("\x02", &summa, &ut), 0);
+  EXPECT_EQ(summa, std::int32_t{-0x7FFFFFFF});
+}
+
+TEST(Packning, TomTextVagras) {
+  cSQueZe sqz;
+  std::int32_t summa = 0;
+  std::string ut = "orord";
+  EXPECT_EQ(sqz.SQueZe("", &summa, &ut), EINVAL);
+  EXPECT_EQ(ut, "orord");
+  EXPECT_EQ(summa, 0);
+}
+
+TEST(Packning, SlumptexterLikaMedOrakel) {
+  std::mt19937 slump(20020514);
+  const int alfabet[] = {1, 2, 3, 4, 26, 256};
+  const std::size_t langder[] = {1,  2,  3,  4,  5,  7,   8,   9,    15,
+                                 16, 17, 31, 33, 64, 100, 255, 1000, 4000};
+  for (int a : alfabet) {
+    for (std::size_t n : langder) {
+      for (int varv = 0; varv < 3; ++varv) {
+        std::string text(n, '\0');
+        const int bas = static_cast<int>(slump() % 256);
+        for (char& c : text) {
+          c = static_cast<char>((bas + static_cast<int>(slump() % a)) % 256);
+        }
+        KontrolleraMotOrakel(text, "alfabet " + std::to_string(a) + ", längd " +
+                                       std::to_string(n));
+      }
+    }
+  }
+}
+
+TEST(Packning, UpprepningarLikaMedOrakel) {
+  // Runs of repeated blocks stress the leftmost-occurrence rule.
+  std::mt19937 slump(7);
+  for (int varv = 0; varv < 40; ++varv) {
+    std::string block(1 + slump() % 12, '\0');
+    for (char& c : block) c = static_cast<char>('a' + slump() % 3);
+    std::string text;
+    while (text.size() < 3000) {
+      text += block.substr(0, 1 + slump() % block.size());
+      if (slump() % 4 == 0) text.push_back(static_cast<char>(slump() % 256));
+    }
+    KontrolleraMotOrakel(text, "upprepning " + std::to_string(varv));
+  }
+}
+
+TEST(Packning, AllaKoderLikaMedOrakel) {
+  std::string alla;
+  for (int i = 0; i < 256; ++i) alla.push_back(static_cast<char>(i));
+  std::string baklanges(alla.rbegin(), alla.rend());
+  KontrolleraMotOrakel(alla, "0..255");
+  KontrolleraMotOrakel(alla + alla + baklanges + alla, "0..255 flera");
+  KontrolleraMotOrakel(std::string(300, '\xFF'), "bara 255");
+  KontrolleraMotOrakel(std::string(300, '\0'), "bara 0");
+}
+
+TEST(Packning, RiktigaTexterLikaMedOrakel) {
+  // The engine's own sources serve as real text.
+  const char* data = std::getenv("PYSSLO_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::filesystem::path mapp = std::filesystem::path(data).parent_path();
+  std::vector<std::filesystem::path> filer;
+  for (const auto& f : std::filesystem::directory_iterator(mapp)) {
+    const auto ext = f.path().extension();
+    if (ext == ".cc" || ext == ".h") filer.push_back(f.path());
+  }
+  std::sort(filer.begin(), filer.end());
+  ASSERT_GE(filer.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::ifstream in(filer[i], std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    KontrolleraMotOrakel(ss.str().substr(0, 12000), filer[i].string());
+  }
+}
+
+TEST(Uppackning, StromUtanFyllnad) {
+  // Eight literals are 72 bits: nine whole bytes, no fill bits.
+  const std::string packad = Packa("abcdefgh");
+  ASSERT_EQ(packad.size(), 9u);
+  EXPECT_EQ(Uppacka(packad), "abcdefgh");
+}
+
+TEST(Uppackning, SkadadIndata) {
+  const std::string a = "001100001";  // literal a
+  const std::string b = "001100010";  // literal b
+  struct Fall {
+    std::string namn, bitar, text;
+  } fall[] = {
+      {"tom", "", ""},
+      {"bara fyllnad", "00000000", ""},
+      // A literal whose last bit is missing reads the 7 bits that remain.
+      {"kort literal", "00000001", "\x01"},
+      // Copies of length 1 from an empty history yield nothing.
+      {"ettor", "11111111", ""},
+      // A copy reaching past the end of the history yields what exists.
+      {"kopia bortom historien", a + b + "1" + "10" + "011", "abb"},
+      // A copy from position 0 yields the positions 1 to L - 1 that exist.
+      {"position 0", a + b + "1" + "00" + "011", "abab"},
+      {"position bortom historien", a + b + "1" + "11" + "010", "ab"},
+      // A gamma code without its 1 bit ends the text.
+      {"gamma utan etta", a + "1" + "01" + std::string(40, '0'), "a"},
+  };
+  for (const Fall& f : fall) {
+    EXPECT_EQ(Uppacka(FranBitar(f.bitar)), f.text) << f.namn;
+  }
+}
+
+TEST(Uppackning, SlumpdataTarSlut) {
+  std::mt19937 slump(99);
+  cSQueZe sqz;
+  sqz.SattMaxUppackad(1 << 20);
+  for (int varv = 0; varv < 300; ++varv) {
+    std::string data(slump() % 200, '\0');
+    for (char& c : data) c = static_cast<char>(slump());
+    std::int32_t summa = 0;
+    std::string ut;
+    const int fel = sqz.UNSQueZe(data, &summa, &ut);
+    EXPECT_TRUE(fel == 0 || fel == EFBIG);
+  }
+}
+
+TEST(Uppackning, GransForUtdata) {
+  // Each copy doubles the history: a short input describes a huge text.
+  std::string bitar = "001100001001100001";  // literals a, a
+  int p = 2;
+  std::uint64_t h = 2, c = 4;
+  for (int i = 0; i < 30; ++i) {
+    const std::string pos = orakel::Binar(1), langd = orakel::Binar(h);
+    bitar += "1" + std::string(p - pos.size(), '0') + pos +
+             std::string(langd.size() - 1, '0') + langd;
+    h *= 2;
+    if (h + 1 >= c) {
+      ++p;
+      c *= 2;
+    }
+  }
+  cSQueZe sqz;
+  sqz.SattMaxUppackad(4096);
+  std::int32_t summa = 5;
+  std::string ut = "orord";
+  EXPECT_EQ(sqz.UNSQueZe(FranBitar(bitar), &summa, &ut), EFBIG);
+  EXPECT_EQ(ut, "orord");
+  EXPECT_EQ(summa, 5);
+}
+
+TEST(Andning, LangtArbeteLaterFonstretAndas) {
+  cSQueZe sqz;
+  int anrop = 0;
+  sqz.SattAndning([&anrop] { ++anrop; }, std::chrono::nanoseconds(0));
+  std::string text(300 * 1024, '\0');
+  std::mt19937 slump(3);
+  for (char& c : text) c = static_cast<char>('a' + slump() % 4);
+  std::int32_t summa = 0;
+  std::string packad, uppackad, krypterad;
+  ASSERT_EQ(sqz.SQueZe(text, &summa, &packad), 0);
+  const int efter_packning = anrop;
+  EXPECT_GE(efter_packning, 4);
+  ASSERT_EQ(sqz.UNSQueZe(packad, &summa, &uppackad), 0);
+  const int efter_uppackning = anrop;
+  EXPECT_GE(efter_uppackning - efter_packning, 4);
+  ASSERT_EQ(sqz.sqzEncrypt(text, "a", "b", "c", &krypterad), 0);
+  EXPECT_GE(anrop - efter_uppackning, 4);
+  EXPECT_EQ(uppackad, text);
+}
+
+}  // namespace
+}  // namespace pyssloarkiv
