@@ -1,0 +1,75 @@
+// The command line of pyk: which command, its arguments and its options.
+
+#ifndef PYK_ARGS_H_
+#define PYK_ARGS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pyk {
+
+// Groups of options; each command accepts some of them.
+enum OptionGroup : unsigned {
+  kDatabaseOptions = 1,   // --password --crypt --yes --no --quiet
+  kFormatOption = 2,      // --format
+  kSearchOptions = 4,     // --kind --from --set --delete
+  kAllOption = 8,         // --all
+  kBomOption = 16,        // --bom
+  kTransformOptions = 32  // --action --password --count --quiet
+};
+
+struct Options {
+  std::optional<std::string> password;
+  std::int32_t crypt = 0;      // 0: the file is not enciphered
+  std::optional<bool> answer;  // --yes (true) / --no (false)
+  bool quiet = false;
+  std::string format = "csv";
+  std::int32_t kind = 0;
+  std::int32_t from = 0;
+  std::optional<std::string> set;
+  bool remove = false;  // --delete
+  bool all = false;
+  bool bom = false;
+  std::optional<std::int32_t> action;
+  std::int32_t count = 1;
+};
+
+// One command's syntax and help.
+struct CommandInfo {
+  const char* name;
+  int min_args;
+  int max_args;  // -1: no limit
+  unsigned options;
+  const char* synopsis;     // the arguments, e.g. "DB TABLE"
+  const char* description;  // one paragraph, may hold line breaks
+};
+
+// Every command, in the order the help lists them.
+const std::vector<CommandInfo>& Commands();
+// The command named `name`, or nullptr.
+const CommandInfo* FindCommand(std::string_view name);
+
+struct Invocation {
+  const CommandInfo* command = nullptr;  // null with --help/--version alone
+  std::vector<std::string> args;
+  Options options;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the arguments after the program name. Options start with "--" and
+// may stand anywhere ("--name value" or "--name=value"); "--" ends them, and
+// "-" or "-5" are plain arguments. Returns false with `*error` set on a
+// usage error.
+bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
+                    std::string* error);
+
+// Parses a whole decimal 32-bit integer; nullopt when `text` is not one.
+std::optional<std::int32_t> ParseInt(std::string_view text);
+
+}  // namespace pyk
+
+#endif  // PYK_ARGS_H_

@@ -1,0 +1,145 @@
+#include "command_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "code_page.h"
+#include "commands.h"
+#include "interrupt.h"
+
+namespace pyk {
+
+int ReadInput(const std::string& path, std::string* bytes) {
+  const bool from_stdin = path == "-";
+  const int fd = from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return Refuse("cannot read '" + path + "': " + std::strerror(errno));
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes->reserve(static_cast<std::size_t>(st.st_size));
+  }
+  char chunk[1 << 16];
+  int status = kExitOk;
+  while (true) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      bytes->append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      status = Refuse("cannot read '" + path + "': " + std::strerror(errno));
+      break;
+    }
+    if (Interrupted()) {
+      status = kExitInterrupted;
+      break;
+    }
+  }
+  if (!from_stdin) ::close(fd);
+  return status;
+}
+
+int FinishOutput(Output& out) {
+  std::string error;
+  if (out.Finish(&error)) return kExitOk;
+  if (!error.empty()) Refuse(error);
+  return kExitFailed;
+}
+
+int OpenToRead(Session& s, const std::string& path, bool learn_password) {
+  const int before = s.platform().messages();
+  if (s.OpenToRead(path, learn_password)) return kExitOk;
+  return EngineFailed(s.platform(), before, "cannot open '" + path + "'");
+}
+
+std::optional<std::int32_t> RecordIndexArg(const std::string& text) {
+  const auto n = ParseInt(text);
+  if (!n || *n < 0) {
+    UsageError("a record index is a whole number from 0, not '" + text + "'");
+    return std::nullopt;
+  }
+  return n;
+}
+
+int RequireTable(Session& s, const std::string& table) {
+  if (s.db().FinnsTabell(table)) return kExitOk;
+  return Refuse("there is no table named '" + table + "'");
+}
+
+int RequireField(Session& s, const std::string& table,
+                 const std::string& field) {
+  if (const int status = RequireTable(s, table)) return status;
+  if (s.db().FinnsFalt(table, field)) return kExitOk;
+  return Refuse("there is no field named '" + field + "' in table '" + table +
+                "'");
+}
+
+int RequireRecord(Session& s, const std::string& table, std::int32_t index) {
+  const std::int32_t count = s.db().AntalPoster(table, true);
+  if (index < count) return kExitOk;
+  return Refuse("table '" + table + "' has " + std::to_string(count) +
+                " records: there is no record " + std::to_string(index));
+}
+
+int RequireStorable(const std::string& value, const std::string& what) {
+  std::string bad;
+  switch (CheckStorable(value, &bad)) {
+    case Storability::kStorable:
+      return kExitOk;
+    case Storability::kBadCharacter:
+      return Refuse(what + " holds a character that a database cannot store (" +
+                    bad + ")");
+    case Storability::kTooLong:
+      return Refuse(what + " is longer than " +
+                    std::to_string(kLongestStoredText) +
+                    " characters, more than a database can store");
+  }
+  return kExitFailed;
+}
+
+std::vector<std::string> FieldNames(Session& s, const std::string& table) {
+  std::vector<std::string> names;
+  pyssloarkiv::PyssloArkiv& db = s.db();
+  if (db.AntalFalt(table) == 0) return names;
+  // One record carries the names without copying the whole table.
+  if (db.AntalPoster(table, true) > 0) {
+    const pyssloarkiv::Matris post = db.HamtaPost(table, 0);
+    for (int f = 0; f <= post.UBound2(); ++f) {
+      names.push_back(post(0, f).value_or(""));
+    }
+    return names;
+  }
+  const auto t = db.HamtaTabell(table, true);
+  if (!t) return names;
+  for (int f = 0; f <= t->UBound1(); ++f) {
+    if ((*t)(f, 0)) names.push_back(*(*t)(f, 0));
+  }
+  return names;
+}
+
+int ChangeAndSave(const Invocation& inv, const std::string& path,
+                  const std::function<int(Session&)>& change) {
+  Session s(inv.options);
+  PykPlatform& p = s.platform();
+  int before = p.messages();
+  if (!s.OpenToChange(path)) {
+    return EngineFailed(p, before, "cannot open '" + path + "'");
+  }
+  if (Interrupted()) return kExitInterrupted;
+  if (const int status = change(s)) return status;
+  if (Interrupted()) return kExitInterrupted;
+  before = p.messages();
+  return Outcome(s, before, s.Save(), "cannot save '" + path + "'");
+}
+
+int Outcome(Session& s, int before, bool ok, const std::string& fallback) {
+  return ok ? kExitOk : EngineFailed(s.platform(), before, fallback);
+}
+
+}  // namespace pyk

@@ -1,0 +1,63 @@
+// Small steps shared by the commands.
+
+#ifndef PYK_COMMAND_UTIL_H_
+#define PYK_COMMAND_UTIL_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "session.h"
+
+namespace pyk {
+
+// Finishes `out`; on a write error prints why and returns kExitFailed,
+// else kExitOk.
+int FinishOutput(Output& out);
+
+// Opens `path` for reading (see Session::OpenToRead); kExitOk, or the
+// status after the failure was reported.
+int OpenToRead(Session& s, const std::string& path,
+               bool learn_password = false);
+
+// Reads all of `path` ("-": standard input) into `*bytes`. Returns kExitOk,
+// or the status after a refusal or an interrupt.
+int ReadInput(const std::string& path, std::string* bytes);
+
+// A record index argument (0 or more), or nullopt after a usage error was
+// printed.
+std::optional<std::int32_t> RecordIndexArg(const std::string& text);
+
+// Refuses (kExitFailed) when the database has no table `table`; else
+// kExitOk.
+int RequireTable(Session& s, const std::string& table);
+// Refuses when the table or its field `field` is missing.
+int RequireField(Session& s, const std::string& table,
+                 const std::string& field);
+// Refuses when record `index` does not exist in `table`.
+int RequireRecord(Session& s, const std::string& table, std::int32_t index);
+
+// Refuses when `value` (`what` names it in the message) cannot be stored in
+// a database: a character outside the code page or too long.
+int RequireStorable(const std::string& value, const std::string& what);
+
+// The field names of the first table named `table`, exactly as stored (a
+// name holding ";" stays whole).
+std::vector<std::string> FieldNames(Session& s, const std::string& table);
+
+// Opens `path` for a change, runs `change` and saves when it returns
+// kExitOk. Nothing is saved when the change fails or the run is
+// interrupted. Returns the exit status.
+int ChangeAndSave(const Invocation& inv, const std::string& path,
+                  const std::function<int(Session&)>& change);
+
+// kExitOk when an engine operation succeeded (`ok`); else reports the
+// failure (see EngineFailed) with the messages counted from `before`.
+int Outcome(Session& s, int before, bool ok, const std::string& fallback);
+
+}  // namespace pyk
+
+#endif  // PYK_COMMAND_UTIL_H_

@@ -1,0 +1,188 @@
+// The commands that create a database or change its tables, fields and
+// records. Each opens the database, makes one change and saves; a refused
+// change saves nothing.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "code_page.h"
+#include "command_util.h"
+#include "commands.h"
+#include "output.h"
+#include "session.h"
+
+namespace pyk {
+
+namespace {
+
+// Runs one engine operation that answers true or false as a change.
+int SimpleChange(const Invocation& inv, const std::string& fallback,
+                 const std::function<bool(pyssloarkiv::PyssloArkiv&)>& op) {
+  return ChangeAndSave(inv, inv.args[0], [&](Session& s) {
+    const int before = s.platform().messages();
+    return Outcome(s, before, op(s.db()), fallback);
+  });
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int RunCreate(const Invocation& inv) {
+  std::string path = inv.args[0];
+  if (path.size() < 4 || NameKey(path.substr(path.size() - 4)) != ".pyk") {
+    path += ".pyk";
+  }
+  if (FileExists(path) && inv.options.answer != true) {
+    return Refuse("'" + path +
+                  "' already exists; nothing was created (--yes replaces it)");
+  }
+  Session s(inv.options);
+  const int before = s.platform().messages();
+  if (!s.Create(&path)) {
+    return EngineFailed(s.platform(), before, "cannot create '" + path + "'");
+  }
+  return kExitOk;
+}
+
+int RunAddTable(const Invocation& inv) {
+  const std::string& t = inv.args[1];
+  return SimpleChange(inv, "cannot add table '" + t + "'",
+                      [&](auto& db) { return db.NyTabell(t, true); });
+}
+
+int RunRenameTable(const Invocation& inv) {
+  const std::string& t = inv.args[1];
+  const std::string& to = inv.args[2];
+  return SimpleChange(inv, "cannot rename table '" + t + "'", [&](auto& db) {
+    return db.EditeraTabellNamn(t, to, true);
+  });
+}
+
+int RunDropTable(const Invocation& inv) {
+  const std::string& t = inv.args[1];
+  return SimpleChange(inv, "cannot remove table '" + t + "'",
+                      [&](auto& db) { return db.RaderaTabell(t, true); });
+}
+
+int RunAddField(const Invocation& inv) {
+  const std::string& t = inv.args[1];
+  const std::string& f = inv.args[2];
+  return SimpleChange(inv, "cannot add field '" + f + "'",
+                      [&](auto& db) { return db.NyttFalt(t, f, true); });
+}
+
+int RunRenameField(const Invocation& inv) {
+  const std::string& t = inv.args[1];
+  const std::string& f = inv.args[2];
+  const std::string& to = inv.args[3];
+  return SimpleChange(inv, "cannot rename field '" + f + "'", [&](auto& db) {
+    return db.EditeraFaltNamn(t, f, to, true);
+  });
+}
+
+int RunDropField(const Invocation& inv) {
+  const std::string& t = inv.args[1];
+  const std::string& f = inv.args[2];
+  return SimpleChange(inv, "cannot remove field '" + f + "'",
+                      [&](auto& db) { return db.RaderaFalt(t, f, true); });
+}
+
+int RunAddRecord(const Invocation& inv) {
+  const std::string& table = inv.args[1];
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t i = 2; i < inv.args.size(); ++i) {
+    const std::string& arg = inv.args[i];
+    const auto eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      return UsageError("'" + arg + "' is not FIELD=VALUE");
+    }
+    pairs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    if (const int st = RequireStorable(
+            pairs.back().second, "the value of '" + pairs.back().first + "'")) {
+      return st;
+    }
+  }
+  std::int32_t index = 0;
+  const int status = ChangeAndSave(inv, inv.args[0], [&](Session& s) {
+    pyssloarkiv::PyssloArkiv& db = s.db();
+    PykPlatform& p = s.platform();
+    int before = p.messages();
+    for (const auto& [field, value] : pairs) {
+      if (!db.FinnsFalt(table, field) && !db.NyttFalt(table, field, true)) {
+        return EngineFailed(p, before, "cannot add field '" + field + "'");
+      }
+    }
+    const std::int32_t count =
+        db.FinnsTabell(table) ? db.AntalPoster(table, true) : 0;
+    index = pairs.empty() ? db.NyPost(table)
+                          : db.NyPost(table, pairs[0].first, pairs[0].second);
+    if (db.AntalPoster(table, true) != count + 1 || index != count) {
+      return EngineFailed(p, before,
+                          "no record was added to '" + table +
+                              "' (a table without fields holds no records)");
+    }
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+      before = p.messages();
+      if (!db.EditeraPost(table, pairs[i].first, index, pairs[i].second,
+                          true)) {
+        return EngineFailed(
+            p, before, "cannot store the value of '" + pairs[i].first + "'");
+      }
+    }
+    return kExitOk;
+  });
+  if (status != kExitOk) return status;
+  std::printf("%d\n", index);
+  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+}
+
+int RunSet(const Invocation& inv) {
+  const auto index = RecordIndexArg(inv.args[3]);
+  if (!index) return kExitUsage;
+  const std::string& table = inv.args[1];
+  const std::string& field = inv.args[2];
+  const std::string& value = inv.args[4];
+  if (const int st = RequireStorable(value, "the value")) return st;
+  return ChangeAndSave(inv, inv.args[0], [&](Session& s) {
+    if (const int st = RequireField(s, table, field)) return st;
+    if (const int st = RequireRecord(s, table, *index)) return st;
+    const int before = s.platform().messages();
+    return Outcome(s, before,
+                   s.db().EditeraPost(table, field, *index, value, true),
+                   "cannot store the value");
+  });
+}
+
+int RunDeleteRecord(const Invocation& inv) {
+  const bool all = inv.options.all;
+  if (all == (inv.args.size() == 3)) {
+    return UsageError("give either INDEX or --all: pyk delete-record " +
+                      std::string("DB TABLE (INDEX | --all)"));
+  }
+  std::int32_t index = 0;
+  if (!all) {
+    const auto n = RecordIndexArg(inv.args[2]);
+    if (!n) return kExitUsage;
+    index = *n;
+  }
+  const std::string& table = inv.args[1];
+  return ChangeAndSave(inv, inv.args[0], [&](Session& s) {
+    if (const int st = RequireTable(s, table)) return st;
+    if (!all) {
+      if (const int st = RequireRecord(s, table, index)) return st;
+    }
+    const int before = s.platform().messages();
+    return Outcome(s, before, s.db().RaderaPost(table, index, all),
+                   "cannot remove the record");
+  });
+}
+
+}  // namespace pyk

@@ -1,0 +1,107 @@
+// Whole-file commands: transform, backup, restore and check.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "command_util.h"
+#include "commands.h"
+#include "output.h"
+#include "session.h"
+
+namespace pyk {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int Copy(const Invocation& inv, pyssloarkiv::pykSäkerhetskopiering typ) {
+  const std::string& file = inv.args[0];
+  const std::string& folder = inv.args[1];
+  if (!FileExists(file)) return Refuse("cannot find the file '" + file + "'");
+  PykPlatform platform(inv.options);
+  const auto db = pyssloarkiv::SkapaPyssloArkiv(&platform);
+  const int before = platform.messages();
+  const bool copied =
+      db->Sakerhetskopiera(0, typ, file, folder, inv.options.answer == true);
+  if (copied) return kExitOk;
+  return EngineFailed(platform, before,
+                      "'" + file + "' was not copied into '" + folder + "'");
+}
+
+}  // namespace
+
+int RunTransform(const Invocation& inv) {
+  const Options& o = inv.options;
+  if (!o.action) return UsageError("transform needs --action N");
+  const std::string in = inv.args.size() > 0 ? inv.args[0] : "-";
+  const std::string out_path = inv.args.size() > 1 ? inv.args[1] : "-";
+  std::string bytes;
+  if (const int st = ReadInput(in, &bytes)) return st;
+  std::string result;
+  if (!bytes.empty()) {
+    // The engine transforms texts whose characters stand for single bytes.
+    PykPlatform platform(o);
+    const auto db = pyssloarkiv::SkapaPyssloArkiv(&platform);
+    const int before = platform.messages();
+    const std::string text = db->FixaText(
+        BytesToUtf8(bytes), static_cast<pyssloarkiv::pykTextAction>(*o.action),
+        o.password.value_or(""), o.count, true);
+    if (text.empty()) {
+      return EngineFailed(platform, before, "the transform failed");
+    }
+    if (!Utf8ToBytes(text, &result)) {
+      return Refuse("the transform gave characters outside the code page");
+    }
+  }
+  Output out;
+  std::string error;
+  if (!out.OpenFile(out_path, &error)) return Refuse(error);
+  out.Write(result);
+  return FinishOutput(out);
+}
+
+int RunBackup(const Invocation& inv) {
+  return Copy(inv, pyssloarkiv::pykKopiera);
+}
+
+int RunRestore(const Invocation& inv) {
+  return Copy(inv, pyssloarkiv::pykÅterställ);
+}
+
+int RunCheck(const Invocation& inv) {
+  const std::string& path = inv.args[0];
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, path, true)) return st;
+  pyssloarkiv::PyssloArkiv& db = s.db();
+  std::int64_t fields = 0, records = 0;
+  for (const std::string& t : db.HamtaTabeller(true)) {
+    fields += db.AntalFalt(t);
+    records += db.AntalPoster(t, true);
+  }
+  const std::int32_t crypt = inv.options.crypt;
+  std::string text;
+  text += "file:       " + db.Filnamn() + "\n";
+  text += "tables:     " + std::to_string(db.AntalTabeller()) + "\n";
+  text += "fields:     " + std::to_string(fields) + "\n";
+  text += "records:    " + std::to_string(records) + "\n";
+  text += "enciphered: " +
+          (crypt > 0 ? "yes, " + std::to_string(crypt) +
+                           (crypt == 1 ? " time" : " times")
+                     : std::string("no")) +
+          "\n";
+  text +=
+      std::string("password:   ") + (s.has_password() ? "yes" : "no") + "\n";
+  text += std::string("write lock: ") +
+          (db.Skrivskyddad() ? "held by another user" : "free") + "\n";
+  Output out;
+  out.Write(text);
+  return FinishOutput(out);
+}
+
+}  // namespace pyk

@@ -1,0 +1,153 @@
+// The commands that read a database: info, tables, fields, count, get, dump
+// and search (which can also change the record it finds).
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "command_util.h"
+#include "commands.h"
+#include "interrupt.h"
+#include "output.h"
+#include "progress.h"
+#include "session.h"
+#include "table_format.h"
+
+namespace pyk {
+
+namespace {
+
+int PrintLines(const std::vector<std::string>& lines) {
+  Output out;
+  for (const std::string& line : lines) {
+    out.Write(line);
+    out.Write("\n");
+  }
+  return FinishOutput(out);
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+  return text + std::string(width - std::min(width, DisplayWidth(text)), ' ');
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+  return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
+}
+
+}  // namespace
+
+int RunInfo(const Invocation& inv) {
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, inv.args[0])) return st;
+  const std::vector<std::string> tables = s.db().HamtaTabeller(true);
+  std::vector<std::vector<std::string>> rows = {{"TABLE", "FIELDS", "RECORDS"}};
+  for (const std::string& t : tables) {
+    rows.push_back({t, std::to_string(s.db().AntalFalt(t)),
+                    std::to_string(s.db().AntalPoster(t, true))});
+  }
+  std::size_t width[3] = {0, 0, 0};
+  for (const auto& row : rows) {
+    for (int c = 0; c < 3; ++c)
+      width[c] = std::max(width[c], DisplayWidth(row[c]));
+  }
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    lines.push_back(PadRight(row[0], width[0]) + "  " +
+                    PadLeft(row[1], width[1]) + "  " +
+                    PadLeft(row[2], width[2]));
+  }
+  return PrintLines(lines);
+}
+
+int RunTables(const Invocation& inv) {
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, inv.args[0])) return st;
+  return PrintLines(s.db().HamtaTabeller(true));
+}
+
+int RunFields(const Invocation& inv) {
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, inv.args[0])) return st;
+  if (const int st = RequireTable(s, inv.args[1])) return st;
+  return PrintLines(FieldNames(s, inv.args[1]));
+}
+
+int RunCount(const Invocation& inv) {
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, inv.args[0])) return st;
+  if (const int st = RequireTable(s, inv.args[1])) return st;
+  return PrintLines({std::to_string(s.db().AntalPoster(inv.args[1], true))});
+}
+
+int RunGet(const Invocation& inv) {
+  const auto index = RecordIndexArg(inv.args[3]);
+  if (!index) return kExitUsage;
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, inv.args[0])) return st;
+  const std::string& table = inv.args[1];
+  const std::string& field = inv.args[2];
+  if (const int st = RequireField(s, table, field)) return st;
+  if (const int st = RequireRecord(s, table, *index)) return st;
+  return PrintLines({s.db().HamtaVarde(table, field, *index, true)});
+}
+
+int RunDump(const Invocation& inv) {
+  const auto format = ParseTableFormat(inv.options.format);
+  if (!format) return UsageError("unknown format '" + inv.options.format + "'");
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, inv.args[0])) return st;
+  const std::string& table = inv.args[1];
+  if (const int st = RequireTable(s, table)) return st;
+  const int before = s.platform().messages();
+  const auto matris = s.db().HamtaTabell(table, true);
+  if (!matris) {
+    return EngineFailed(s.platform(), before,
+                        "cannot read table '" + table + "'");
+  }
+  Output out;
+  ProgressBar progress("dump", matris->UBound2(), false);
+  if (!WriteTable(*matris, *format, out, progress)) return kExitInterrupted;
+  return FinishOutput(out);
+}
+
+int RunSearch(const Invocation& inv) {
+  const Options& o = inv.options;
+  const std::string& path = inv.args[0];
+  const std::string& table = inv.args[1];
+  const std::string& field = inv.args[2];
+  const std::string& value = inv.args[3];
+  const auto search = [&](Session& s, std::int32_t* found) {
+    if (const int st = RequireField(s, table, field)) return st;
+    *found = s.db().LetaPost(
+        table, field, value, static_cast<pyssloarkiv::pykLetatyp>(o.kind),
+        o.from, o.remove, o.set.has_value(), o.set.value_or(""));
+    return kExitOk;
+  };
+  std::int32_t found = -1;
+  if (!o.set && !o.remove) {
+    Session s(o);
+    if (const int st = OpenToRead(s, path)) return st;
+    if (const int st = search(s, &found)) return st;
+    return PrintLines({std::to_string(found)});
+  }
+  if (o.set) {
+    if (const int st = RequireStorable(*o.set, "the new value")) return st;
+  }
+  // A search that changes saves only when it found something.
+  Session s(o);
+  PykPlatform& p = s.platform();
+  int before = p.messages();
+  if (!s.OpenToChange(path)) {
+    return EngineFailed(p, before, "cannot open '" + path + "'");
+  }
+  if (const int st = search(s, &found)) return st;
+  if (found >= 0) {
+    if (Interrupted()) return kExitInterrupted;
+    before = p.messages();
+    if (!s.Save()) return EngineFailed(p, before, "cannot save '" + path + "'");
+  }
+  return PrintLines({std::to_string(found)});
+}
+
+}  // namespace pyk

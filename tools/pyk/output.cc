@@ -1,0 +1,91 @@
+#include "output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pyk {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+}  // namespace
+
+Output::~Output() {
+  if (!temp_path_.empty()) {
+    ::close(fd_);
+    ::unlink(temp_path_.c_str());
+  }
+}
+
+bool Output::OpenFile(const std::string& path, std::string* error) {
+  if (path == "-") return true;
+  std::string pattern = path + ".pyk-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; give it the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  fd_ = fd;
+  path_ = path;
+  temp_path_ = pattern;
+  return true;
+}
+
+void Output::Write(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void Output::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size() && errno_ == 0) {
+    const ssize_t n =
+        ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno != EINTR) errno_ = errno;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  buffer_.clear();
+}
+
+bool Output::Finish(std::string* error) {
+  Flush();
+  const std::string shown = path_.empty() ? "standard output" : path_;
+  if (errno_ == 0 && !temp_path_.empty()) {
+    if (::fsync(fd_) != 0) errno_ = errno;
+    if (::close(fd_) != 0 && errno_ == 0) errno_ = errno;
+    fd_ = -1;
+    if (errno_ == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+      errno_ = errno;
+    }
+    if (errno_ == 0) {
+      temp_path_.clear();
+    } else {
+      ::unlink(temp_path_.c_str());
+      temp_path_.clear();
+    }
+  }
+  if (errno_ == 0) return true;
+  if (errno_ == EPIPE && path_.empty()) {
+    error->clear();
+  } else {
+    *error = "cannot write " + (path_.empty() ? shown : "'" + shown + "'") +
+             ": " + std::strerror(errno_);
+  }
+  return false;
+}
+
+}  // namespace pyk
