@@ -1,15 +1,115 @@
-// FixaText and Omvandla. (Placeholder until the transform work lands.)
+// FixaText and Omvandla: packing and the cipher applied to a text or to the
+// whole content of a file.
+#include <cerrno>
+
 #include "arkiv_motor.h"
+#include "fil_io.h"
+#include "squeeze.h"
+#include "squeeze_chiffer.h"
+#include "teckentabell.h"
 
 namespace pyssloarkiv {
+namespace {
 
-std::string ArkivMotor::FixaText(const std::string&, pykTextAction,
-                                 const std::string&, std::int32_t, bool) {
-  return "";
+// Applies the steps of `Action` to `*innehall` in place. Returns 0 or the
+// error of the failed step (the content is then unspecified).
+int Transformera(cSQueZe& sqz, const Installningar& nycklar,
+                 std::int32_t Action, std::int32_t AntalGgr,
+                 const std::string& Lösenord, std::string* innehall) {
+  const bool avkoda = Action == 8 || Action == 2 || Action == 10;
+  const bool krypto = Action == 4 || Action == 5 || Action == 8 || Action == 10;
+  const bool packning =
+      Action == 1 || Action == 2 || Action == 5 || Action == 10;
+  Chiffer chiffer;
+  if (krypto && AntalGgr > 0) {
+    // Every step of one call uses the same keys, so they are prepared once.
+    if (const int fel = Chiffer::Forbered(
+            nycklar.NyckelA, nycklar.NyckelB,
+            nycklar.NyckelB + nycklar.NyckelA + Lösenord, &chiffer)) {
+      return fel;
+    }
+  }
+  const std::int32_t ggr = krypto ? AntalGgr : 0;
+  std::int32_t summa = 0;  // the running total of the packer; not checked
+  std::string ut;
+  if (avkoda) {
+    for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, false, innehall);
+    if (packning) {
+      if (const int fel = sqz.UNSQueZe(*innehall, &summa, &ut)) return fel;
+      *innehall = std::move(ut);
+    }
+  } else {
+    if (packning) {
+      if (const int fel = sqz.SQueZe(*innehall, &summa, &ut)) return fel;
+      *innehall = std::move(ut);
+    }
+    for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, true, innehall);
+  }
+  return 0;
 }
-std::string ArkivMotor::Omvandla(const std::string&, std::int32_t,
-                                 std::int32_t, std::string&, bool,
-                                 const std::string&, bool) {
+
+}  // namespace
+
+std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
+                                 const std::string& Lösenord,
+                                 std::int32_t KryperaDekrypteraAntalggr,
+                                 bool VisaFelMsg) {
+  if (Action == pykTextInget || Text.empty()) return "";
+  std::string text, losen;
+  if (!TillCp1252(Text, &text)) {
+    if (VisaFelMsg) {
+      Meddela(
+          "Texten kan inte omvandlas: den innehåller tecken som inte finns i "
+          "teckentabellen Windows-1252.",
+          MessageIcon::kInformation);
+    }
+    return "";
+  }
+  if (!TillCp1252(Lösenord, &losen)) {
+    if (VisaFelMsg) {
+      Meddela(
+          "Lösenordet kan inte användas: det innehåller tecken som inte finns "
+          "i teckentabellen Windows-1252.",
+          MessageIcon::kInformation);
+    }
+    return "";
+  }
+  std::string till_fil;
+  return FranCp1252(Omvandla(text, Action, KryperaDekrypteraAntalggr, till_fil,
+                             true, losen, VisaFelMsg));
+}
+
+std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
+                                 std::int32_t AntalGgr, std::string& TillFil,
+                                 bool ArText, const std::string& Lösenord,
+                                 bool VisaFelMsg) {
+  if (Action == 0) return "";
+  auto visa_fel = [&](int fel) {
+    if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
+    return std::string();
+  };
+  std::string innehall;
+  if (ArText) {
+    innehall = Kalla;
+  } else if (const int fel = LasHelaFilen(Kalla, &innehall)) {
+    return visa_fel(fel);
+  }
+  if (innehall.empty()) return "";
+  if (!ArText && TillFil.empty()) TillFil = Kalla;
+
+  Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
+  const int fel = Transformera(Squeeze(), Installning(), Action, AntalGgr,
+                               Lösenord, &innehall);
+  Squeeze().SattAndning(nullptr);
+  if (fel != 0) return visa_fel(fel);
+  if (ArText) return innehall;
+
+  // The new content goes to a temporary file that replaces the destination
+  // only once it is complete, so a failure leaves the destination as it was.
+  if (const int skrivfel = ErsattFilSakert(
+          TillFil, [&innehall](ByteSink& ut) { return ut.Skriv(innehall); })) {
+    return visa_fel(skrivfel);
+  }
   return "";
 }
 

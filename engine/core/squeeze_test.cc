@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -153,9 +152,8 @@ TEST(Packning, AllaKoderLikaMedOrakel) {
 
 TEST(Packning, RiktigaTexterLikaMedOrakel) {
   // The engine's own sources serve as real text.
-  const char* data = std::getenv("PYSSLO_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  const std::filesystem::path mapp = std::filesystem::path(data).parent_path();
+  const std::filesystem::path mapp =
+      std::filesystem::path(PYSSLO_TEST_DATA).parent_path();
   std::vector<std::filesystem::path> filer;
   for (const auto& f : std::filesystem::directory_iterator(mapp)) {
     const auto ext = f.path().extension();
