@@ -1,0 +1,166 @@
+#include "subprocess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace pyk::testing {
+
+namespace {
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> p;
+  for (std::string& t : texts) p.push_back(t.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// Starts the child; returns its pid and the parent's pipe ends.
+pid_t Start(const ProcessSpec& spec, int* in, int* out, int* err) {
+  int pin[2], pout[2], perr[2];
+  if (::pipe2(pin, O_CLOEXEC) != 0 || ::pipe2(pout, O_CLOEXEC) != 0)
+    std::abort();
+  int tty_slave = -1;
+  if (spec.stderr_on_terminal) {
+    int master = -1;
+    if (::openpty(&master, &tty_slave, nullptr, nullptr, nullptr) != 0) {
+      std::abort();
+    }
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    perr[0] = master;
+    perr[1] = tty_slave;
+  } else if (::pipe2(perr, O_CLOEXEC) != 0) {
+    std::abort();
+  }
+  std::vector<std::string> argv_text = {spec.program};
+  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> env_text = spec.env;
+  std::vector<char*> argv = Pointers(argv_text);
+  std::vector<char*> envp = Pointers(env_text);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pin[0], 0);
+    ::dup2(pout[1], 1);
+    ::dup2(perr[1], 2);
+    if (!spec.folder.empty() && ::chdir(spec.folder.c_str()) != 0) _exit(126);
+    ::execve(spec.program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  ::close(pin[0]);
+  ::close(pout[1]);
+  ::close(perr[1]);
+  *in = pin[1];
+  *out = pout[0];
+  *err = perr[0];
+  return pid;
+}
+
+// Reads `out` and `err` to their ends while writing `input` to `in` (then
+// closing it, unless `keep_open`).
+void Pump(int* in, int out, int err, const std::string& input,
+          ProcessResult* r) {
+  std::size_t written = 0;
+  if (*in >= 0 && input.empty()) {
+    ::close(*in);
+    *in = -1;
+  }
+  bool out_open = true, err_open = true;
+  ::signal(SIGPIPE, SIG_IGN);
+  while (out_open || err_open) {
+    pollfd fds[3];
+    int n = 0;
+    if (out_open) fds[n++] = {out, POLLIN, 0};
+    if (err_open) fds[n++] = {err, POLLIN, 0};
+    if (*in >= 0) fds[n++] = {*in, POLLOUT, 0};
+    if (::poll(fds, n, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == *in) {
+        const ssize_t w =
+            ::write(*in, input.data() + written, input.size() - written);
+        if (w > 0) written += static_cast<std::size_t>(w);
+        if (w < 0 || written == input.size()) {
+          ::close(*in);
+          *in = -1;
+        }
+        continue;
+      }
+      char buf[65536];
+      const ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+      if (got > 0) {
+        (fds[i].fd == out ? r->out : r->err).append(buf, got);
+      } else if (got == 0 || errno != EINTR) {
+        // A pseudo-terminal reports EIO once the child has gone.
+        (fds[i].fd == out ? out_open : err_open) = false;
+      }
+    }
+  }
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const ProcessSpec& spec) {
+  ProcessResult r;
+  int in, out, err;
+  const pid_t pid = Start(spec, &in, &out, &err);
+  Pump(&in, out, err, spec.input, &r);
+  if (in >= 0) ::close(in);
+  ::close(out);
+  ::close(err);
+  r.code = Wait(pid);
+  return r;
+}
+
+RunningProcess::RunningProcess(const ProcessSpec& spec) {
+  pid_ = Start(spec, &in_, &out_, &err_);
+}
+
+RunningProcess::~RunningProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    Finish();
+  }
+}
+
+void RunningProcess::Write(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t w = ::write(in_, text.data() + done, text.size() - done);
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+void RunningProcess::Signal(int sig) { ::kill(pid_, sig); }
+
+ProcessResult RunningProcess::Finish() {
+  ProcessResult r;
+  if (in_ >= 0) ::close(in_);
+  in_ = -1;
+  Pump(&in_, out_, err_, "", &r);
+  ::close(out_);
+  ::close(err_);
+  r.code = Wait(pid_);
+  pid_ = -1;
+  return r;
+}
+
+}  // namespace pyk::testing
