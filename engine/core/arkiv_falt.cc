@@ -18,16 +18,13 @@ std::string IngenTabell(const std::string& tabell) {
 }  // namespace
 
 std::int32_t ArkivMotor::AntalFalt(const std::string& Tabellnamn) {
-  std::string namn;
-  if (!TillCp1252(Tabellnamn, &namn)) return 0;
-  const int i = HittaTabell(namn);
+  const int i = HittaTabell(Sokord(Tabellnamn));
   return i < 0 ? 0 : (*db_.Tabeller)[i].AntalFalt;
 }
 
 std::vector<std::string> ArkivMotor::HamtaFalt(const std::string& Tabellnamn) {
   std::vector<std::string> ut;
-  std::string namn;
-  if (!TillCp1252(Tabellnamn, &namn)) return ut;
+  const Sokord namn(Tabellnamn);
   for (int i = HittaTabell(namn); i >= 0; i = HittaTabell(namn, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
     if (!t.Falten) continue;
@@ -38,15 +35,12 @@ std::vector<std::string> ArkivMotor::HamtaFalt(const std::string& Tabellnamn) {
 
 bool ArkivMotor::FinnsFalt(const std::string& Tabellnamn,
                            const std::string& Fältnamn) {
-  std::string tabell, falt;
-  if (!TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt)) {
-    return false;
-  }
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
     if (!t.Falten) continue;
     for (const Falt& f : *t.Falten) {
-      if (LikaGemener(f.Namn, falt)) return true;
+      if (falt.Matchar(f.Namn)) return true;
     }
   }
   return false;
@@ -62,20 +56,18 @@ bool ArkivMotor::NyttFalt(const std::string& Tabellnamn,
   }
   std::string falt;
   if (!TillLagring(Fältnamn, &falt, VisaFelMsg)) return false;
-  std::string tabell;
+  const Sokord tabell(Tabellnamn), sok(Fältnamn);
   int mal = -1;  // the last matching table
-  if (TillCp1252(Tabellnamn, &tabell)) {
-    for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
-      mal = i;
-      const Tabell& t = (*db_.Tabeller)[i];
-      if (!VisaFelMsg || !t.Falten) continue;
-      for (const Falt& f : *t.Falten) {
-        if (LikaGemener(f.Namn, falt)) {
-          Meddela("Det finns redan en fält med namnet '" + Fältnamn +
-                      "' i tabellen '" + Tabellnamn + "'.",
-                  MessageIcon::kInformation);
-          return false;
-        }
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    mal = i;
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!VisaFelMsg || !t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (sok.Matchar(f.Namn)) {
+        Meddela("Det finns redan en fält med namnet '" + Fältnamn +
+                    "' i tabellen '" + Tabellnamn + "'.",
+                MessageIcon::kInformation);
+        return false;
       }
     }
   }
@@ -105,26 +97,24 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
                                  bool VisaFelMsg) {
   std::string nytt;
   if (!TillLagring(NyttFältnamn, &nytt, VisaFelMsg)) return false;
-  std::string tabell, falt;
-  const bool kodbara =
-      TillCp1252(Tabellnamn, &tabell) && TillCp1252(Fältnamn, &falt);
+  const Sokord tabell(Tabellnamn);
   bool tabell_finns = false;
-  if (kodbara) {
-    // Pass 1: an exact collision refuses only when messages are on.
-    for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
-      tabell_finns = true;
-      const Tabell& t = (*db_.Tabeller)[i];
-      if (!VisaFelMsg || !t.Falten) continue;
-      for (const Falt& f : *t.Falten) {
-        if (f.Namn == nytt) {
-          Meddela("Det finns redan ett fält med namnet '" + NyttFältnamn +
-                      "' i tabellen '" + Tabellnamn + "'.",
-                  MessageIcon::kInformation);
-          return false;
-        }
+  // Pass 1: an exact collision refuses only when messages are on.
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!VisaFelMsg || !t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (f.Namn == nytt) {
+        Meddela("Det finns redan ett fält med namnet '" + NyttFältnamn +
+                    "' i tabellen '" + Tabellnamn + "'.",
+                MessageIcon::kInformation);
+        return false;
       }
     }
-    // Pass 2: the first exact match gets the new name.
+  }
+  // Pass 2: the first exact match gets the new name.
+  if (std::string falt; TillCp1252(Fältnamn, &falt)) {
     for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
       Tabell& t = (*db_.Tabeller)[i];
       if (!t.Falten) continue;
@@ -147,41 +137,34 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
 
 bool ArkivMotor::RaderaFalt(const std::string& Tabellnamn,
                             const std::string& Fältnamn, bool VisaFelMsg) {
-  std::string tabell, falt;
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
   bool tabell_finns = false;
-  if (TillCp1252(Tabellnamn, &tabell)) {
-    for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
-      tabell_finns = true;
-      Tabell& t = (*db_.Tabeller)[i];
-      if (t.AntalFalt == 0 || !t.Falten) continue;
-      // The first matching table with fields is the one worked on.
-      int borttagna = 0;
-      if (TillCp1252(Fältnamn, &falt)) {
-        std::vector<Falt> kvar;
-        kvar.reserve(t.Falten->size());
-        for (Falt& f : *t.Falten) {
-          if (LikaGemener(f.Namn, falt)) {
-            ++borttagna;
-          } else {
-            kvar.push_back(std::move(f));
-          }
-        }
-        if (kvar.empty()) {
-          t.Falten.reset();
-        } else {
-          *t.Falten = std::move(kvar);
-        }
-        t.AntalFalt -= borttagna;
-      }
-      if (borttagna > 0) {
-        db_.Andrad = true;
-        return true;
-      }
-      if (VisaFelMsg) {
-        Meddela(IngetFalt(Fältnamn, Tabellnamn), MessageIcon::kInformation);
-      }
-      return false;
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    Tabell& t = (*db_.Tabeller)[i];
+    if (t.AntalFalt == 0 || !t.Falten) continue;
+    // The first matching table with fields is the one worked on.
+    std::vector<Falt> kvar;
+    kvar.reserve(t.Falten->size());
+    for (Falt& f : *t.Falten) {
+      if (!falt.Matchar(f.Namn)) kvar.push_back(std::move(f));
     }
+    const auto borttagna =
+        static_cast<std::int32_t>(t.Falten->size() - kvar.size());
+    if (kvar.empty()) {
+      t.Falten.reset();
+    } else {
+      *t.Falten = std::move(kvar);
+    }
+    t.AntalFalt -= borttagna;
+    if (borttagna > 0) {
+      db_.Andrad = true;
+      return true;
+    }
+    if (VisaFelMsg) {
+      Meddela(IngetFalt(Fältnamn, Tabellnamn), MessageIcon::kInformation);
+    }
+    return false;
   }
   if (VisaFelMsg) {
     Meddela(tabell_finns ? IngetFalt(Fältnamn, Tabellnamn)

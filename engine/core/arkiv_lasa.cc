@@ -23,16 +23,13 @@ const Kolumn* MedIndex(const Falt& f, std::int32_t index) {
 std::string ArkivMotor::HamtaVarde(const std::string& Tabellnamn,
                                    const std::string& Fältnamn,
                                    std::int32_t PostIndex, bool) {
-  std::string tabell, falt;
-  if (!TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt)) {
-    return "";
-  }
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
     if (t.Tom) return "";
     if (!t.Falten) continue;
     for (const Falt& f : *t.Falten) {
-      if (!LikaGemener(f.Namn, falt)) continue;
+      if (!falt.Matchar(f.Namn)) continue;
       const Kolumn* k = MedIndex(f, PostIndex);
       return k ? FranCp1252(k->Hamta(PostIndex)) : std::string();
     }
@@ -43,15 +40,12 @@ std::string ArkivMotor::HamtaVarde(const std::string& Tabellnamn,
 std::vector<std::string> ArkivMotor::HamtaVarden(const std::string& Tabellnamn,
                                                  const std::string& Fältnamn) {
   std::vector<std::string> ut;
-  std::string tabell, falt;
-  if (!TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt)) {
-    return ut;
-  }
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
     if (!t.Falten) continue;
     for (const Falt& f : *t.Falten) {
-      if (!LikaGemener(f.Namn, falt)) continue;
+      if (!falt.Matchar(f.Namn)) continue;
       if (!t.Tom) {
         ut.reserve(f.Varden.Antal());
         for (std::size_t r = 0; r < f.Varden.Antal(); ++r) {
@@ -68,8 +62,7 @@ Matris ArkivMotor::HamtaPost(const std::string& Tabellnamn,
                              std::int32_t PostIndex) {
   Matris standard(2, 1);
   standard(1, 0) = "";
-  std::string tabell;
-  if (!TillCp1252(Tabellnamn, &tabell)) return standard;
+  const Sokord tabell(Tabellnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
     if (t.Tom) return standard;
@@ -90,8 +83,7 @@ Matris ArkivMotor::HamtaPost(const std::string& Tabellnamn,
 
 std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
                                               bool VisaFelMsg) {
-  std::string tabell;
-  const int i = TillCp1252(Tabellnamn, &tabell) ? HittaTabell(tabell) : -1;
+  const int i = HittaTabell(Sokord(Tabellnamn));
   if (i < 0) return Matris(1, 1);
   const Tabell& t = (*db_.Tabeller)[i];
   if (!t.Falten || t.Falten->empty()) return Matris(1, 1);
@@ -123,20 +115,19 @@ std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
                                   const std::string& Värde, pykLetatyp LetaTyp,
                                   std::int32_t FrånPostindex, bool Radera,
                                   bool Ändra, const std::string& NyttVärde) {
-  std::string tabell, falt, varde, nytt;
+  std::string varde, nytt;
+  const Sokord tabell(Tabellnamn), falt(Fältnamn), sok(Värde);
   if (Fältnamn.empty() || LetaTyp < 0 || LetaTyp > 3 ||
-      !TillCp1252(Tabellnamn, &tabell) || !TillCp1252(Fältnamn, &falt) ||
       !TillCp1252(Värde, &varde)) {
     return -1;
   }
   if (Ändra && !TillLagring(NyttVärde, &nytt, true)) return -1;
-  const std::string varde_gemen = TillGemener(varde);
   auto matchar = [&](std::string_view v) {
     switch (static_cast<int>(LetaTyp)) {
       case 0:
-        return LikaGemener(v, varde);
+        return sok.Matchar(v);
       case 1:
-        return FinnsMedGemener(v, varde_gemen);
+        return sok.FinnsI(v);
       case 2:
         return v == varde;
       default:
@@ -149,7 +140,7 @@ std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
     Tabell& t = (*db_.Tabeller)[i];
     if (t.Tom || !t.Falten) continue;
     for (Falt& f : *t.Falten) {
-      if (!LikaGemener(f.Namn, falt)) continue;
+      if (!falt.Matchar(f.Namn)) continue;
       for (std::size_t r = fran; r < f.Varden.Antal(); ++r) {
         if (!matchar(f.Varden.Hamta(r))) continue;
         const auto index = static_cast<std::int32_t>(r);

@@ -73,11 +73,11 @@ bool ArkivMotor::TillLagring(const std::string& utf8, std::string* ut,
   return true;
 }
 
-int ArkivMotor::HittaTabell(std::string_view namn, int fran) const {
-  if (db_.AntalTabeller <= 0 || !db_.Tabeller) return -1;
+int ArkivMotor::HittaTabell(const Sokord& namn, int fran) const {
+  if (db_.AntalTabeller <= 0 || !db_.Tabeller || !namn.Giltigt()) return -1;
   const auto& t = *db_.Tabeller;
   for (int i = fran; i < static_cast<int>(t.size()); ++i) {
-    if (LikaGemener(t[i].Namn, namn)) return i;
+    if (namn.Matchar(t[i].Namn)) return i;
   }
   return -1;
 }

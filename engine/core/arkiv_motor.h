@@ -25,6 +25,7 @@
 namespace pyssloarkiv {
 
 class cSQueZe;
+class Sokord;
 
 class ArkivMotor final : public PyssloArkiv {
  public:
@@ -139,9 +140,9 @@ class ArkivMotor final : public PyssloArkiv {
   // cannot be stored, shows why (when `visa`) and returns false.
   bool TillLagring(const std::string& utf8, std::string* ut, bool visa);
 
-  // Index of the first table matching `namn` case-insensitively at or after
-  // `fran`, or -1.
-  int HittaTabell(std::string_view namn, int fran = 0) const;
+  // Index of the first table whose name matches `namn` at or after `fran`,
+  // or -1.
+  int HittaTabell(const Sokord& namn, int fran = 0) const;
   // Releases the write lock of this thread when the object goes away.
   void SlappLasVidSlut();
   // The save-as dialogue of a save while read-only.

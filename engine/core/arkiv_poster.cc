@@ -26,20 +26,17 @@ bool RimligStorlek(std::size_t n) {
 }  // namespace
 
 std::int32_t ArkivMotor::AntalPoster(const std::string& Tabellnamn, bool) {
-  std::string namn;
-  if (!TillCp1252(Tabellnamn, &namn)) return 0;
-  const int i = HittaTabell(namn);
+  const int i = HittaTabell(Sokord(Tabellnamn));
   return i < 0 ? 0 : pyssloarkiv::AntalPoster((*db_.Tabeller)[i]);
 }
 
 std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
                                 const std::string& Fältnamn,
                                 const std::string& Värde) {
-  std::string varde, falt, tabell;
+  std::string varde;
   if (!Fältnamn.empty() && !TillLagring(Värde, &varde, true)) return 0;
-  const bool kodbara =
-      TillCp1252(Tabellnamn, &tabell) && TillCp1252(Fältnamn, &falt);
-  const int i = kodbara ? HittaTabell(tabell) : -1;
+  const Sokord falt(Fältnamn);
+  const int i = HittaTabell(Sokord(Tabellnamn));
   if (i < 0) {
     // A missing table is created, with its field when one is named; the
     // repeated call adds record 0.
@@ -63,7 +60,7 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
   t.Tom = false;
   for (Falt& f : *t.Falten) {
     f.Varden.AndraStorlek(n + 1);
-    if (!Fältnamn.empty() && LikaGemener(f.Namn, falt)) f.Varden.Satt(n, varde);
+    if (!Fältnamn.empty() && falt.Matchar(f.Namn)) f.Varden.Satt(n, varde);
   }
   db_.Andrad = true;
   return static_cast<std::int32_t>(n);
@@ -73,19 +70,18 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
                              const std::string& Fältnamn,
                              std::int32_t PostIndex,
                              const std::string& NyttVärde, bool VisaFelMsg) {
-  std::string varde, tabell, falt;
+  std::string varde;
   if (!TillLagring(NyttVärde, &varde, VisaFelMsg)) return false;
-  const bool kodbara =
-      TillCp1252(Tabellnamn, &tabell) && TillCp1252(Fältnamn, &falt);
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
   bool tabell_finns = false;
   bool falt_finns = false;
-  if (kodbara) {
+  {
     for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
       tabell_finns = true;
       Tabell& t = (*db_.Tabeller)[i];
       if (!t.Falten || Fältnamn.empty()) continue;
       for (Falt& f : *t.Falten) {
-        if (!LikaGemener(f.Namn, falt)) continue;
+        if (!falt.Matchar(f.Namn)) continue;
         falt_finns = true;
         if (t.Tom) continue;
         if (PostIndex < 0) {
@@ -138,8 +134,8 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
 
 bool ArkivMotor::RaderaPost(const std::string& Tabellnamn,
                             std::int32_t PostIndex, bool AllaPoster) {
-  std::string tabell;
-  if (db_.AntalTabeller <= 0 || !TillCp1252(Tabellnamn, &tabell)) return false;
+  const Sokord tabell(Tabellnamn);
+  if (db_.AntalTabeller <= 0) return false;
   bool resultat = false;
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     if (AllaPoster) resultat = true;

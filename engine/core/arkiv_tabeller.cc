@@ -17,8 +17,7 @@ std::string RedanTabell(const std::string& namn) {
 }  // namespace
 
 bool ArkivMotor::FinnsTabell(const std::string& Tabellnamn) {
-  std::string namn;
-  return TillCp1252(Tabellnamn, &namn) && HittaTabell(namn) >= 0;
+  return HittaTabell(Sokord(Tabellnamn)) >= 0;
 }
 
 std::vector<std::string> ArkivMotor::HamtaTabeller(bool) {
@@ -40,7 +39,7 @@ bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
   std::string namn;
   if (!TillLagring(Tabellnamn, &namn, VisaFelMsg)) return false;
   // Without messages a taken name does not stop the operation.
-  if (VisaFelMsg && HittaTabell(namn) >= 0) {
+  if (VisaFelMsg && HittaTabell(Sokord(Tabellnamn)) >= 0) {
     Meddela(RedanTabell(Tabellnamn), MessageIcon::kInformation);
     return false;
   }
@@ -53,14 +52,14 @@ bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
 }
 
 bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
-  std::string namn;
+  const Sokord namn(Tabellnamn);
   int borttagna = 0;
-  if (db_.AntalTabeller > 0 && db_.Tabeller && TillCp1252(Tabellnamn, &namn)) {
+  if (db_.AntalTabeller > 0 && db_.Tabeller) {
     auto& tabeller = *db_.Tabeller;
     std::vector<Tabell> kvar;
     kvar.reserve(tabeller.size());
     for (Tabell& t : tabeller) {
-      if (LikaGemener(t.Namn, namn)) {
+      if (namn.Matchar(t.Namn)) {
         ++borttagna;
       } else {
         kvar.push_back(std::move(t));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace pyssloarkiv {
 
@@ -54,7 +55,34 @@ void LaggTillUtf8(char32_t cp, std::string* out) {
 
 }  // namespace
 
+bool ArAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t ord;
+    std::memcpy(&ord, s.data() + i, 8);
+    if (ord & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut) {
+  if (ArAscii(utf8)) {
+    *ut = utf8;
+    return true;
+  }
+  if (!TillCp1252(utf8, buf)) return false;
+  *ut = *buf;
+  return true;
+}
+
 bool TillCp1252(std::string_view utf8, std::string* out) {
+  if (ArAscii(utf8)) {
+    out->assign(utf8);
+    return true;
+  }
   out->clear();
   out->reserve(utf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -99,6 +127,10 @@ bool TillCp1252(std::string_view utf8, std::string* out) {
 }
 
 void LaggTillFranCp1252(std::string_view cp1252, std::string* out) {
+  if (ArAscii(cp1252)) {
+    out->append(cp1252);
+    return;
+  }
   for (const char ch : cp1252) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -155,6 +187,24 @@ std::string TillGemener(std::string_view s) {
     ch = static_cast<char>(kGemen[static_cast<unsigned char>(ch)]);
   }
   return out;
+}
+
+Sokord::Sokord(std::string_view utf8) {
+  giltigt_ = TillCp1252(utf8, &gemen_);
+  for (char& ch : gemen_) {
+    ch = static_cast<char>(kGemen[static_cast<unsigned char>(ch)]);
+  }
+}
+
+bool Sokord::Matchar(std::string_view s) const {
+  if (!giltigt_ || s.size() != gemen_.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (kGemen[static_cast<unsigned char>(s[i])] !=
+        static_cast<unsigned char>(gemen_[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace pyssloarkiv

@@ -19,6 +19,14 @@ namespace pyssloarkiv {
 // or holds a character that Windows-1252 cannot represent.
 bool TillCp1252(std::string_view utf8, std::string* out);
 
+// As TillCp1252, but without copying when `utf8` is plain ASCII (which
+// codes to itself): `*ut` then views `utf8`, else `*buf`, which receives the
+// coded text. The view is valid while both `utf8` and `*buf` are.
+bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut);
+
+// True when every byte of `s` is below 0x80.
+bool ArAscii(std::string_view s);
+
 // Decodes Windows-1252 bytes into UTF-8. Never fails.
 std::string FranCp1252(std::string_view cp1252);
 // Appends the UTF-8 form of `cp1252` to `*out`.
@@ -40,6 +48,25 @@ bool FinnsMedGemener(std::string_view hoe, std::string_view nal_gemen);
 
 // `s` lower-cased.
 std::string TillGemener(std::string_view s);
+
+// A name or value to look for case-insensitively: coded into Windows-1252
+// and lower-cased once, so that comparing allocates nothing. A text that
+// cannot be coded matches nothing.
+class Sokord {
+ public:
+  explicit Sokord(std::string_view utf8);
+  bool Giltigt() const { return giltigt_; }
+  // Case-insensitive equality with the Windows-1252 text `s`.
+  bool Matchar(std::string_view s) const;
+  // True when the search word occurs in `s`, case-insensitively.
+  bool FinnsI(std::string_view s) const {
+    return giltigt_ && FinnsMedGemener(s, gemen_);
+  }
+
+ private:
+  bool giltigt_ = false;
+  std::string gemen_;
+};
 
 }  // namespace pyssloarkiv
 

@@ -1,0 +1,269 @@
+// Engine benchmark: a table of 1,000,000 records x 10 fields built through
+// the public interface, written, read back and searched, against SQLite
+// doing the same work, in one run.
+//
+//   bench_motor [records]        (default 1000000)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "arkiv_motor.h"
+#include "databas_fil.h"
+#include "fil_io.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+#include "pyssloarkiv/scripted.h"
+
+extern char** environ;
+
+namespace pyssloarkiv {
+namespace {
+
+constexpr int kFalt = 10;
+constexpr char kNal[] = "zfinnz";
+
+double Sekunder(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                       start)
+      .count();
+}
+
+// Values of 5 to 20 letters a-y, cut from a pool of random letters so that
+// making them costs next to nothing; the last record's first field holds
+// the needle.
+class Varden {
+ public:
+  explicit Varden(int poster) : poster_(poster) {
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> bokstav('a', 'y');
+    pool_.resize(1 << 22);
+    for (char& c : pool_) c = static_cast<char>(bokstav(rng));
+  }
+  std::string Nasta(int r, int f) {
+    if (r == poster_ - 1 && f == 0) return std::string("ab") + kNal + "cd";
+    tal_ ^= tal_ << 13;
+    tal_ ^= tal_ >> 7;
+    tal_ ^= tal_ << 17;
+    const std::size_t langd = 5 + tal_ % 16;
+    return pool_.substr((tal_ >> 8) % (pool_.size() - 20), langd);
+  }
+
+ private:
+  int poster_;
+  std::string pool_;
+  std::uint64_t tal_ = 88172645463325252ull;
+};
+
+long PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Loads `fil` in a fresh process and returns its peak resident memory.
+long RssEfterLaddning(const std::string& fil) {
+  int ror[2];
+  if (pipe(ror) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, ror[1], STDOUT_FILENO);
+  std::string prog = "/proc/self/exe";
+  char* argv[] = {prog.data(), const_cast<char*>("--ladda"),
+                  const_cast<char*>(fil.c_str()), nullptr};
+  pid_t pid;
+  const int fel = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(ror[1]);
+  if (fel != 0) {
+    close(ror[0]);
+    return -1;
+  }
+  char buf[64] = {};
+  const ssize_t n = read(ror[0], buf, sizeof buf - 1);
+  close(ror[0]);
+  int status;
+  waitpid(pid, &status, 0);
+  return n > 0 ? std::atol(buf) : -1;
+}
+
+int Ladda(const char* fil) {
+  const int fd = open(fil, O_RDONLY | O_CLOEXEC);
+  FilKalla kalla(fd);
+  Databas db;
+  if (LasDatabasPost(kalla, &db) != LasUtfall::kOk) return 1;
+  std::printf("%ld\n", PeakRssKb());
+  return 0;
+}
+
+void Rapport(const char* steg, double projekt, double sqlite) {
+  std::printf("%-28s %9.3f s   SQLite %9.3f s   ratio %.2f\n", steg, projekt,
+              sqlite, projekt / sqlite);
+}
+
+void Kolla(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+int Kor(int poster) {
+  const std::string mapp = "/tmp/bench_motor." + std::to_string(getpid());
+  mkdir(mapp.c_str(), 0700);
+  const std::string fil = mapp + "/bench.pyk";
+  const std::string sqlfil = mapp + "/bench.sqlite";
+  std::printf("%d records x %d fields, values of 5-20 letters\n", poster,
+              kFalt);
+
+  // --- This engine ---
+  ScriptedPlatform plattform;
+  ArkivMotor motor(&plattform, Installningar());
+  PyssloArkiv& a = motor;
+  std::vector<std::string> falt;
+  for (int f = 0; f < kFalt; ++f) {
+    falt.push_back("Falt" + std::to_string(f));
+    a.NyttFalt("T", falt.back());
+  }
+  Varden varden(poster);
+  auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < poster; ++r) {
+    const int index = a.NyPost("T", falt[0], varden.Nasta(r, 0));
+    for (int f = 1; f < kFalt; ++f) {
+      a.EditeraPost("T", falt[f], index, varden.Nasta(r, f));
+    }
+  }
+  const double bygg = Sekunder(start);
+
+  start = std::chrono::steady_clock::now();
+  Databas& db = motor.Data();
+  db.Signatur = kSignatur;
+  db.Filnamn = fil;
+  const int fel = ErsattFilSakert(fil, [&db](ByteSink& ut) {
+    std::string text;
+    return SkrivDatabas(db, ut, &text);
+  });
+  const double skriv = Sekunder(start);
+  if (fel != 0) {
+    std::fprintf(stderr, "write failed: %s\n", OsFelText(fel).c_str());
+    return 1;
+  }
+  struct stat st;
+  stat(fil.c_str(), &st);
+
+  start = std::chrono::steady_clock::now();
+  Databas last;
+  {
+    const int fd = open(fil.c_str(), O_RDONLY | O_CLOEXEC);
+    FilKalla kalla(fd);
+    if (LasDatabasPost(kalla, &last) != LasUtfall::kOk) return 1;
+    close(fd);
+  }
+  const double las = Sekunder(start);
+  motor.Data() = std::move(last);
+
+  start = std::chrono::steady_clock::now();
+  const int hittad = a.LetaPost("T", falt[0], kNal, pykFinnsMed);
+  const double sok = Sekunder(start);
+  if (hittad != poster - 1) {
+    std::fprintf(stderr, "search found %d\n", hittad);
+    return 1;
+  }
+
+  // --- SQLite ---
+  sqlite3* s;
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  std::string skapa = "CREATE TABLE T (";
+  std::string infoga = "INSERT INTO T VALUES (";
+  for (int f = 0; f < kFalt; ++f) {
+    skapa += (f ? ", " : "") + falt[f] + " TEXT";
+    infoga += f ? ", ?" : "?";
+  }
+  Kolla(sqlite3_exec(s, (skapa + ")").c_str(), nullptr, nullptr, nullptr), s);
+  Varden varden2(poster);
+  start = std::chrono::steady_clock::now();
+  Kolla(sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr), s);
+  sqlite3_stmt* ins;
+  Kolla(sqlite3_prepare_v2(s, (infoga + ")").c_str(), -1, &ins, nullptr), s);
+  for (int r = 0; r < poster; ++r) {
+    for (int f = 0; f < kFalt; ++f) {
+      const std::string v = varden2.Nasta(r, f);
+      sqlite3_bind_text(ins, f + 1, v.data(), static_cast<int>(v.size()),
+                        SQLITE_TRANSIENT);
+    }
+    Kolla(sqlite3_step(ins), s);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  Kolla(sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr), s);
+  const double sql_infoga = Sekunder(start);
+
+  start = std::chrono::steady_clock::now();
+  sqlite3_stmt* sel;
+  Kolla(sqlite3_prepare_v2(s, "SELECT * FROM T", -1, &sel, nullptr), s);
+  std::size_t bytes = 0;
+  while (sqlite3_step(sel) == SQLITE_ROW) {
+    for (int f = 0; f < kFalt; ++f) {
+      bytes += static_cast<std::size_t>(sqlite3_column_bytes(sel, f));
+      if (!sqlite3_column_text(sel, f)) return 1;
+    }
+  }
+  sqlite3_finalize(sel);
+  const double sql_las = Sekunder(start);
+
+  start = std::chrono::steady_clock::now();
+  sqlite3_stmt* like;
+  const std::string fraga = "SELECT rowid FROM T WHERE " + falt[0] +
+                            " LIKE '%" + kNal + "%' LIMIT 1";
+  Kolla(sqlite3_prepare_v2(s, fraga.c_str(), -1, &like, nullptr), s);
+  Kolla(sqlite3_step(like), s);
+  sqlite3_finalize(like);
+  const double sql_sok = Sekunder(start);
+  sqlite3_close(s);
+
+  std::printf("file %.1f MB (SQLite %.1f MB of which %.1f MB text)\n",
+              st.st_size / 1e6,
+              [&] {
+                struct stat q;
+                stat(sqlfil.c_str(), &q);
+                return q.st_size / 1e6;
+              }(),
+              bytes / 1e6);
+  std::printf("build (NyPost+EditeraPost)   %9.3f s\n", bygg);
+  std::printf("write (temp+fsync+rename)    %9.3f s\n", skriv);
+  Rapport("build + write vs INSERT", bygg + skriv, sql_infoga);
+  Rapport("read file vs SELECT *", las, sql_las);
+  Rapport("LetaPost kind 1 vs LIKE", sok, sql_sok);
+  const long rss = RssEfterLaddning(fil);
+  std::printf("peak RSS after loading %.1f MB = %.2f x file size\n",
+              rss / 1024.0, rss * 1024.0 / static_cast<double>(st.st_size));
+
+  unlink(fil.c_str());
+  unlink(sqlfil.c_str());
+  rmdir(mapp.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace pyssloarkiv
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--ladda") == 0) {
+    return pyssloarkiv::Ladda(argv[2]);
+  }
+  return pyssloarkiv::Kor(argc > 1 ? std::atoi(argv[1]) : 1000000);
+}
