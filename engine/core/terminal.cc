@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string>
 
+#include "kopiera_fil.h"
+
 namespace pyssloarkiv {
 
 namespace {
@@ -87,8 +89,15 @@ std::string TerminalPlatform::ShowFolderDialog(const FolderDialogRequest&) {
   return "";
 }
 
-CopyOutcome TerminalPlatform::CopyFileWithProgress(const CopyRequest&) {
-  return CopyOutcome::kFailed;
+CopyOutcome TerminalPlatform::CopyFileWithProgress(const CopyRequest& request) {
+  // A plain copy; the questions come through ShowMessage, so they are asked
+  // on the terminal or answered with the default (Yes) without one.
+  std::string fel;
+  const CopyOutcome utfall = KopieraTillMapp(request, *this, {}, &fel);
+  if (utfall == CopyOutcome::kFailed && !fel.empty()) {
+    std::fprintf(stderr, "%s\n", fel.c_str());
+  }
+  return utfall;
 }
 
 bool TerminalPlatform::OpenUrl(const std::string& url) {

@@ -1,0 +1,150 @@
+#include "filkopiering.h"
+
+#include <string_view>
+
+#include "bladdra.h"
+#include "fil_io.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+void Meddela(PlatformServices& tjanster, const std::string& text,
+             MessageIcon ikon, WindowId hwnd) {
+  MessageRequest r;
+  r.caption = kAppTitel;
+  r.text = text;
+  r.icon = ikon;
+  r.buttons = MessageButtons::kOk;
+  r.owner = hwnd;
+  tjanster.ShowMessage(r);
+}
+
+// Number of characters (not bytes) of a UTF-8 text.
+std::size_t AntalTecken(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+// The first `n` characters of a UTF-8 text.
+std::string ForstaTecken(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (n == 0) break;
+      --n;
+    }
+  }
+  return std::string(text.substr(0, i));
+}
+
+}  // namespace
+
+bool OgiltigtNamn(PlatformServices& tjanster, const std::string& namn) {
+  if (AntalTecken(namn) >= 256) {
+    Meddela(tjanster,
+            std::string("Namnet får inte ") + "vara längre än 255 tecken.",
+            MessageIcon::kCritical, 0);
+    return true;
+  }
+  if (namn.find_first_of("\\/:*?<>|']\"") != std::string::npos) {
+    Meddela(tjanster,
+            std::string("Namnet får inte ") + "innehålla följande tecknen:" +
+                "\r\n" + "\\ / : * ? < > | ' ] " + "\"",
+            MessageIcon::kCritical, 0);
+    return true;
+  }
+  return false;
+}
+
+bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
+                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
+                 bool VisaMeddelanden) {
+  CopyRequest r;
+  r.source = Fil;
+  r.dest_folder = TillMapp;
+  r.no_confirm = BekräftaEj;
+  r.owner = hwnd;
+  switch (tjanster.CopyFileWithProgress(r)) {
+    case CopyOutcome::kCopied:
+      return true;
+    case CopyOutcome::kCancelled:
+      if (VisaMeddelanden) {
+        Meddela(tjanster, "Kopiering avbruten.", MessageIcon::kCritical, hwnd);
+      }
+      return false;
+    case CopyOutcome::kFailed:
+      break;
+  }
+  if (VisaMeddelanden) {
+    Meddela(tjanster, "Kopiering misslyckades.", MessageIcon::kCritical, hwnd);
+  }
+  return false;
+}
+
+bool FlyttbartMedium(const std::string& mapp) {
+  for (const std::string_view rot : {"/media", "/run/media", "/mnt"}) {
+    if (mapp.rfind(rot, 0) == 0 &&
+        (mapp.size() == rot.size() || mapp[rot.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
+                           const std::string& namn, const std::string& datum) {
+  if (!sakerhetskopia) return "Återläsningen är klar.";
+  if (!FlyttbartMedium(mapp)) {
+    return std::string("Säkerhetskopierigen är klar") + ".";
+  }
+  const std::size_t langd = AntalTecken(namn);
+  return std::string("Säkerhetskopierigen är klar") +
+         ", skriv nu exempelvis:" + "\r\n" + "'Backup " +
+         ForstaTecken(namn, langd >= 4 ? langd - 4 : 0) + ", " + datum + "'" +
+         "\r\n" + "På disketten för att märka den.";
+}
+
+bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
+                    std::string& Fil, std::string& TillMapp, bool BekräftaEj,
+                    bool VisaMeddelanden) {
+  const bool sakerhetskopia = Typ == pykKopiera;
+  if (Fil.empty()) {
+    std::int32_t index = 0;
+    std::string mapp, namn;
+    Fil = OppnaFilDialog(
+        tjanster, kDatabasFilter, index,
+        sakerhetskopia ? "Säkerhetskopiera fil..." : "Återläs fil...", mapp,
+        namn, hwnd);
+    if (Fil.empty()) return false;
+  }
+  // The file's name without its folder (all of it when it has none).
+  const std::string namn = Fil.substr(Fil.rfind('/') + 1);
+  if (TillMapp.empty()) {
+    TillMapp =
+        MappDialog(tjanster, hwnd,
+                   sakerhetskopia ? "Säkerhetskopiera '" + namn + "' till..."
+                                  : std::string("Återläs till..."));
+    if (TillMapp.empty()) return false;
+  }
+  if (!SkalKopiera(tjanster, Fil, TillMapp, BekräftaEj, hwnd,
+                   VisaMeddelanden)) {
+    return false;
+  }
+  const std::string mapp = KlippSnedstreck(TillMapp);
+  const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
+  if (!FilFinns(Fil) || !FilFinns(kopia)) return false;
+  if (VisaMeddelanden) {
+    Meddela(tjanster,
+            KlarMeddelande(sakerhetskopia, mapp, namn,
+                           tjanster.FormatShortDate(tjanster.Now())),
+            MessageIcon::kInformation, hwnd);
+  }
+  return true;
+}
+
+}  // namespace pyssloarkiv

@@ -1,0 +1,50 @@
+// Filkopiering: backup and restore of database files, and the check of file
+// names that the dialogs use. Messages and questions go through
+// PlatformServices with the engine's title as caption.
+
+#ifndef PYSSLOARKIV_CORE_FILKOPIERING_H_
+#define PYSSLOARKIV_CORE_FILKOPIERING_H_
+
+#include <cstdint>
+#include <string>
+
+#include "pyssloarkiv/platform_services.h"
+
+namespace pyssloarkiv {
+
+// True (after showing why in an error box) when `namn` cannot be a file
+// name: 256 or more characters, or one of \ / : * ? < > | ' ] " in it.
+// False for any other name, the empty name included.
+bool OgiltigtNamn(PlatformServices& tjanster, const std::string& namn);
+
+// Copies the file `Fil` into the folder `TillMapp` with the platform's
+// copy (progress, its questions unless `BekräftaEj`). Returns true when
+// copied. When `VisaMeddelanden`, a cancelled copy shows "Kopiering
+// avbruten." and a failed one "Kopiering misslyckades.".
+bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
+                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
+                 bool VisaMeddelanden);
+
+// True when `mapp` lies on a removable medium's mount point (under /media/,
+// /run/media/ or /mnt/).
+bool FlyttbartMedium(const std::string& mapp);
+
+// The closing message of a backup (`sakerhetskopia`) or restore of the
+// file named `namn` into `mapp`, made on the date `datum`.
+std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
+                           const std::string& namn, const std::string& datum);
+
+// Backs up (`Typ` 0) or restores (any other `Typ`) a database file: asks
+// for the file (`Fil` empty) and the folder (`TillMapp` empty), both
+// written back; copies with SkalKopiera; checks that the file and its copy
+// exist; then, when `VisaMeddelanden`, says that it is done (a backup to a
+// removable medium suggests a label with today's date). Returns true when
+// the copy was made and found; false when a dialog was cancelled or the
+// copy failed.
+bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
+                    std::string& Fil, std::string& TillMapp, bool BekräftaEj,
+                    bool VisaMeddelanden);
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_FILKOPIERING_H_
