@@ -88,7 +88,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
 }
 
 void AppendCsvValue(std::string_view value, std::string* out) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (value.find_first_of(",;\"\r\n") == std::string_view::npos) {
     out->append(value);
     return;
   }

@@ -51,7 +51,8 @@ class CsvReader {
 };
 
 // Appends `value` as one CSV value, quoted when it holds a comma, a quote,
-// CR or LF (quotes doubled).
+// CR or LF (quotes doubled), or a semicolon (which spreadsheet programs in
+// many locales take for the separator).
 void AppendCsvValue(std::string_view value, std::string* out);
 
 // Appends one CSV record of `values` ending with CRLF. A record of a single

@@ -170,7 +170,7 @@ const Script kScripts[] = {
           .in = "Namn,\"Not; a\"\r\nÅsa,\"Hej, \"\"du\"\"\"\r\n"
                 "Émile,\"två\nrader\"\r\n"},
          {.args = {"dump", "d.pyk", "T"},
-          .out = "Namn,Not; a\r\nÅsa,\"Hej, \"\"du\"\"\"\r\n"
+          .out = "Namn,\"Not; a\"\r\nÅsa,\"Hej, \"\"du\"\"\"\r\n"
                  "Émile,\"två\nrader\"\r\n"},
          {.args = {"dump", "d.pyk", "T", "--format", "tsv"},
           .out = "Namn\tNot; a\nÅsa\tHej, \"du\"\nÉmile\ttvå\\nrader\n"},

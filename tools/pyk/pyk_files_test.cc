@@ -1,0 +1,237 @@
+// pyk's work with files, driven through the built binary: CSV import and
+// export, refused imports, the write lock, the transform, backup and
+// restore, the progress bar and Ctrl-C.
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pyk_fixture.h"
+
+namespace pyk::testing {
+namespace {
+
+// Values that CSV must quote, or that the code page must carry.
+constexpr char kAwkwardCsv[] =
+    "\"Id;nr\",\"Namn, fullt\",Anteckning\r\n"
+    "\"1;2\",\"Åsa \"\"Ö\"\" Ek\",\"rad ett\r\nrad två\"\r\n"
+    "3,Émile Zola,\"a,b;c\"\r\n"
+    "4,,\"\"\"\"\r\n";
+
+TEST_F(PykTest, ImportThenDumpGivesTheSameCsv) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  WriteFile("in.csv", kAwkwardCsv);
+  const ProcessResult imported = Pyk({"import", "d.pyk", "T", "in.csv"});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");  // no progress bar on a pipe
+  EXPECT_EQ(Pyk({"dump", "d.pyk", "T"}).out, kAwkwardCsv);
+  EXPECT_EQ(Pyk({"fields", "d.pyk", "T"}).out,
+            "Id;nr\nNamn, fullt\nAnteckning\n");
+}
+
+TEST_F(PykTest, ImportReadsEveryInputCoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"utf8", "Stad\nSöder\n"},
+      {"utf8_bom", "\xEF\xBB\xBFStad\r\nSöder\r\n"},
+      {"windows1252",
+       "Stad\r\nS\xF6"
+       "der\r\n"},
+  };
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Pyk({"import", "d.pyk", c.name, "-"}, c.bytes).code, 0);
+    EXPECT_EQ(Pyk({"dump", "d.pyk", c.name}).out, "Stad\r\nSöder\r\n");
+  }
+}
+
+TEST_F(PykTest, ImportAddsToAnExistingTableAndMakesMissingFields) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"add-record", "d.pyk", "T", "A=1"}).code, 0);
+  ASSERT_EQ(Pyk({"import", "d.pyk", "T", "-"}, "a,B\n2,x\n").code, 0);
+  EXPECT_EQ(Pyk({"dump", "d.pyk", "T"}).out, "A,B\r\n1,\r\n2,x\r\n");
+}
+
+TEST_F(PykTest, RefusedImportNamesTheLineAndSavesNothing) {
+  struct Case {
+    std::string csv;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"A,B\r\n1,2\r\n3,4,5\r\n", "line 3: 3 values, but the header row has 2"},
+      {"A,B\n1,2\n\n3\n", "line 4: 1 value, but the header row has 2"},
+      {"A,B\r\n\"1,2\r\n", "line 2: a quoted value is not closed"},
+      {"A,B\r\n\"x\"y,2\r\n", "line 2: text follows a closing quote"},
+      {"A,B\r\n1,2\r\n1,Łódź\r\n",
+       "line 3: the value of 'B' holds a character that a database cannot "
+       "store (U+0141)"},
+      {"A,B\r\n1,\"" + std::string(65536, 'x') + "\"\r\n",
+       "line 2: the value of 'B' is longer"},
+      {"A,a\r\n1,2\r\n", "line 1: the field name 'a' appears twice"},
+      {"A,\r\n1,2\r\n", "line 1: field name 2 of the header row is empty"},
+      {"", "holds no header row"},
+  };
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "Befintlig"}).code, 0);
+  const std::string before = ReadFile("d.pyk");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult r = Pyk({"import", "d.pyk", "Ny", "-"}, c.csv);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was imported"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile("d.pyk"), before);
+  }
+  EXPECT_EQ(Pyk({"tables", "d.pyk"}).out, "Befintlig\n");
+}
+
+TEST_F(PykTest, ExportWritesCsvWithOptionalBom) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"import", "d.pyk", "T", "-"}, kAwkwardCsv).code, 0);
+  ASSERT_EQ(Pyk({"export", "d.pyk", "T", "ut.csv"}).code, 0);
+  EXPECT_EQ(ReadFile("ut.csv"), kAwkwardCsv);
+  ASSERT_EQ(Pyk({"export", "d.pyk", "T", "ut.csv", "--bom"}).code, 0);
+  EXPECT_EQ(ReadFile("ut.csv"), std::string("\xEF\xBB\xBF") + kAwkwardCsv);
+  const ProcessResult missing = Pyk({"export", "d.pyk", "T", "nej/ut.csv"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("cannot write 'nej/ut.csv'"), std::string::npos);
+}
+
+// A lock file of user1 on PC1 from 2002: another user holds the write right.
+const std::string kForeignLock(
+    "\x05\x00user1\x03\x00PC1\x55\x55\x55\x55\xD2\x41\xE2\x40", 20);
+
+TEST_F(PykTest, AForeignWriteLockIsHonoured) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  WriteFile("d.pyl", kForeignLock);
+  allowed_leftovers_.insert("d.pyl");
+  const std::string before = ReadFile("d.pyk");
+
+  // Reading needs no write right: the lock stays with its holder.
+  const ProcessResult read = Pyk({"tables", "d.pyk"});
+  EXPECT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(ReadFile("d.pyl"), kForeignLock);
+
+  const ProcessResult no = Pyk({"add-table", "d.pyk", "T", "--no"});
+  EXPECT_EQ(no.code, 1);
+  EXPECT_NE(no.err.find("Vill du ta över skrivrättigheterna ? (nej)"),
+            std::string::npos)
+      << no.err;
+  EXPECT_NE(no.err.find("nothing was changed"), std::string::npos);
+  EXPECT_EQ(ReadFile("d.pyk"), before);
+  EXPECT_EQ(ReadFile("d.pyl"), kForeignLock);
+
+  const ProcessResult yes = Pyk({"add-table", "d.pyk", "T", "--yes"});
+  EXPECT_EQ(yes.code, 0) << yes.err;
+  EXPECT_NE(yes.err.find("Du har nu tagit över skrivrättigeterna"),
+            std::string::npos);
+  EXPECT_FALSE(Exists("d.pyl"));  // taken over, then released
+  EXPECT_EQ(Pyk({"tables", "d.pyk"}).out, "T\n");
+}
+
+TEST_F(PykTest, TransformRoundTripsBytes) {
+  struct Case {
+    std::vector<std::string> there, back;
+  };
+  const Case cases[] = {
+      {{"--action", "1"}, {"--action", "2"}},
+      {{"--action", "4", "--count", "3", "--password", "p"},
+       {"--action", "8", "--count", "3", "--password", "p"}},
+      {{"--action", "5", "--password", "p"},
+       {"--action", "10", "--password", "p"}},
+  };
+  std::string bytes = "Hej hopp, hej hopp! Åäö \x80\x81\x9D\r\n";
+  for (int i = 0; i < 20; ++i) bytes += "abcabcabc " + std::to_string(i);
+  WriteFile("in.bin", bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.there[1]);
+    std::vector<std::string> there = {"transform", "in.bin", "mid.bin"};
+    there.insert(there.end(), c.there.begin(), c.there.end());
+    ASSERT_EQ(Pyk(there).code, 0);
+    EXPECT_NE(ReadFile("mid.bin"), bytes);
+    // Back through standard input and output.
+    std::vector<std::string> back = {"transform"};
+    back.insert(back.end(), c.back.begin(), c.back.end());
+    const ProcessResult r = Pyk(back, ReadFile("mid.bin"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, bytes);
+  }
+  EXPECT_EQ(Pyk({"transform", "--action", "1"}).out, "");
+}
+
+TEST_F(PykTest, BackupAndRestoreCopyTheFile) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "Gammal"}).code, 0);
+  std::filesystem::create_directory(Path("kopia"));
+  const ProcessResult backup = Pyk({"backup", "d.pyk", "kopia"});
+  EXPECT_EQ(backup.code, 0) << backup.err;
+  EXPECT_EQ(ReadFile("kopia/d.pyk"), ReadFile("d.pyk"));
+
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "Ny"}).code, 0);
+  const ProcessResult restore = Pyk({"restore", "kopia/d.pyk", ".", "--yes"});
+  EXPECT_EQ(restore.code, 0) << restore.err;
+  EXPECT_EQ(Pyk({"tables", "d.pyk"}).out, "Gammal\n");
+  EXPECT_EQ(Pyk({"backup", "saknas.pyk", "kopia"}).code, 1);
+}
+
+TEST_F(PykTest, CheckReportsTheDatabase) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"import", "d.pyk", "T", "-"}, "A,B\n1,2\n3,4\n").code, 0);
+  const ProcessResult r = Pyk({"check", "d.pyk"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out,
+            "file:       d.pyk\ntables:     1\nfields:     2\nrecords:    2\n"
+            "enciphered: no\npassword:   no\nwrite lock: free\n");
+  WriteFile("trasig.pyk", "inte en databas");
+  const ProcessResult bad = Pyk({"check", "trasig.pyk"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("ogiltigt format"), std::string::npos) << bad.err;
+}
+
+TEST_F(PykTest, ProgressBarOnlyOnATerminal) {
+  std::string csv = "A,B\n";
+  for (int i = 0; i < 5000; ++i) csv += std::to_string(i) + ",x\n";
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ProcessSpec spec = Spec({"import", "d.pyk", "T", "-"}, csv);
+  spec.stderr_on_terminal = true;
+  const ProcessResult on_tty = RunProcess(spec);
+  EXPECT_EQ(on_tty.code, 0);
+  EXPECT_NE(on_tty.err.find("import ["), std::string::npos) << on_tty.err;
+  EXPECT_NE(on_tty.err.find("100%"), std::string::npos);
+
+  spec = Spec({"export", "d.pyk", "T", "ut.csv"});
+  spec.stderr_on_terminal = true;
+  EXPECT_NE(RunProcess(spec).err.find("export ["), std::string::npos);
+  EXPECT_EQ(Pyk({"export", "d.pyk", "T", "ut.csv"}).err, "");
+  spec = Spec({"export", "d.pyk", "T", "ut.csv", "--quiet"});
+  spec.stderr_on_terminal = true;
+  EXPECT_EQ(RunProcess(spec).err, "");
+}
+
+TEST_F(PykTest, CtrlCDuringAnImportLeavesNothingBehind) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  const std::string before = ReadFile("d.pyk");
+  RunningProcess import(Spec({"import", "d.pyk", "T", "-"}));
+  import.Write("A,B\n1,2\n");
+  // The import holds the write lock while it waits for more input.
+  for (int i = 0; i < 1000 && !Exists("d.pyl"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(Exists("d.pyl"));
+  import.Signal(SIGINT);
+  const ProcessResult r = import.Finish();
+  EXPECT_EQ(r.code, 130) << r.err;
+  EXPECT_FALSE(Exists("d.pyl"));
+  EXPECT_EQ(ReadFile("d.pyk"), before);
+}
+
+}  // namespace
+}  // namespace pyk::testing
