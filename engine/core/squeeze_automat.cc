@@ -5,22 +5,18 @@
 namespace pyssloarkiv {
 namespace {
 
-// A state with more transitions than this keeps them in a 256-entry table;
-// the others keep a short list.
-constexpr int kMaxListad = 8;
 constexpr std::size_t kAndningsSteg = 64 * 1024;
 
 }  // namespace
 
 SuffixAutomat::SuffixAutomat(std::string_view text,
                              const std::function<void()>& andas)
-    : text_(text) {
-  // A text of n characters has at most 2n states and 3n transitions; the
-  // reservations are only address space until they are used.
-  tillstand_.reserve(2 * text.size() + 2);
-  kanter_.reserve(text.size() + text.size() / 2 + 16);
+    : text_(text),
+      // A text of n characters has at most 2n states, each with at most one
+      // block; the reservations are only address space until they are used.
+      tillstand_(2 * text.size() + 2),
+      block_(2 * text.size() + 2) {
   sista_ = NyttTillstand(0, -1);
-  tillstand_[0].lank = -1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     Utoka(static_cast<std::uint8_t>(text[i]), static_cast<std::int32_t>(i));
     if (andas && (i + 1) % kAndningsSteg == 0) andas();
@@ -29,84 +25,112 @@ SuffixAutomat::SuffixAutomat(std::string_view text,
 
 std::int32_t SuffixAutomat::NyttTillstand(std::int32_t langd,
                                           std::int32_t forsta) {
-  tillstand_.push_back(Tillstand{langd, -1, forsta, -1});
+  Tillstand& t = tillstand_.LaggTill();
+  t.langd = langd;
+  t.lank = -1;
+  t.forsta = forsta;
+  t.extra = -1;
   return static_cast<std::int32_t>(tillstand_.size() - 1);
 }
 
 std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
-  const std::int32_t k = tillstand_[t].kanter;
-  if (k <= -2) return tabeller_[static_cast<std::size_t>(-k - 2) * 256 + c];
-  for (std::int32_t e = k; e >= 0; e = kanter_[e].nasta) {
-    if (kanter_[e].tecken == c) return kanter_[e].mal;
+  const Tillstand& s = tillstand_[t];
+  if (s.extra <= -2) {
+    return tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c];
+  }
+  const int n = s.antal;
+  for (int i = 0; i < n && i < kInline; ++i) {
+    if (s.tecken[i] == c) return s.mal[i];
+  }
+  if (n > kInline) {
+    const Block& b = block_[s.extra];
+    for (int i = 0; i < n - kInline; ++i) {
+      if (b.tecken[i] == c) return b.mal[i];
+    }
   }
   return -1;
 }
 
-void SuffixAutomat::GorTat(std::int32_t t) {
+std::int32_t* SuffixAutomat::Plats(std::int32_t t, std::uint8_t c) {
+  Tillstand& s = tillstand_[t];
+  if (s.extra <= -2) {
+    std::int32_t& m =
+        tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c];
+    return m >= 0 ? &m : nullptr;
+  }
+  const int n = s.antal;
+  for (int i = 0; i < n && i < kInline; ++i) {
+    if (s.tecken[i] == c) return &s.mal[i];
+  }
+  if (n > kInline) {
+    Block& b = block_[s.extra];
+    for (int i = 0; i < n - kInline; ++i) {
+      if (b.tecken[i] == c) return &b.mal[i];
+    }
+  }
+  return nullptr;
+}
+
+void SuffixAutomat::GorTabell(std::int32_t t) {
+  Tillstand& s = tillstand_[t];
   const std::size_t nr = tabeller_.size() / 256;
   tabeller_.resize(tabeller_.size() + 256, -1);
-  for (std::int32_t e = tillstand_[t].kanter; e >= 0; e = kanter_[e].nasta) {
-    tabeller_[nr * 256 + kanter_[e].tecken] = kanter_[e].mal;
+  std::int32_t* tabell = &tabeller_[nr * 256];
+  for (int i = 0; i < s.antal && i < kInline; ++i)
+    tabell[s.tecken[i]] = s.mal[i];
+  // The block stays unused; few states ever grow this far.
+  for (int i = 0; i + kInline < s.antal; ++i) {
+    tabell[block_[s.extra].tecken[i]] = block_[s.extra].mal[i];
   }
-  // The list's edges stay unused in kanter_; few states ever grow this far.
-  tillstand_[t].kanter = -static_cast<std::int32_t>(nr) - 2;
+  s.extra = -static_cast<std::int32_t>(nr) - 2;
 }
 
 bool SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal) {
-  std::int32_t& k = tillstand_[t].kanter;
-  if (k <= -2) {
-    std::int32_t& m = tabeller_[static_cast<std::size_t>(-k - 2) * 256 + c];
+  Tillstand& s = tillstand_[t];
+  if (s.extra <= -2) {
+    std::int32_t& m =
+        tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c];
     if (m >= 0) return false;
     m = mal;
     return true;
   }
-  int antal = 0;
-  for (std::int32_t e = k; e >= 0; e = kanter_[e].nasta, ++antal) {
-    if (kanter_[e].tecken == c) return false;
+  if (Plats(t, c) != nullptr) return false;
+  const int n = s.antal;
+  if (n < kInline) {
+    s.tecken[n] = c;
+    s.mal[n] = mal;
+  } else if (n < kInline + kBlock) {
+    if (n == kInline) {
+      s.extra = static_cast<std::int32_t>(block_.size());
+      block_.LaggTill();
+    }
+    block_[s.extra].tecken[n - kInline] = c;
+    block_[s.extra].mal[n - kInline] = mal;
+  } else {
+    GorTabell(t);
+    tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c] = mal;
+    return true;
   }
-  kanter_.push_back(Kant{mal, k, c});
-  k = static_cast<std::int32_t>(kanter_.size() - 1);
-  if (antal + 1 > kMaxListad) GorTat(t);
+  s.antal = static_cast<std::uint8_t>(n + 1);
   return true;
 }
 
-void SuffixAutomat::Omdirigera(std::int32_t t, std::uint8_t c,
-                               std::int32_t mal) {
-  const std::int32_t k = tillstand_[t].kanter;
-  if (k <= -2) {
-    tabeller_[static_cast<std::size_t>(-k - 2) * 256 + c] = mal;
-    return;
-  }
-  for (std::int32_t e = k; e >= 0; e = kanter_[e].nasta) {
-    if (kanter_[e].tecken == c) {
-      kanter_[e].mal = mal;
-      return;
-    }
-  }
-}
-
 void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
-  const std::int32_t k = tillstand_[original].kanter;
-  if (k <= -2) {
-    const std::size_t fran = static_cast<std::size_t>(-k - 2) * 256;
+  const Tillstand o = tillstand_[original];
+  Tillstand& k = tillstand_[kopia];
+  std::copy_n(o.mal, kInline, k.mal);
+  std::copy_n(o.tecken, kInline, k.tecken);
+  k.antal = o.antal;
+  if (o.extra <= -2) {
+    const std::size_t fran = static_cast<std::size_t>(-o.extra - 2) * 256;
     const std::size_t nr = tabeller_.size() / 256;
     tabeller_.resize(tabeller_.size() + 256);
     std::copy_n(tabeller_.begin() + static_cast<std::ptrdiff_t>(fran), 256,
                 tabeller_.begin() + static_cast<std::ptrdiff_t>(nr * 256));
-    tillstand_[kopia].kanter = -static_cast<std::int32_t>(nr) - 2;
-    return;
-  }
-  std::int32_t forra = -1;
-  for (std::int32_t e = k; e >= 0; e = kanter_[e].nasta) {
-    const Kant kant = kanter_[e];  // copied: push_back may reallocate
-    kanter_.push_back(Kant{kant.mal, -1, kant.tecken});
-    const auto ny = static_cast<std::int32_t>(kanter_.size() - 1);
-    if (forra < 0) {
-      tillstand_[kopia].kanter = ny;
-    } else {
-      kanter_[forra].nasta = ny;
-    }
-    forra = ny;
+    k.extra = -static_cast<std::int32_t>(nr) - 2;
+  } else if (o.extra >= 0) {
+    k.extra = static_cast<std::int32_t>(block_.size());
+    block_.LaggTill() = block_[o.extra];
   }
 }
 
@@ -128,9 +152,10 @@ void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
       NyttTillstand(tillstand_[p].langd + 1, tillstand_[q].forsta);
   KopieraKanter(q, kopia);
   tillstand_[kopia].lank = tillstand_[q].lank;
-  while (p >= 0 && Ga(p, c) == q) {
-    Omdirigera(p, c, kopia);
-    p = tillstand_[p].lank;
+  for (; p >= 0; p = tillstand_[p].lank) {
+    std::int32_t* m = Plats(p, c);
+    if (m == nullptr || *m != q) break;
+    *m = kopia;
   }
   tillstand_[q].lank = kopia;
   tillstand_[ny].lank = kopia;

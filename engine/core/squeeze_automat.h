@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "squeeze_minne.h"
+
 namespace pyssloarkiv {
 
 class SuffixAutomat {
@@ -40,34 +42,40 @@ class SuffixAutomat {
   Traff LangstaTidigare(std::size_t s) const;
 
  private:
-  struct Tillstand {
+  // One state in half a cache line: its first three transitions inline, up
+  // to twelve more in a block of its own, or all of them in a table of 256.
+  struct alignas(32) Tillstand {
     std::int32_t langd;   // longest string of the state
     std::int32_t lank;    // suffix link, -1 for the root
     std::int32_t forsta;  // end index of the first occurrence
-    std::int32_t kanter;  // >= 0: first edge; -1: none; <= -2: table -k-2
+    std::int32_t extra;   // -1: none; >= 0: block; <= -2: table -extra-2
+    std::int32_t mal[3];
+    std::uint8_t tecken[3];
+    std::uint8_t antal;  // transitions, while not in a table
   };
-  struct Kant {
-    std::int32_t mal;
-    std::int32_t nasta;
-    std::uint8_t tecken;
+  static constexpr int kInline = 3;
+  static constexpr int kBlock = 12;
+  struct alignas(64) Block {
+    std::int32_t mal[kBlock];
+    std::uint8_t tecken[kBlock];
   };
 
   void Utoka(std::uint8_t c, std::int32_t i);
   std::int32_t Ga(std::int32_t t, std::uint8_t c) const;
+  // The slot holding t's transition on c, or nullptr.
+  std::int32_t* Plats(std::int32_t t, std::uint8_t c);
   // Adds t --c--> mal when t has no transition on c; returns false (adding
   // nothing) when it has one.
   bool LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal);
-  // Points the existing transition t --c--> at `mal`.
-  void Omdirigera(std::int32_t t, std::uint8_t c, std::int32_t mal);
   // Gives `kopia` the transitions of `original`.
   void KopieraKanter(std::int32_t original, std::int32_t kopia);
   // Moves the transitions of t into a 256-entry table.
-  void GorTat(std::int32_t t);
+  void GorTabell(std::int32_t t);
   std::int32_t NyttTillstand(std::int32_t langd, std::int32_t forsta);
 
   std::string_view text_;
-  std::vector<Tillstand> tillstand_;
-  std::vector<Kant> kanter_;
+  StorVektor<Tillstand> tillstand_;
+  StorVektor<Block> block_;
   std::vector<std::int32_t> tabeller_;  // 256 targets per table, -1 = none
   std::int32_t sista_ = 0;
 };

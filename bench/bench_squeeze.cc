@@ -1,0 +1,201 @@
+// Speed of packing, unpacking, enciphering and deciphering, next to gzip.
+//
+// Inputs: 10 MB of real text (the plain-text files under
+// /usr/share/common-licenses and /usr/share/doc, concatenated in name
+// order) and 10 MB of random bytes. For each it prints MB/s of the four
+// operations and the time of `gzip -6` and `gzip -d` on the same bytes
+// (run as child processes on a temporary copy of the input), and then the
+// plain packing method against the fast one on 256 KiB of the real text.
+//
+// Usage: bench_squeeze [megabytes]   (default 10)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "squeeze.h"
+#include "squeeze_orakel.h"
+
+extern char** environ;
+
+namespace {
+
+using pyssloarkiv::cSQueZe;
+namespace fs = std::filesystem;
+
+constexpr char kNyckelA[] = "Hq7%Lw3+";
+constexpr char kNyckelB[] = "Hq7%Lw3+Tn#5";
+
+double Sekunder(const std::function<void()>& arbete) {
+  const auto start = std::chrono::steady_clock::now();
+  arbete();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// True for a file that looks like plain text: no NUL byte in its start and
+// not a compressed file.
+bool ArText(const std::string& innehall) {
+  const std::string_view start(innehall.data(),
+                               std::min<std::size_t>(innehall.size(), 4096));
+  if (start.find('\0') != std::string_view::npos) return false;
+  return !(start.starts_with("\x1f\x8b") || start.starts_with("BZh") ||
+           start.starts_with("\xfd"
+                             "7zXZ") ||
+           start.starts_with("\x28\xb5\x2f\xfd"));
+}
+
+std::string RiktigText(std::size_t storlek) {
+  std::vector<fs::path> filer;
+  for (const char* rot : {"/usr/share/common-licenses", "/usr/share/doc"}) {
+    std::error_code fel;
+    for (fs::recursive_directory_iterator it(rot, fel), slut;
+         !fel && it != slut; it.increment(fel)) {
+      if (it->is_regular_file(fel)) filer.push_back(it->path());
+    }
+  }
+  std::sort(filer.begin(), filer.end());
+  std::string text;
+  for (const fs::path& f : filer) {
+    if (text.size() >= storlek) break;
+    std::ifstream in(f, std::ios::binary);
+    std::string innehall((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+    if (ArText(innehall)) text += innehall;
+  }
+  // Too little text on this machine: repeat what there is.
+  const std::size_t funnen = text.size();
+  while (funnen > 0 && text.size() < storlek) text += text.substr(0, funnen);
+  text.resize(storlek);
+  return text;
+}
+
+std::string Slumpbytes(std::size_t storlek) {
+  std::mt19937_64 slump(20020514);
+  std::string s(storlek, '\0');
+  for (char& c : s) c = static_cast<char>(slump() & 0xFF);
+  return s;
+}
+
+// Runs `argv` with its standard output sent to `ut`; returns the seconds it
+// took, or -1 when it could not run or failed.
+double KorProgram(const std::vector<std::string>& argv, const std::string& ut) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t atgarder;
+  posix_spawn_file_actions_init(&atgarder);
+  posix_spawn_file_actions_addopen(&atgarder, STDOUT_FILENO, ut.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int status = 0;
+  bool ok = false;
+  const double tid = Sekunder([&] {
+    if (posix_spawnp(&pid, args[0], &atgarder, nullptr, args.data(), environ) !=
+        0) {
+      return;
+    }
+    ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+  });
+  posix_spawn_file_actions_destroy(&atgarder);
+  return ok ? tid : -1;
+}
+
+bool SkrivFil(const std::string& sokvag, const std::string& data) {
+  std::ofstream ut(sokvag, std::ios::binary | std::ios::trunc);
+  ut.write(data.data(), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(ut);
+}
+
+void Mat(const char* namn, const std::string& data) {
+  cSQueZe sqz;
+  std::int32_t summa = 0;
+  std::string packad, uppackad, krypterad, dekrypterad;
+  const std::string nyckel = std::string(kNyckelB) + kNyckelA;
+  const double mb = static_cast<double>(data.size()) / 1e6;
+
+  const double packa = Sekunder([&] { sqz.SQueZe(data, &summa, &packad); });
+  const double packa_upp =
+      Sekunder([&] { sqz.UNSQueZe(packad, &summa, &uppackad); });
+  const double kryptera = Sekunder(
+      [&] { sqz.sqzEncrypt(data, kNyckelA, kNyckelB, nyckel, &krypterad); });
+  const double dekryptera = Sekunder([&] {
+    sqz.sqzDecrypt(krypterad, kNyckelA, kNyckelB, nyckel, &dekrypterad);
+  });
+  const bool ratt = uppackad == data && dekrypterad == data;
+
+  char mall[] = "/tmp/bench_squeezeXXXXXX";
+  const int fd = mkstemp(mall);
+  double gzip = -1, gunzip = -1;
+  std::uintmax_t gzip_storlek = 0;
+  if (fd >= 0) {
+    close(fd);
+    const std::string in = mall, gz = in + ".gz";
+    if (SkrivFil(in, data)) {
+      gzip = KorProgram({"gzip", "-6", "-c", in}, gz);
+      std::error_code fel;
+      gzip_storlek = fs::file_size(gz, fel);
+      gunzip = KorProgram({"gzip", "-d", "-c", gz}, "/dev/null");
+    }
+    std::remove(in.c_str());
+    std::remove(gz.c_str());
+  }
+
+  std::printf("\n%s: %.1f MB%s\n", namn, mb, ratt ? "" : "  (FEL: rundresan)");
+  std::printf("  packa       %8.3f s  %8.1f MB/s  -> %zu byte\n", packa,
+              mb / packa, packad.size());
+  std::printf("  packa upp   %8.3f s  %8.1f MB/s\n", packa_upp, mb / packa_upp);
+  std::printf("  kryptera    %8.3f s  %8.1f MB/s\n", kryptera, mb / kryptera);
+  std::printf("  dekryptera  %8.3f s  %8.1f MB/s\n", dekryptera,
+              mb / dekryptera);
+  if (gzip > 0 && gunzip > 0) {
+    std::printf("  gzip -6     %8.3f s  %8.1f MB/s  -> %ju byte\n", gzip,
+                mb / gzip, gzip_storlek);
+    std::printf("  gzip -d     %8.3f s  %8.1f MB/s\n", gunzip, mb / gunzip);
+    std::printf("  packa / gzip -6 = %.2f, packa upp / gzip -d = %.2f\n",
+                packa / gzip, packa_upp / gunzip);
+  } else {
+    std::printf("  gzip kunde inte köras\n");
+  }
+}
+
+void JamforOrakel(const std::string& text) {
+  cSQueZe sqz;
+  std::int32_t summa = 0;
+  std::string snabb, enkel;
+  const double t_snabb = Sekunder([&] { sqz.SQueZe(text, &summa, &snabb); });
+  const double t_enkel =
+      Sekunder([&] { enkel = pyssloarkiv::orakel::Packa(text); });
+  std::printf("\nenkel metod mot snabb packare på %zu KiB text:\n",
+              text.size() / 1024);
+  std::printf("  enkel %.3f s, snabb %.4f s, kvot %.0f : 1%s\n", t_enkel,
+              t_snabb, t_enkel / t_snabb,
+              enkel == snabb ? "" : "  (FEL: olika utdata)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
+  const std::size_t storlek = mb * 1000 * 1000;
+  const std::string text = RiktigText(storlek);
+  Mat("riktig text", text);
+  Mat("slumpbytes", Slumpbytes(storlek));
+  JamforOrakel(text.substr(0, 256 * 1024));
+  return 0;
+}
