@@ -1,1 +1,356 @@
-int main() { return 0; }
+// The command routine: password check, create, open, save, the save
+// question, copy, the error box, and the table, field and record commands.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "provmiljo.h"
+
+using namespace pyssloarkiv;
+using namespace pyssloarkiv::design;
+
+namespace {
+
+QString Text(const MessageRequest& m) { return QString::fromStdString(m.text); }
+
+}  // namespace
+
+class KommandonTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void LosenordskontrollenStopparKommandot_data() {
+    QTest::addColumn<int>("kommando");
+    QTest::addColumn<QString>("losen");
+    QTest::addColumn<QString>("bekraftat");
+    QTest::addColumn<QString>("meddelande");
+    const QString saknas =
+        "Du måste ange lösenord för databasen om detta val är markerat.";
+    const QString olika = "Lösenordet är inte samma som det bekräftade.";
+    QTest::newRow("oppna tomt") << 1 << ""
+                                << "" << saknas;
+    QTest::newRow("skapa olika") << 0 << "abc"
+                                 << "abd" << olika;
+    QTest::newRow("spara olika") << 2 << "abc"
+                                 << "" << olika;
+  }
+  void LosenordskontrollenStopparKommandot() {
+    QFETCH(int, kommando);
+    QFETCH(QString, losen);
+    QFETCH(QString, bekraftat);
+    QFETCH(QString, meddelande);
+    Provmiljo miljo;
+    auto f = miljo.Starta();
+    f->Chk(1)->click();
+    f->SattTxt(4, losen);
+    f->SattTxt(5, bekraftat);
+    f->Kommando(kommando);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
+    QCOMPARE(Text(miljo.tjanster.messages[0]), meddelande);
+    QCOMPARE(miljo.tjanster.messages[0].icon, MessageIcon::kInformation);
+    QVERIFY(miljo.senaste->bladdra_filer.empty());
+    QVERIFY(miljo.fil_anrop.empty());
+    QVERIFY(!f->Upptagen());
+  }
+
+  void SkapaForeslarNamnIProgrammappen_data() {
+    QTest::addColumn<QString>("namn");
+    QTest::addColumn<QString>("forslag");
+    QTest::newRow("tomt") << ""
+                          << "/Ny PyssloArkiv.pyk";
+    QTest::newRow("kunder") << "kunder"
+                            << "/kunder.pyk";
+    QTest::newRow("versaler") << "KUNDER.PYK"
+                              << "/KUNDER.PYK";
+  }
+  void SkapaForeslarNamnIProgrammappen() {
+    QFETCH(QString, namn);
+    QFETCH(QString, forslag);
+    Provmiljo miljo;
+    auto f = miljo.Starta();
+    f->SattTxt(0, namn);
+    f->Kommando(0);  // the dialog is cancelled
+    QCOMPARE(QString::fromStdString(miljo.senaste->bladdra_filer.at(0)),
+             miljo.mapp.path() + forslag);
+    QVERIFY(miljo.fil_anrop.empty());
+  }
+
+  void SkapaGerLosenordBaraNarSkyddetArValt_data() {
+    QTest::addColumn<bool>("skyddad");
+    QTest::addColumn<QString>("losenord");
+    QTest::newRow("skyddad") << true << "hemligt";
+    QTest::newRow("inte skyddad") << false << "";
+  }
+  void SkapaGerLosenordBaraNarSkyddetArValt() {
+    QFETCH(bool, skyddad);
+    QFETCH(QString, losenord);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.bladdra_svar.push_back("/d/ny"); };
+    auto f = miljo.Starta();
+    f->Chk(1)->click();
+    f->SattTxt(4, "hemligt");
+    f->SattTxt(5, "hemligt");
+    if (!skyddad) f->Chk(1)->click();  // boxes hidden, text kept
+    f->Kommando(0);
+    QCOMPARE(miljo.fil_anrop.size(), std::size_t{1});
+    QCOMPARE(miljo.fil_anrop[0].vad, std::string("Skapa"));
+    QCOMPARE(miljo.fil_anrop[0].fil, std::string("/d/ny.pyk"));
+    QCOMPARE(QString::fromStdString(miljo.fil_anrop[0].losenord), losenord);
+    QCOMPARE(f->TxtText(0), QString("/d/ny.pyk"));
+    QVERIFY(!f->AndradeVal());
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [ny]"));
+  }
+
+  void SkapaMedOppenDatabasFragarForst_data() {
+    QTest::addColumn<QString>("nytt");
+    QTest::addColumn<int>("fragor");
+    QTest::addColumn<int>("skapade");
+    QTest::newRow("annat namn, avbryt") << "/d/B.pyk" << 1 << 1;
+    QTest::newRow("samma namn") << "/D/a.PYK" << 0 << 2;
+  }
+  void SkapaMedOppenDatabasFragarForst() {
+    QFETCH(QString, nytt);
+    QFETCH(int, fragor);
+    QFETCH(int, skapade);
+    Provmiljo miljo;
+    miljo.forbered = [nytt](FalskMotor& m) {
+      m.filnamn = "/d/A.pyk";
+      m.sparad = false;
+      m.bladdra_svar.push_back(nytt.toStdString());
+    };
+    auto f = miljo.Starta();
+    miljo.tjanster.answers.push_back(kAnswerCancel);
+    f->Kommando(0);
+    QCOMPARE(static_cast<int>(miljo.tjanster.messages.size()), fragor);
+    QCOMPARE(miljo.skapade, skapade);
+    QCOMPARE(miljo.fil_anrop.size(), std::size_t(fragor == 0 ? 1 : 0));
+  }
+
+  void OppnaMedKryptering_data() {
+    QTest::addColumn<bool>("kryptera");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("antal");
+    QTest::newRow("krypterad 3 ggr") << true << int(pykFilDekryptera) << 3;
+    QTest::newRow("okrypterad") << false << int(pykFilInget) << 0;
+  }
+  void OppnaMedKryptering() {
+    QFETCH(bool, kryptera);
+    QFETCH(int, action);
+    QFETCH(int, antal);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.bladdra_svar.push_back("/d/Lager.pyk");
+      m.LaggTillTabell("Varor", 1, 1);
+    };
+    auto f = miljo.Starta();
+    if (kryptera) f->Chk(3)->click();
+    f->SattTxt(6, "3");
+    // The changed options enabled the save button: decline the question.
+    miljo.tjanster.answers.push_back(kAnswerNo);
+    f->Kommando(1);
+    QCOMPARE(miljo.skapade, 2);  // a fresh engine object opens the file
+    QCOMPARE(miljo.fil_anrop.at(0).vad, std::string("Oppna"));
+    QCOMPARE(int(miljo.fil_anrop[0].action), action);
+    QCOMPARE(miljo.fil_anrop[0].antal, antal);
+    QCOMPARE(f->TxtText(0), QString("/d/Lager.pyk"));
+    QCOMPARE(Poster(f->Lst(0)), QStringList{"Varor"});
+  }
+
+  void SparaUtanFilSkaparDatabasen() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.bladdra_svar.push_back("/d/x.pyk");
+    };
+    auto f = miljo.Starta();
+    f->Kommando(2);
+    QCOMPARE(miljo.fil_anrop.size(), std::size_t{1});
+    QCOMPARE(miljo.fil_anrop[0].vad, std::string("Skapa"));
+  }
+
+  void SparaMedKryptering() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.filnamn = "/d/x.pyk";
+      m.sparad = false;
+    };
+    auto f = miljo.Starta();
+    f->Chk(3)->click();
+    f->SattTxt(6, "");  // not a number: the command puts "1" back
+    f->Kommando(2);
+    QCOMPARE(f->TxtText(6), QString("1"));
+    QCOMPARE(miljo.fil_anrop.at(0).vad, std::string("Spara"));
+    QCOMPARE(miljo.fil_anrop[0].action, pykFilKryptera);
+    QCOMPARE(miljo.fil_anrop[0].antal, 1);
+    QVERIFY(!f->AndradeVal());
+  }
+
+  void QSparaSvar_data() {
+    QTest::addColumn<bool>("osparat");
+    QTest::addColumn<int>("svar");
+    QTest::addColumn<bool>("lyckas");
+    QTest::addColumn<int>("resultat");
+    QTest::newRow("inget att spara") << false << 0 << true << 0;
+    QTest::newRow("nej") << true << int(kAnswerNo) << true << 7;
+    QTest::newRow("avbryt") << true << int(kAnswerCancel) << true << 2;
+    QTest::newRow("ja") << true << int(kAnswerYes) << true << 6;
+    QTest::newRow("ja men misslyckas") << true << int(kAnswerYes) << false << 2;
+  }
+  void QSparaSvar() {
+    QFETCH(bool, osparat);
+    QFETCH(int, svar);
+    QFETCH(bool, lyckas);
+    QFETCH(int, resultat);
+    Provmiljo miljo;
+    miljo.forbered = [&](FalskMotor& m) {
+      m.filnamn = "/d/x.pyk";
+      m.sparad = !osparat;
+      m.lyckas = lyckas;
+    };
+    auto f = miljo.Starta();
+    if (svar)
+      miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
+    QCOMPARE(f->QSpara(), resultat);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t(osparat ? 1 : 0));
+  }
+
+  void KopieraMarkeringen() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
+    auto f = miljo.Starta();
+    f->Chk(2)->click();
+    f->Tabelldata()->SattMarkering(1, 1, 2, 2);
+    f->Kommando(12);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("0:0\t0:1\n1:0\t1:1"));
+  }
+
+  void FelrutaForFelIKommandot() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
+    auto f = miljo.Starta();
+    f->Chk(2)->click();
+    f->Tabelldata()->SattRad(0);  // the header row: record index -1
+    f->SattTxt(3, "x");
+    f->Kommando(10);
+    const MessageRequest& m = miljo.tjanster.messages.back();
+    QCOMPARE(QString::fromStdString(m.caption), QString("Fel nr: 9"));
+    QVERIFY(Text(m).startsWith("Ops! det blev fel...\n"));
+    QCOMPARE(m.icon, MessageIcon::kCritical);
+    QVERIFY(!f->Upptagen());
+    QVERIFY(!f->Lst(0)->isHidden());
+  }
+
+  void LaggTillTabellOchFaltValjerDem() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("A", 1, 0);
+      m.LaggTillTabell("B", 1, 0);
+    };
+    auto f = miljo.Starta();
+    f->SattTxt(1, "Ny");
+    QTest::keyClick(f->Txt(1), Qt::Key_Return);
+    QCOMPARE(Poster(f->Lst(0)), (QStringList{"A", "B", "Ny"}));
+    QCOMPARE(f->Lst(0)->currentItem()->text(), QString("Ny"));
+    QCOMPARE(f->TxtText(1), QString());  // emptied by Enter
+    f->SattTxt(2, "Namn");
+    f->Kommando(6);
+    QCOMPARE(Poster(f->Lst(1)), QStringList{"Namn"});
+    QCOMPARE(f->Lst(1)->currentItem()->text(), QString("Namn"));
+    QCOMPARE(f->Fra(2)->title(), QString("Fält i tabellen Ny,  (1 st)"));
+  }
+
+  void RaderaFragarEfterInstallning_data() {
+    QTest::addColumn<bool>("bekrafta");
+    QTest::addColumn<int>("svar");
+    QTest::addColumn<int>("kvar");
+    QTest::newRow("nej") << true << int(kAnswerNo) << 2;
+    QTest::newRow("ja") << true << int(kAnswerYes) << 1;
+    QTest::newRow("utan fraga") << false << 0 << 1;
+  }
+  void RaderaFragarEfterInstallning() {
+    QFETCH(bool, bekrafta);
+    QFETCH(int, svar);
+    QFETCH(int, kvar);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("Kunder", 1, 0);
+      m.LaggTillTabell("Order", 1, 0);
+    };
+    auto f = miljo.Starta();
+    if (!bekrafta) f->Chk(0)->click();
+    if (svar)
+      miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
+    f->Kommando(4);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t(bekrafta ? 1 : 0));
+    if (bekrafta) {
+      const MessageRequest& m = miljo.tjanster.messages[0];
+      QCOMPARE(Text(m), QString("Är det OK att radera tabellen Kunder?"));
+      QCOMPARE(m.buttons, MessageButtons::kYesNo);
+      QCOMPARE(m.default_button, 1);
+      QCOMPARE(m.icon, MessageIcon::kCritical);
+    }
+    QCOMPARE(f->Lst(0)->count(), kvar);
+  }
+
+  void RaderaFaltOchPostFragarOmRattSak() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
+    auto f = miljo.Starta();
+    miljo.tjanster.answers = {kAnswerNo, kAnswerNo};
+    f->Kommando(7);
+    f->Chk(2)->click();
+    f->Tabelldata()->SattRad(2);
+    f->Kommando(11);
+    QCOMPARE(Text(miljo.tjanster.messages.at(0)),
+             QString("Är det OK att radera fätet F1 i tabellen Kunder?"));
+    QCOMPARE(Text(miljo.tjanster.messages.at(1)),
+             QString("Är det OK att radera post 2 i tabellen Kunder?"));
+    QCOMPARE(miljo.senaste->AntalFalt("Kunder"), 2);
+    QCOMPARE(miljo.senaste->AntalPoster("Kunder", false), 3);
+  }
+
+  void SparaVardeAndrarPostenUtanOmladdning() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
+    auto f = miljo.Starta();
+    f->Chk(2)->click();
+    Grid* g = f->Tabelldata();
+    g->SattRad(3);
+    g->SattKolumn(2);
+    f->SattTxt(3, "ny");
+    QTest::keyClick(f->Txt(3), Qt::Key_Return);
+    QCOMPARE(miljo.senaste->HamtaVarde("Kunder", "F2", 2, false),
+             std::string("ny"));
+    QCOMPARE(g->CellText(3, 2), QString("ny"));
+    QCOMPARE(g->Rad(), 3);
+    QCOMPARE(f->TxtText(3), QString("ny"));  // Enter saved, no new line
+  }
+
+  void NyPostMedVardeIValtFalt() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 1); };
+    auto f = miljo.Starta();
+    f->Lst(1)->setCurrentRow(1);
+    f->SattTxt(3, "Eva");
+    f->Kommando(9);
+    QCOMPARE(miljo.senaste->HamtaVarden("Kunder", "F2"),
+             (std::vector<std::string>{"0:1", "Eva"}));
+    QCOMPARE(miljo.senaste->HamtaVarden("Kunder", "F1"),
+             (std::vector<std::string>{"0:0", ""}));
+  }
+
+  void BytNamnPaTabellOchFalt() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 0); };
+    auto f = miljo.Starta();
+    f->SattTxt(1, "Klienter");
+    f->Kommando(3);
+    QCOMPARE(Poster(f->Lst(0)), QStringList{"Klienter"});
+    f->SattTxt(2, "Namn");
+    f->Kommando(8);
+    QCOMPARE(Poster(f->Lst(1)), (QStringList{"Namn", "F2"}));
+  }
+};
+
+QTEST_MAIN(KommandonTest)
+#include "kommandon_test.moc"

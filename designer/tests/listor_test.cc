@@ -1,1 +1,211 @@
-int main() { return 0; }
+// The lists and the grid: loading, captions, selection by position, grid
+// content and limits, cancel during a fill, and the cell pick.
+#include <QTableView>
+#include <QTest>
+
+#include "provmiljo.h"
+
+using namespace pyssloarkiv;
+using namespace pyssloarkiv::design;
+
+namespace {
+
+QStringList Rad(const Grid* g, int r) {
+  QStringList ut;
+  for (int c = 0; c < g->Kolumner(); ++c) ut << g->CellText(r, c);
+  return ut;
+}
+
+QStringList Kolumn(const Grid* g, int c) {
+  QStringList ut;
+  for (int r = 0; r < g->Rader(); ++r) ut << g->CellText(r, c);
+  return ut;
+}
+
+}  // namespace
+
+class ListorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TomDatabas() {
+    Provmiljo miljo;
+    auto f = miljo.Starta();
+    QCOMPARE(f->Fra(1)->title(), QString("Tabeller"));
+    QCOMPARE(f->Fra(2)->title(), QString("Fält"));
+    QCOMPARE(f->Fra(3)->title(), QString("Poster"));
+    QCOMPARE(f->Lst(0)->count(), 0);
+    QVERIFY(!f->Tabelldata()->Synlig());
+    QCOMPARE(f->Lst(0)->currentRow(), -1);
+  }
+
+  void GridMedTrePosterOchTvaFalt() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
+    auto f = miljo.Starta();
+    const int kort = f->height();
+    f->Chk(2)->click();
+    QVERIFY(f->height() > kort);  // the tall window
+    const Grid* g = f->Tabelldata();
+    QVERIFY(g->Synlig());
+    QCOMPARE(g->Rader(), 4);
+    QCOMPARE(g->Kolumner(), 3);
+    QCOMPARE(Rad(g, 0), (QStringList{"", "F1", "F2"}));
+    QCOMPARE(Kolumn(g, 0), (QStringList{"", "1", "2", "3"}));
+    QCOMPARE(Rad(g, 2), (QStringList{"2", "1:0", "1:1"}));
+    QCOMPARE(f->Fra(1)->title(), QString("Tabeller,  (1 st)"));
+    QCOMPARE(f->Fra(2)->title(), QString("Fält i tabellen Kunder,  (2 st)"));
+    QCOMPARE(f->Fra(3)->title(), QString("Poster i tabellen Kunder,  (3 st)"));
+    // The field list's selection puts the current cell on its column.
+    QCOMPARE(f->Lst(1)->currentRow(), 0);
+    QCOMPARE(g->Kolumn(), 1);
+    QCOMPARE(f->TxtText(3), g->Text());
+    QVERIFY(f->Cmd(13)->isHidden());
+    f->Chk(2)->click();
+    QCOMPARE(f->height(), kort);
+  }
+
+  void TabellUtanPosterVisarIngenGrid() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("Tom", 2, 0);
+      m.LaggTillTabell("Utan falt", 0, 0);
+    };
+    auto f = miljo.Starta();
+    f->Chk(2)->click();
+    QVERIFY(!f->Tabelldata()->Synlig());
+    QVERIFY(!f->Txt(3)->isEnabled());
+    f->Lst(0)->setCurrentRow(1);
+    QVERIFY(!f->Tabelldata()->Synlig());
+    QCOMPARE(f->TxtText(3), QString());
+  }
+
+  void Granser_data() {
+    QTest::addColumn<int>("falt");
+    QTest::addColumn<int>("poster");
+    QTest::addColumn<int>("kolumner");
+    QTest::addColumn<int>("rader");
+    QTest::addColumn<QString>("meddelande");
+    QTest::newRow("502 falt")
+        << 502 << 2 << 500 << 3
+        << "Tabellen innehåller 501 st kolumner, men griden "
+           "hanterar max 500 st, tar med de första 500.";
+    QTest::newRow("501 falt") << 501 << 2 << 502 << 3 << "";
+    QTest::newRow("20000 poster") << 2 << 20000 << 3 << 16352
+                                  << "Tabellen innehåller 20000 st poster, men "
+                                     "griden hanterar max 16352 st, tar med de "
+                                     "första 16352.";
+    QTest::newRow("16352 poster") << 2 << 16352 << 3 << 16353 << "";
+  }
+  void Granser() {
+    QFETCH(int, falt);
+    QFETCH(int, poster);
+    QFETCH(int, kolumner);
+    QFETCH(int, rader);
+    QFETCH(QString, meddelande);
+    Provmiljo miljo;
+    miljo.forbered = [=](FalskMotor& m) {
+      m.LaggTillTabell("Stor", falt, poster);
+    };
+    auto f = miljo.Starta();
+    f->Chk(2)->click();
+    const Grid* g = f->Tabelldata();
+    QCOMPARE(g->Kolumner(), kolumner);
+    QCOMPARE(g->Rader(), rader);
+    QCOMPARE(miljo.tjanster.messages.size(),
+             std::size_t(meddelande.isEmpty() ? 0 : 1));
+    if (!meddelande.isEmpty()) {
+      QCOMPARE(QString::fromStdString(miljo.tjanster.messages[0].text),
+               meddelande);
+      QCOMPARE(miljo.tjanster.messages[0].icon, MessageIcon::kCritical);
+    }
+    // The last cell holds the last record shown of the last field shown.
+    QCOMPARE(g->CellText(rader - 1, kolumner - 1),
+             QString("%1:%2").arg(rader - 2).arg(kolumner - 2));
+    QCOMPARE(g->CellText(0, kolumner - 1), QString("F%1").arg(kolumner - 1));
+  }
+
+  void AvbrytUnderFyllning() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Stor", 502, 50); };
+    auto f = miljo.Starta();
+    // The limit message comes while the grid fills: press cancel then.
+    miljo.tjanster.vid_meddelande = [&](const MessageRequest&) {
+      QVERIFY(f->Cmd(13)->isEnabled());
+      QVERIFY(!f->Cmd(13)->isHidden());
+      f->Cmd(13)->click();
+    };
+    f->Chk(2)->click();
+    QVERIFY(!f->Tabelldata()->Synlig());
+    QVERIFY(!f->AvbrytBegart());
+    QVERIFY(!f->Upptagen());
+    QVERIFY(f->Cmd(13)->isHidden());
+    QCOMPARE(f->Lbl(6)->text(), QString());
+    QVERIFY(f->Txt(0)->isEnabled() && !f->Lst(0)->isHidden());
+  }
+
+  void CellvalOchFaltlistanFoljerVarandra() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 3, 4); };
+    auto f = miljo.Starta();
+    f->resize(f->size());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    f->Chk(2)->click();
+    Grid* g = f->Tabelldata();
+    auto* vy = g->findChild<QTableView*>();
+    vy->scrollToTop();
+    // Picking a cell selects its field and shows its value.
+    const QRect cell = vy->visualRect(vy->model()->index(1, 2));
+    QTest::mouseClick(vy->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(g->Rad(), 2);
+    QCOMPARE(g->Kolumn(), 3);
+    QCOMPARE(f->Lst(1)->currentRow(), 2);
+    QCOMPARE(f->TxtText(3), QString("1:2"));
+    QVERIFY(f->Txt(3)->isEnabled());
+    // Picking a field moves the current cell to its column.
+    f->Lst(1)->setCurrentRow(0);
+    QCOMPARE(g->Kolumn(), 1);
+    QCOMPARE(g->Rad(), 2);
+    QCOMPARE(f->TxtText(2), QString("F1"));
+    QCOMPARE(f->TxtText(3), QString("1:0"));
+  }
+
+  void UrvalEfterPosition() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("A", 4, 0);
+      m.LaggTillTabell("B", 2, 0);
+      m.LaggTillTabell("C", 1, 0);
+    };
+    auto f = miljo.Starta();
+    f->Chk(0)->click();  // no questions
+    f->Lst(0)->setCurrentRow(2);
+    QCOMPARE(f->TxtText(1), QString("C"));
+    f->Kommando(4);  // delete C, the last table
+    QCOMPARE(Poster(f->Lst(0)), (QStringList{"A", "B"}));
+    QCOMPARE(f->Lst(0)->currentItem()->text(), QString("B"));
+    QCOMPARE(f->TxtText(1), QString("B"));
+    // The field list shows the first table's fields.
+    QCOMPARE(Poster(f->Lst(1)), (QStringList{"F1", "F2", "F3", "F4"}));
+    // Previous field position 3 in a table with 2 fields: position 1.
+    f->Lst(0)->setCurrentRow(0);
+    f->Lst(1)->setCurrentRow(3);
+    QString b = "B";
+    f->Ladda(b);
+    QCOMPARE(f->Lst(1)->currentRow(), 1);
+  }
+
+  void TabellerMedSammaNamn() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("T", 1, 0);
+      m.LaggTillTabell("T", 2, 0);
+    };
+    auto f = miljo.Starta();
+    QCOMPARE(Poster(f->Lst(1)), (QStringList{"F1", "F1", "F2"}));
+  }
+};
+
+QTEST_MAIN(ListorTest)
+#include "listor_test.moc"

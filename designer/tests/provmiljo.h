@@ -1,0 +1,98 @@
+// Provmiljo: a designer window with scripted platform services and fake
+// engine objects, for the window's tests.
+
+#ifndef PYSSLOARKIV_DESIGNER_TESTS_PROVMILJO_H_
+#define PYSSLOARKIV_DESIGNER_TESTS_PROVMILJO_H_
+
+// moc reads the tests too and knows no letters outside ASCII.
+#ifndef Q_MOC_RUN
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "falsk_motor.h"
+#include "frm_pysslo_design.h"
+#include "grid.h"
+#include "pyssloarkiv/scripted.h"
+
+namespace pyssloarkiv::design {
+
+// Scripted services that can also act while a message is shown.
+class ProvTjanster : public ScriptedPlatform {
+ public:
+  std::function<void(const MessageRequest&)> vid_meddelande;
+  MessageAnswer ShowMessage(const MessageRequest& request) override {
+    if (vid_meddelande) vid_meddelande(request);
+    return ScriptedPlatform::ShowMessage(request);
+  }
+};
+
+struct Provmiljo {
+  ProvTjanster tjanster;
+  std::vector<FalskMotor::FilAnrop> fil_anrop;
+  // Prepares every new engine object (tables, Bladdra answers...).
+  std::function<void(FalskMotor&)> forbered;
+  FalskMotor* senaste = nullptr;  // the engine object made last
+  int skapade = 0;
+  int fel = 0;         // 429/430 to fail the start
+  QTemporaryDir mapp;  // program folder and XDG data folder
+
+  Provmiljo() {
+    qputenv("XDG_DATA_HOME", (mapp.path() + "/xdg").toUtf8());
+    qputenv("PATH", "/nonexistent");
+  }
+
+  MotorKalla Kalla() {
+    MotorKalla kalla;
+    kalla.tjanster = &tjanster;
+    kalla.fel = fel;
+    kalla.skapa = [this] {
+      auto motor = std::make_unique<FalskMotor>(&tjanster);
+      motor->fil_anrop = &fil_anrop;
+      if (forbered) forbered(*motor);
+      senaste = motor.get();
+      ++skapade;
+      return std::unique_ptr<PyssloArkiv>(std::move(motor));
+    };
+    return kalla;
+  }
+
+  QString Programfil() const { return mapp.path() + "/PyssloArkivDesign"; }
+
+  // A started window; `argument` as on the command line.
+  std::unique_ptr<FrmPyssloDesign> Starta(const QString& argument = "-") {
+    auto fonster = std::make_unique<FrmPyssloDesign>(Kalla(), Programfil());
+    ok = fonster->Starta(argument);
+    return fonster;
+  }
+  bool ok = false;
+
+  // Texts of all messages so far.
+  QStringList Meddelanden() const {
+    QStringList ut;
+    for (const MessageRequest& m : tjanster.messages) {
+      ut << QString::fromStdString(m.text);
+    }
+    return ut;
+  }
+};
+
+// Items of a list widget.
+inline QStringList Poster(const QListWidget* lista) {
+  QStringList ut;
+  for (int i = 0; i < lista->count(); ++i) ut << lista->item(i)->text();
+  return ut;
+}
+
+}  // namespace pyssloarkiv::design
+
+#endif  // Q_MOC_RUN
+#endif  // PYSSLOARKIV_DESIGNER_TESTS_PROVMILJO_H_
