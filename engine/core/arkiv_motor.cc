@@ -53,7 +53,15 @@ MessageAnswer ArkivMotor::Fraga(const std::string& text, MessageIcon ikon,
 
 bool ArkivMotor::TillLagring(const std::string& utf8, std::string* ut,
                              bool visa) {
-  if (!TillCp1252(utf8, ut)) {
+  std::string_view v;
+  if (!TillLagring(utf8, ut, &v, visa)) return false;
+  if (v.data() != ut->data()) ut->assign(v);
+  return true;
+}
+
+bool ArkivMotor::TillLagring(const std::string& utf8, std::string* buf,
+                             std::string_view* ut, bool visa) {
+  if (!KodaVy(utf8, buf, ut)) {
     if (visa) {
       Meddela("Texten '" + utf8 +
                   "' kan inte lagras: den innehåller tecken som inte finns i "

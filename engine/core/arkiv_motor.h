@@ -139,6 +139,9 @@ class ArkivMotor final : public PyssloArkiv {
   // Codes a text coming in through the interface into Windows-1252. When it
   // cannot be stored, shows why (when `visa`) and returns false.
   bool TillLagring(const std::string& utf8, std::string* ut, bool visa);
+  // The same without a copy for plain ASCII: `*ut` views `utf8` or `*buf`.
+  bool TillLagring(const std::string& utf8, std::string* buf,
+                   std::string_view* ut, bool visa);
 
   // Index of the first table whose name matches `namn` at or after `fran`,
   // or -1.

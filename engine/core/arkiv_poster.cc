@@ -33,8 +33,9 @@ std::int32_t ArkivMotor::AntalPoster(const std::string& Tabellnamn, bool) {
 std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
                                 const std::string& Fältnamn,
                                 const std::string& Värde) {
-  std::string varde;
-  if (!Fältnamn.empty() && !TillLagring(Värde, &varde, true)) return 0;
+  std::string buf;
+  std::string_view varde;
+  if (!Fältnamn.empty() && !TillLagring(Värde, &buf, &varde, true)) return 0;
   const Sokord falt(Fältnamn);
   const int i = HittaTabell(Sokord(Tabellnamn));
   if (i < 0) {
@@ -70,8 +71,9 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
                              const std::string& Fältnamn,
                              std::int32_t PostIndex,
                              const std::string& NyttVärde, bool VisaFelMsg) {
-  std::string varde;
-  if (!TillLagring(NyttVärde, &varde, VisaFelMsg)) return false;
+  std::string buf;
+  std::string_view varde;
+  if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) return false;
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   bool tabell_finns = false;
   bool falt_finns = false;

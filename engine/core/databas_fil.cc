@@ -95,14 +95,14 @@ class Lasare {
   explicit Lasare(ByteSource& in) : in_(in) {}
 
   bool U16(std::uint16_t* v) {
-    unsigned char b[2];
-    if (!in_.Las(reinterpret_cast<char*>(b), 2)) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(in_.Ta(2));
+    if (!b) return false;
     *v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
     return true;
   }
   bool I32(std::int32_t* v) {
-    unsigned char b[4];
-    if (!in_.Las(reinterpret_cast<char*>(b), 4)) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(in_.Ta(4));
+    if (!b) return false;
     *v = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
                                    (static_cast<std::uint32_t>(b[1]) << 8) |
                                    (static_cast<std::uint32_t>(b[2]) << 16) |
@@ -116,10 +116,19 @@ class Lasare {
     return true;
   }
   bool Text(std::string* s) {
+    std::string_view v;
+    if (!Text(&v)) return false;
+    s->assign(v);
+    return true;
+  }
+  // A text viewed in the source's buffer, valid until the next read.
+  bool Text(std::string_view* s) {
     std::uint16_t n;
-    if (!U16(&n) || n > in_.Kvar()) return false;
-    s->resize(n);
-    return in_.Las(s->data(), n);
+    if (!U16(&n)) return false;
+    const char* p = in_.Ta(n);
+    if (!p) return false;
+    *s = std::string_view(p, n);
+    return true;
   }
   // Reads an array header. `*allokerad` false for D = 0. The element count
   // must fit in the remaining bytes at `min_storlek` bytes an element.
@@ -145,11 +154,12 @@ class Lasare {
     if (!allokerad) return true;
     k->Reservera(n, 0);
     k->AndraStorlek(0);
-    std::string v;
+    std::string_view v;
     for (std::size_t i = 0; i < n; ++i) {
       if (!Text(&v)) return false;
       k->LaggTill(v);
     }
+    k->Trimma();
     return true;
   }
 

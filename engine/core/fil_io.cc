@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,13 @@ bool MinnesKalla::Las(char* p, std::size_t n) {
   std::memcpy(p, data_.data() + pos_, n);
   pos_ += n;
   return true;
+}
+
+const char* MinnesKalla::Ta(std::size_t n) {
+  if (n > data_.size() - pos_) return nullptr;
+  const char* p = data_.data() + pos_;
+  pos_ += n;
+  return p;
 }
 
 bool FilSink::Skriv(const char* p, std::size_t n) {
@@ -115,6 +123,35 @@ bool FilKalla::Las(char* p, std::size_t n) {
     n -= m;
   }
   return true;
+}
+
+const char* FilKalla::Ta(std::size_t n) {
+  if (fel_ != 0 || n > kvar_) return nullptr;
+  if (buf_.size() - pos_ < n) {
+    // Move what is left to the front and fill up behind it.
+    buf_.erase(0, pos_);
+    pos_ = 0;
+    const std::size_t har = buf_.size();
+    buf_.resize(std::max<std::size_t>(kBuffert, n));
+    std::size_t fyllt = har;
+    while (fyllt < n) {
+      ssize_t r;
+      do {
+        r = ::read(fd_, buf_.data() + fyllt, buf_.size() - fyllt);
+      } while (r < 0 && errno == EINTR);
+      if (r <= 0) {
+        fel_ = r < 0 ? errno : EIO;  // the file shrank under us
+        buf_.clear();
+        return nullptr;
+      }
+      fyllt += static_cast<std::size_t>(r);
+    }
+    buf_.resize(fyllt);
+  }
+  kvar_ -= n;
+  const char* p = buf_.data() + pos_;
+  pos_ += n;
+  return p;
 }
 
 int LasHelaFilen(const std::string& sokvag, std::string* ut) {

@@ -31,6 +31,9 @@ class ByteSource {
   // Reads exactly n bytes into p; false (reading nothing usable) when fewer
   // remain or the read fails.
   virtual bool Las(char* p, std::size_t n) = 0;
+  // Reads n bytes (at most 65536) and returns a pointer to them, valid until
+  // the next read; nullptr when fewer remain or the read fails.
+  virtual const char* Ta(std::size_t n) = 0;
   // Bytes not yet read.
   virtual std::uint64_t Kvar() const = 0;
   // 0, or the errno of a failed read.
@@ -55,6 +58,7 @@ class MinnesKalla : public ByteSource {
  public:
   explicit MinnesKalla(std::string_view data) : data_(data) {}
   bool Las(char* p, std::size_t n) override;
+  const char* Ta(std::size_t n) override;
   std::uint64_t Kvar() const override { return data_.size() - pos_; }
 
  private:
@@ -85,6 +89,7 @@ class FilKalla : public ByteSource {
  public:
   explicit FilKalla(int fd);
   bool Las(char* p, std::size_t n) override;
+  const char* Ta(std::size_t n) override;
   std::uint64_t Kvar() const override { return kvar_; }
   int OsFel() const override { return fel_; }
 

@@ -70,6 +70,11 @@ void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
   }
 }
 
+void Kolumn::Trimma() {
+  if (data_.capacity() > data_.size() + data_.size() / 8) data_.shrink_to_fit();
+  if (ref_.capacity() > ref_.size() + ref_.size() / 8) ref_.shrink_to_fit();
+}
+
 void Kolumn::KompakteraVidBehov() {
   if (skrap_ < (1u << 16) || skrap_ < data_.size() / 2) return;
   std::string ny;

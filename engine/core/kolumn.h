@@ -56,6 +56,9 @@ class Kolumn {
   // cannot be had.
   void Reservera(std::size_t n, std::size_t bytes);
 
+  // Gives back memory reserved beyond what is held (after a bulk load).
+  void Trimma();
+
   // Bytes of memory held (for measurements).
   std::size_t MinnesAnvandning() const {
     return ref_.capacity() * sizeof(std::uint64_t) + data_.capacity();

@@ -198,7 +198,8 @@ Sokord::Sokord(std::string_view utf8) {
 
 bool Sokord::Matchar(std::string_view s) const {
   if (!giltigt_ || s.size() != gemen_.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  // From the end: names of one table tend to share their beginnings.
+  for (std::size_t i = s.size(); i-- > 0;) {
     if (kGemen[static_cast<unsigned char>(s[i])] !=
         static_cast<unsigned char>(gemen_[i])) {
       return false;
