@@ -106,33 +106,33 @@ int ImportRecords(Session& s, const std::string& table, const std::string& file,
     if (Interrupted()) return kExitInterrupted;
     const CsvReader::Result result = reader.Next(&cells, &error);
     if (result == CsvReader::kEnd) break;
-    const std::string where = Where(file, reader.line());
+    // The place is put into words only when something is wrong.
+    const auto where = [&] { return Where(file, reader.line()); };
     if (result == CsvReader::kError) {
-      return Refuse(where + error + "; nothing was imported");
+      return Refuse(where() + error + "; nothing was imported");
     }
     if (cells.size() != header.size()) {
-      return Refuse(where + std::to_string(cells.size()) +
+      return Refuse(where() + std::to_string(cells.size()) +
                     (cells.size() == 1 ? " value" : " values") +
                     ", but the header row has " +
                     std::to_string(header.size()) + "; nothing was imported");
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (const int st =
-              CheckValue(cells[i], where, "the value of '" + header[i] + "'")) {
-        return st;
+      if (CheckStorable(cells[i]) != Storability::kStorable) {
+        return CheckValue(cells[i], where(),
+                          "the value of '" + header[i] + "'");
       }
     }
     const int before = p.messages();
     if (db.NyPost(table, header[0], cells[0]) != next) {
-      return EngineFailed(p, before,
-                          where +
-                              "the record was not added; nothing was "
-                              "imported");
+      return EngineFailed(
+          p, before,
+          where() + "the record was not added; nothing was imported");
     }
     for (std::size_t i = 1; i < cells.size(); ++i) {
       if (!db.EditeraPost(table, header[i], next, cells[i], true)) {
         return EngineFailed(p, before,
-                            where + "the value of '" + header[i] +
+                            where() + "the value of '" + header[i] +
                                 "' was not stored; nothing was imported");
       }
     }

@@ -87,8 +87,23 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
   }
 }
 
+namespace {
+
+// True when `value` holds a character that makes quoting necessary. A plain
+// loop: find_first_of with a set is many times slower on long exports.
+bool NeedsQuotes(std::string_view value) {
+  for (char c : value) {
+    if (c == ',' || c == ';' || c == '"' || c == '\r' || c == '\n') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void AppendCsvValue(std::string_view value, std::string* out) {
-  if (value.find_first_of(",;\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(value)) {
     out->append(value);
     return;
   }

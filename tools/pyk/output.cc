@@ -65,7 +65,9 @@ bool Output::Finish(std::string* error) {
   Flush();
   const std::string shown = path_.empty() ? "standard output" : path_;
   if (errno_ == 0 && !temp_path_.empty()) {
-    if (::fsync(fd_) != 0) errno_ = errno;
+    // No fsync: an export is a copy that can be made again, and waiting for
+    // the disk would double its time. The rename still keeps a half-written
+    // file from ever carrying the real name.
     if (::close(fd_) != 0 && errno_ == 0) errno_ = errno;
     fd_ = -1;
     if (errno_ == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) {

@@ -27,7 +27,7 @@ class Output {
   // Appends text (buffered). A failure is remembered and reported by Finish.
   void Write(std::string_view text);
 
-  // Writes out the buffer; for a file, syncs it and renames it into place.
+  // Writes out the buffer; for a file, renames it into place.
   // Returns false with `*error` set on any write failure. A closed pipe on
   // standard output leaves `*error` empty: the reader went away on purpose.
   bool Finish(std::string* error);

@@ -1,1 +1,164 @@
-int main() { return 0; }
+// Import and export of a large CSV file with pyk against the sqlite3 shell
+// doing the same (".import" in CSV mode, and a CSV query into a file), in
+// one run.
+//
+// Usage: bench_pyk [ROWS]   (default 1000000 rows of 10 columns)
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kColumns = 10;
+
+struct Time {
+  double wall = -1;  // seconds; -1 when the run failed
+  double cpu = -1;   // user + system seconds of the child
+};
+
+// Runs `argv` with standard output into `out_path` ("" discards it) and
+// measures it.
+Time Timed(const std::vector<std::string>& argv, const std::string& folder,
+           const std::string& out_path = "") {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    const int fd = out_path.empty() ? open("/dev/null", O_WRONLY)
+                                    : open(out_path.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  Time t;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "failed: %s %s\n", argv[0].c_str(),
+                 argv.size() > 1 ? argv[1].c_str() : "");
+    return t;
+  }
+  t.wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  const auto secs = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+  };
+  t.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
+  return t;
+}
+
+// The better of two runs of `run` (the machine may be busy with others).
+template <typename Run>
+Time Best(Run run) {
+  const Time a = run();
+  const Time b = run();
+  if (a.wall < 0 || b.wall < 0) return Time{};
+  return Time{std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+
+void Report(const char* what, const Time& pyk, const Time& sqlite) {
+  std::printf("%-8s %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f\n", what, pyk.wall,
+              sqlite.wall, pyk.wall / sqlite.wall, pyk.cpu, sqlite.cpu,
+              pyk.cpu / sqlite.cpu);
+}
+
+// A CSV file of `rows` records: a header row, CRLF line ends, quotes only
+// where RFC 4180 needs them (as both tools write them).
+std::string MakeCsv(int rows) {
+  static const char* const kCities[] = {"Lund", "Malmö",    "Göteborg",
+                                        "Umeå", "Västerås", "Örebro"};
+  std::string csv;
+  csv.reserve(static_cast<std::size_t>(rows) * 110);
+  for (int c = 0; c < kColumns; ++c) {
+    csv += (c ? ",c" : "c") + std::to_string(c);
+  }
+  csv += "\r\n";
+  std::uint32_t seed = 12345;
+  for (int r = 0; r < rows; ++r) {
+    seed = seed * 1103515245u + 12345u;
+    csv += std::to_string(r);
+    csv += ",Namn " + std::to_string(seed % 100000);
+    csv += ",";
+    csv += kCities[seed % 6];
+    csv += r % 100 == 0 ? ",\"Ek, \"\"Åsa\"\"\"" : ",Ek";
+    for (int c = 4; c < kColumns; ++c) {
+      csv += "," + std::to_string((seed >> c) % 1000000);
+    }
+    csv += "\r\n";
+  }
+  return csv;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  char pattern[] = "/tmp/bench_pyk_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const std::string dir = pattern;
+  const std::string csv = MakeCsv(rows);
+  std::ofstream(dir + "/data.csv", std::ios::binary) << csv;
+  std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
+              csv.size() / 1e6);
+
+  const std::string pyk = PYK_BINARY;
+  // Each import starts from an empty database, as sqlite3 starts from an
+  // empty file.
+  const Time pyk_import = Best([&] {
+    std::filesystem::remove(dir + "/bench.pyk");
+    Timed({pyk, "create", "bench.pyk"}, dir);
+    return Timed({pyk, "import", "bench.pyk", "T", "data.csv"}, dir);
+  });
+  const Time pyk_export = Best([&] {
+    return Timed({pyk, "export", "bench.pyk", "T", "pyk_out.csv"}, dir);
+  });
+  const Time sqlite_import = Best([&] {
+    std::filesystem::remove(dir + "/bench.db");
+    return Timed({"sqlite3", "-csv", "bench.db", ".import data.csv T"}, dir);
+  });
+  const Time sqlite_export = Best([&] {
+    return Timed({"sqlite3", "-csv", "-header", "bench.db", "SELECT * FROM T;"},
+                 dir, dir + "/sqlite_out.csv");
+  });
+
+  std::printf("best of two runs; ratio below 1: pyk is faster\n");
+  std::printf("%-8s %9s %9s %7s %9s %9s %7s\n", "", "pyk wall", "sqlite3",
+              "ratio", "pyk cpu", "sqlite3", "ratio");
+  Report("import", pyk_import, sqlite_import);
+  Report("export", pyk_export, sqlite_export);
+  std::printf("file size: %.1f MB .pyk, %.1f MB sqlite\n",
+              std::filesystem::file_size(dir + "/bench.pyk") / 1e6,
+              std::filesystem::file_size(dir + "/bench.db") / 1e6);
+  const bool same = Slurp(dir + "/pyk_out.csv") == csv;
+  std::printf("pyk's exported CSV equals the input: %s\n", same ? "yes" : "NO");
+  std::filesystem::remove_all(dir);
+  return same ? 0 : 1;
+}
