@@ -91,8 +91,8 @@ bool Session::OpenToChange(const std::string& path) {
   if (!Open(path)) return false;
   if (db_->Skrivskyddad()) {
     Refuse("'" + path +
-           "' is held read-only: another user has the write lock; nothing "
-           "was changed");
+           "' is open read-only (another user holds its write lock, or the "
+           "lock could not be taken); nothing was changed");
     return false;
   }
   return true;
