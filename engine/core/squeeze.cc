@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "squeeze_automat.h"
+#include "squeeze_bitar.h"
 #include "squeeze_chiffer.h"
 
 namespace pyssloarkiv {
@@ -36,108 +37,6 @@ class Andning {
   const std::function<void()>& andas_;
   std::chrono::steady_clock::duration intervall_;
   std::chrono::steady_clock::time_point senast_;
-};
-
-// Writes bits, most significant first, into bytes.
-class BitSkrivare {
- public:
-  explicit BitSkrivare(std::string* ut) : ut_(ut) {}
-
-  // Writes the low `antal` bits of v (antal <= 32).
-  void Skriv(std::uint64_t v, int antal) {
-    if (antal == 0) return;
-    buf_ = (buf_ << antal) | (v & ((std::uint64_t{1} << antal) - 1));
-    fyllt_ += antal;
-    while (fyllt_ >= 8) {
-      fyllt_ -= 8;
-      ut_->push_back(static_cast<char>((buf_ >> fyllt_) & 0xFF));
-    }
-    buf_ &= (std::uint64_t{1} << fyllt_) - 1;
-  }
-
-  // Fills the last byte with 0 bits on the right.
-  void Avsluta() {
-    if (fyllt_ > 0) Skriv(0, 8 - fyllt_);
-  }
-
- private:
-  std::string* ut_;
-  std::uint64_t buf_ = 0;
-  int fyllt_ = 0;
-};
-
-// Reads bits, most significant first. Reading past the end yields the bits
-// that remain (as a shorter number) and stops at the end.
-class BitLasare {
- public:
-  explicit BitLasare(std::string_view data)
-      : data_(data), antal_(std::uint64_t{data.size()} * 8) {}
-
-  std::uint64_t Kvar() const { return antal_ - pos_; }
-
-  // True when at most 8 bits remain and all of them are 0.
-  bool BaraFyllnad() const {
-    const std::uint64_t kvar = Kvar();
-    return kvar <= 8 && (kvar == 0 || (Fonster() >> (64 - kvar)) == 0);
-  }
-
-  // The value of the next min(antal, Kvar()) bits (antal <= 64), consumed.
-  std::uint64_t Las(int antal) {
-    std::uint64_t v = 0;
-    while (antal > 0 && Kvar() > 0) {
-      const int n = static_cast<int>(
-          std::min<std::uint64_t>({std::uint64_t(antal), 32, Kvar()}));
-      v = (v << n) | (Fonster() >> (64 - n));
-      pos_ += static_cast<std::uint64_t>(n);
-      antal -= n;
-    }
-    return v;
-  }
-
-  // Skips up to `antal` bits.
-  void Hoppa(std::uint64_t antal) { pos_ += std::min(antal, Kvar()); }
-
-  // The number of 0 bits before the next 1 bit, nothing consumed; false
-  // when no 1 bit remains.
-  bool RaknaNollor(std::uint64_t* nollor) const {
-    std::uint64_t z = 0;
-    for (std::uint64_t p = pos_; p < antal_;) {
-      const std::uint64_t giltiga = std::min<std::uint64_t>(56, antal_ - p);
-      const int ledande = std::countl_zero(FonsterVid(p));
-      if (static_cast<std::uint64_t>(ledande) < giltiga) {
-        *nollor = z + static_cast<std::uint64_t>(ledande);
-        return true;
-      }
-      z += giltiga;
-      p += giltiga;
-    }
-    return false;
-  }
-
- private:
-  std::uint64_t Fonster() const { return FonsterVid(pos_); }
-
-  // At least 56 bits from bit p on, left-aligned; bits past the end are 0.
-  std::uint64_t FonsterVid(std::uint64_t p) const {
-    const std::size_t byte = static_cast<std::size_t>(p / 8);
-    std::uint64_t v = 0;
-    if (byte + 8 <= data_.size()) {
-      unsigned char b[8];
-      std::memcpy(b, data_.data() + byte, 8);
-      for (unsigned char c : b) v = (v << 8) | c;
-    } else {
-      for (std::size_t i = 0; i < 8; ++i) {
-        const std::size_t j = byte + i;
-        v = (v << 8) |
-            (j < data_.size() ? static_cast<unsigned char>(data_[j]) : 0u);
-      }
-    }
-    return v << (p % 8);
-  }
-
-  std::string_view data_;
-  std::uint64_t antal_;
-  std::uint64_t pos_ = 0;
 };
 
 void LaggTillSumma(std::int32_t* ChkSum, std::uint32_t summa) {
@@ -209,6 +108,7 @@ int cSQueZe::UNSQueZe(std::string_view Record, std::int32_t* ChkSum,
   Andning andning(andas_, intervall_);
   BitLasare bitar(Record);
   std::string text;
+  text.reserve(std::min(max_uppackad_, Record.size() * 3));
   int p_bitar = 2;
   std::uint64_t a = 1;
   std::uint64_t c = 4;
@@ -224,8 +124,7 @@ int cSQueZe::UNSQueZe(std::string_view Record, std::int32_t* ChkSum,
     } else {
       const std::uint64_t p = bitar.Las(p_bitar);
       std::uint64_t z = 0;
-      if (!bitar.RaknaNollor(&z)) break;
-      bitar.Hoppa(z);
+      if (!bitar.LasNollor(&z)) break;
       std::uint64_t l = std::numeric_limits<std::uint64_t>::max();
       if (z + 1 <= 64) {
         l = bitar.Las(static_cast<int>(z + 1));
