@@ -28,6 +28,8 @@ namespace pyssloarkiv {
 namespace {
 
 constexpr char kOppnaFilter[] = "PyssloArkiv (*.pyk)|*.pyk|";
+// Files up to this size are read into memory whole.
+constexpr off_t kLitenFil = 256 * 1024;
 
 // An OK box with the engine's caption.
 void Visa(PlatformServices& p, const std::string& text, MessageIcon ikon) {
@@ -90,9 +92,28 @@ Inlasning LasPost(const std::string& sokvag, bool saknad_ogiltig, Databas* db,
     ::close(fd);
     return Inlasning::kFel;
   }
-  FilKalla kalla(fd);
-  const LasUtfall utfall = LasDatabasPost(kalla, db);
-  *fel = kalla.OsFel();
+  LasUtfall utfall;
+  if (st.st_size <= kLitenFil) {
+    // A small file is read whole rather than through a large buffer.
+    std::string data(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t har = 0;
+    while (har < data.size()) {
+      const ssize_t r = ::read(fd, data.data() + har, data.size() - har);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        *fel = r < 0 ? errno : EIO;  // the file shrank under us
+        ::close(fd);
+        return Inlasning::kFel;
+      }
+      har += static_cast<std::size_t>(r);
+    }
+    MinnesKalla kalla(data);
+    utfall = LasDatabasPost(kalla, db);
+  } else {
+    FilKalla kalla(fd);
+    utfall = LasDatabasPost(kalla, db);
+    *fel = kalla.OsFel();
+  }
   ::close(fd);
   switch (utfall) {
     case LasUtfall::kOk:

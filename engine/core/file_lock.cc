@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -96,7 +97,8 @@ Lasresultat LasLasfil(const std::string& lasfil, Lasning* rec, int* fel) {
     ::close(fd);
     return Lasresultat::kFel;
   }
-  std::string data(kMaxPost, '\0');
+  const auto storlek = static_cast<std::uint64_t>(st.st_size);
+  std::string data(std::min<std::uint64_t>(storlek, kMaxPost), '\0');
   std::size_t har = 0;
   while (har < data.size()) {
     const ssize_t r = ::read(fd, data.data() + har, data.size() - har);
