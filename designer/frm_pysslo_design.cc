@@ -36,9 +36,10 @@ QFont Typsnitt() {
   // Tahoma 8.25 on the system the window was drawn for; the nearest sans
   // serif here.
   QFont f;
-  f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                 QStringLiteral("Liberation Sans"),
-                 QStringLiteral("Noto Sans")});
+  f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                 QStringLiteral("Arimo"),
+                 QStringLiteral("DejaVu Sans Condensed"),
+                 QStringLiteral("DejaVu Sans")});
   f.setStyleHint(QFont::SansSerif);
   f.setPointSizeF(8.25);
   return f;

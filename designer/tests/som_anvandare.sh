@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Drives the built designer as a user would, under Xvfb with xdotool: types a
+# database name and creates the database, adds a table, a field and two
+# records with values through the keyboard and the mouse, saves, starts the
+# program again with the file as its (quoted) argument, and checks the
+# window caption and, with pyk, the stored values. Pictures of the window
+# are left in the artefact folder. Every wait is bounded.
+#
+# Usage: som_anvandare.sh PROGRAM ARTEFAKTMAPP [PYK]
+# Exit 77 (skipped) when Xvfb or xdotool is missing.
+set -uo pipefail
+program=$1
+artefakter=$2
+pyk=${3:-}
+for verktyg in Xvfb xdotool; do
+  command -v "$verktyg" >/dev/null || { echo "$verktyg saknas"; exit 77; }
+done
+mkdir -p "$artefakter"
+tmp=$(mktemp -d)
+xvfb_pid=""
+prog_pid=""
+stada() {
+  [ -n "$prog_pid" ] && kill -KILL "$prog_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap stada EXIT
+
+fel() {
+  echo "FEL: $*"
+  [ -f "$tmp/logg" ] && cat "$tmp/logg"
+  exit 1
+}
+
+# An X server on a free display, at 96 dots per inch.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$tmp/display" \
+  2>"$tmp/xvfb.logg" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fel "Xvfb startade inte: $(cat "$tmp/xvfb.logg")"
+export DISPLAY=":$(head -1 "$tmp/display")"
+unset QT_QPA_PLATFORM
+export QT_ENABLE_HIGHDPI_SCALING=0 QT_SCALE_FACTOR=1
+export XDG_DATA_HOME="$tmp/xdg" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+starta() {  # bildfil [argument]
+  PYSSLO_DESIGN_SKARMBILD="$1" "$program" "${@:2}" >"$tmp/logg" 2>&1 &
+  prog_pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
+    | head -1)
+  [ -n "$wid" ] || fel "fönstret visades inte"
+}
+sluta() {
+  kill -TERM "$prog_pid"
+  for _ in $(seq 100); do kill -0 "$prog_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$prog_pid" 2>/dev/null && fel "programmet slutade inte"
+  prog_pid=""
+}
+# Clicks at (x, y) pixels of the window's inside (15 twips to the pixel).
+klick() {
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  sleep 0.4
+}
+skriv() { xdotool type --delay 30 "$1"; sleep 0.3; }
+tangent() { xdotool key "$@"; sleep 0.6; }
+vanta_rubrik() {
+  for _ in $(seq 150); do
+    [ "$(xdotool getwindowname "$wid")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fel "rubriken är '$(xdotool getwindowname "$wid")', inte '$1'"
+}
+
+# Places of the controls (centres, pixels).
+TXT0="202 34"; CMD0="378 34"; CMD2="418 34"; CHK2="372 86"
+TXT1="106 134"; TXT2="346 134"; TXT3="408 318"; CMD9="398 242"
+
+# --- First run: create, add, save -----------------------------------------
+starta "$artefakter/forsta.png"
+vanta_rubrik "Pysslo Arkiv - Design   [Ny Namnlös]"
+klick $TXT0
+skriv "$tmp/kunder"
+klick $CMD0
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Spara$' | head -1)
+[ -n "$dialog" ] || fel "sparadialogen visades inte"
+xdotool mousemove --window "$dialog" 40 40
+sleep 0.3
+tangent Return
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+klick $TXT1
+skriv "Kunder"
+tangent Return
+klick $TXT2
+skriv "Namn"
+tangent Return
+klick $CHK2
+sleep 1
+klick $CMD9            # a first, empty record: the grid shows it
+klick $TXT3
+skriv "Eva"
+tangent Return         # saves the value of the current cell
+klick $TXT3
+tangent ctrl+a
+skriv "Olle"
+klick $CMD9            # a second record with the value typed
+klick $CMD2
+sleep 1
+sluta
+[ -f "$tmp/kunder.pyk" ] || fel "databasfilen skapades inte"
+
+# --- Second run: the file as the file manager passes it -------------------
+starta "$artefakter/designer.png" "'$tmp/kunder.pyk'"
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+klick $CHK2
+sleep 1
+sluta
+[ -s "$artefakter/designer.png" ] || fel "ingen skärmbild"
+
+if [ -n "$pyk" ] && [ -x "$pyk" ]; then
+  innehall=$("$pyk" dump "$tmp/kunder.pyk" Kunder 2>&1) || fel "pyk dump: $innehall"
+  innehall=$(tr -d "\r" <<<"$innehall")
+  echo "$innehall"
+  grep -qx "Namn" <<<"$innehall" || fel "fältet Namn saknas"
+  grep -qx "Eva" <<<"$innehall" || fel "värdet Eva saknas"
+  grep -qx "Olle" <<<"$innehall" || fel "värdet Olle saknas"
+  [ "$(wc -l <<<"$innehall")" -eq 3 ] || fel "fel antal rader"
+fi
+echo "OK"
