@@ -15,7 +15,9 @@ SuffixAutomat::SuffixAutomat(std::string_view text,
       // A text of n characters has at most 2n states, each with at most one
       // block; the reservations are only address space until they are used.
       tillstand_(2 * text.size() + 2),
-      block_(2 * text.size() + 2) {
+      block_(2 * text.size() + 2),
+      // A table holds at least 16 of the at most 3n transitions.
+      tabeller_(3 * text.size() / 16 + 2) {
   sista_ = NyttTillstand(0, -1);
   for (std::size_t i = 0; i < text.size(); ++i) {
     Utoka(static_cast<std::uint8_t>(text[i]), static_cast<std::int32_t>(i));
@@ -36,7 +38,7 @@ std::int32_t SuffixAutomat::NyttTillstand(std::int32_t langd,
 std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
   const Tillstand& s = tillstand_[t];
   if (s.extra <= -2) {
-    return tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c];
+    return tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c] - 1;
   }
   const int n = s.antal;
   for (int i = 0; i < n && i < kInline; ++i) {
@@ -51,36 +53,45 @@ std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
   return -1;
 }
 
-std::int32_t* SuffixAutomat::Plats(std::int32_t t, std::uint8_t c) {
+bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
+                            std::int32_t till) {
   Tillstand& s = tillstand_[t];
   if (s.extra <= -2) {
-    std::int32_t& m =
-        tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c];
-    return m >= 0 ? &m : nullptr;
+    std::int32_t& m = tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c];
+    if (m != fran + 1) return false;
+    m = till + 1;
+    return true;
   }
   const int n = s.antal;
   for (int i = 0; i < n && i < kInline; ++i) {
-    if (s.tecken[i] == c) return &s.mal[i];
+    if (s.tecken[i] == c) {
+      if (s.mal[i] != fran) return false;
+      s.mal[i] = till;
+      return true;
+    }
   }
   if (n > kInline) {
     Block& b = block_[s.extra];
     for (int i = 0; i < n - kInline; ++i) {
-      if (b.tecken[i] == c) return &b.mal[i];
+      if (b.tecken[i] == c) {
+        if (b.mal[i] != fran) return false;
+        b.mal[i] = till;
+        return true;
+      }
     }
   }
-  return nullptr;
+  return false;
 }
 
 void SuffixAutomat::GorTabell(std::int32_t t) {
   Tillstand& s = tillstand_[t];
-  const std::size_t nr = tabeller_.size() / 256;
-  tabeller_.resize(tabeller_.size() + 256, -1);
-  std::int32_t* tabell = &tabeller_[nr * 256];
+  const std::size_t nr = tabeller_.size();
+  std::int32_t* tabell = tabeller_.LaggTill().mal;
   for (int i = 0; i < s.antal && i < kInline; ++i)
-    tabell[s.tecken[i]] = s.mal[i];
+    tabell[s.tecken[i]] = s.mal[i] + 1;
   // The block stays unused; few states ever grow this far.
   for (int i = 0; i + kInline < s.antal; ++i) {
-    tabell[block_[s.extra].tecken[i]] = block_[s.extra].mal[i];
+    tabell[block_[s.extra].tecken[i]] = block_[s.extra].mal[i] + 1;
   }
   s.extra = -static_cast<std::int32_t>(nr) - 2;
 }
@@ -88,13 +99,12 @@ void SuffixAutomat::GorTabell(std::int32_t t) {
 bool SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal) {
   Tillstand& s = tillstand_[t];
   if (s.extra <= -2) {
-    std::int32_t& m =
-        tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c];
-    if (m >= 0) return false;
-    m = mal;
+    std::int32_t& m = tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c];
+    if (m > 0) return false;
+    m = mal + 1;
     return true;
   }
-  if (Plats(t, c) != nullptr) return false;
+  if (Ga(t, c) >= 0) return false;
   const int n = s.antal;
   if (n < kInline) {
     s.tecken[n] = c;
@@ -108,7 +118,7 @@ bool SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal) {
     block_[s.extra].mal[n - kInline] = mal;
   } else {
     GorTabell(t);
-    tabeller_[static_cast<std::size_t>(-s.extra - 2) * 256 + c] = mal;
+    tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c] = mal + 1;
     return true;
   }
   s.antal = static_cast<std::uint8_t>(n + 1);
@@ -122,11 +132,8 @@ void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
   std::copy_n(o.tecken, kInline, k.tecken);
   k.antal = o.antal;
   if (o.extra <= -2) {
-    const std::size_t fran = static_cast<std::size_t>(-o.extra - 2) * 256;
-    const std::size_t nr = tabeller_.size() / 256;
-    tabeller_.resize(tabeller_.size() + 256);
-    std::copy_n(tabeller_.begin() + static_cast<std::ptrdiff_t>(fran), 256,
-                tabeller_.begin() + static_cast<std::ptrdiff_t>(nr * 256));
+    const std::size_t nr = tabeller_.size();
+    tabeller_.LaggTill() = tabeller_[static_cast<std::size_t>(-o.extra - 2)];
     k.extra = -static_cast<std::int32_t>(nr) - 2;
   } else if (o.extra >= 0) {
     k.extra = static_cast<std::int32_t>(block_.size());
@@ -152,11 +159,7 @@ void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
       NyttTillstand(tillstand_[p].langd + 1, tillstand_[q].forsta);
   KopieraKanter(q, kopia);
   tillstand_[kopia].lank = tillstand_[q].lank;
-  for (; p >= 0; p = tillstand_[p].lank) {
-    std::int32_t* m = Plats(p, c);
-    if (m == nullptr || *m != q) break;
-    *m = kopia;
-  }
+  while (p >= 0 && ByttMal(p, c, q, kopia)) p = tillstand_[p].lank;
   tillstand_[q].lank = kopia;
   tillstand_[ny].lank = kopia;
 }

@@ -56,14 +56,16 @@ class SuffixAutomat {
   static constexpr int kInline = 3;
   static constexpr int kBlock = 12;
   struct alignas(64) Block {
-    std::int32_t mal[kBlock];
     std::uint8_t tecken[kBlock];
+    std::int32_t mal[kBlock];
   };
 
   void Utoka(std::uint8_t c, std::int32_t i);
   std::int32_t Ga(std::int32_t t, std::uint8_t c) const;
-  // The slot holding t's transition on c, or nullptr.
-  std::int32_t* Plats(std::int32_t t, std::uint8_t c);
+  // Points t's transition on c at `till` when it points at `fran`; false
+  // (changing nothing) otherwise.
+  bool ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
+               std::int32_t till);
   // Adds t --c--> mal when t has no transition on c; returns false (adding
   // nothing) when it has one.
   bool LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal);
@@ -76,7 +78,10 @@ class SuffixAutomat {
   std::string_view text_;
   StorVektor<Tillstand> tillstand_;
   StorVektor<Block> block_;
-  std::vector<std::int32_t> tabeller_;  // 256 targets per table, -1 = none
+  struct Tabell {
+    std::int32_t mal[256];  // target + 1; 0 = none
+  };
+  StorVektor<Tabell> tabeller_;
   std::int32_t sista_ = 0;
 };
 
