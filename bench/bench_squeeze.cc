@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,11 +41,29 @@ namespace fs = std::filesystem;
 constexpr char kNyckelA[] = "Hq7%Lw3+";
 constexpr char kNyckelB[] = "Hq7%Lw3+Tn#5";
 
-double Sekunder(const std::function<void()>& arbete) {
+// Wall-clock and processor seconds of a piece of work. The machine may be
+// shared, so both are shown; the processor time is the steadier figure.
+struct Tid {
+  double vagg = -1;
+  double cpu = -1;
+};
+
+double ProcessorSekunder() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+Tid Sekunder(const std::function<void()>& arbete) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpu = ProcessorSekunder();
   arbete();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
+  Tid t;
+  t.cpu = ProcessorSekunder() - cpu;
+  t.vagg =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  return t;
 }
 
 // True for a file that looks like plain text: no NUL byte in its start and
@@ -91,8 +111,9 @@ std::string Slumpbytes(std::size_t storlek) {
 }
 
 // Runs `argv` with its standard output sent to `ut`; returns the seconds it
-// took, or -1 when it could not run or failed.
-double KorProgram(const std::vector<std::string>& argv, const std::string& ut) {
+// took (processor time: the child's user and system time), or -1 when it
+// could not run or failed.
+Tid KorProgram(const std::vector<std::string>& argv, const std::string& ut) {
   std::vector<char*> args;
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
@@ -104,22 +125,33 @@ double KorProgram(const std::vector<std::string>& argv, const std::string& ut) {
   pid_t pid = 0;
   int status = 0;
   bool ok = false;
-  const double tid = Sekunder([&] {
+  rusage anvandning{};
+  Tid tid = Sekunder([&] {
     if (posix_spawnp(&pid, args[0], &atgarder, nullptr, args.data(), environ) !=
         0) {
       return;
     }
-    ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+    ok = wait4(pid, &status, 0, &anvandning) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
   });
   posix_spawn_file_actions_destroy(&atgarder);
-  return ok ? tid : -1;
+  if (!ok) return Tid{};
+  auto sek = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  tid.cpu = sek(anvandning.ru_utime) + sek(anvandning.ru_stime);
+  return tid;
 }
 
 bool SkrivFil(const std::string& sokvag, const std::string& data) {
   std::ofstream ut(sokvag, std::ios::binary | std::ios::trunc);
   ut.write(data.data(), static_cast<std::streamsize>(data.size()));
   return static_cast<bool>(ut);
+}
+
+void Rad(const char* namn, const Tid& t, double mb) {
+  std::printf("  %-11s %8.3f s %8.3f s %9.1f MB/s\n", namn, t.vagg, t.cpu,
+              mb / t.cpu);
 }
 
 void Mat(const char* namn, const std::string& data) {
@@ -129,19 +161,19 @@ void Mat(const char* namn, const std::string& data) {
   const std::string nyckel = std::string(kNyckelB) + kNyckelA;
   const double mb = static_cast<double>(data.size()) / 1e6;
 
-  const double packa = Sekunder([&] { sqz.SQueZe(data, &summa, &packad); });
-  const double packa_upp =
+  const Tid packa = Sekunder([&] { sqz.SQueZe(data, &summa, &packad); });
+  const Tid packa_upp =
       Sekunder([&] { sqz.UNSQueZe(packad, &summa, &uppackad); });
-  const double kryptera = Sekunder(
+  const Tid kryptera = Sekunder(
       [&] { sqz.sqzEncrypt(data, kNyckelA, kNyckelB, nyckel, &krypterad); });
-  const double dekryptera = Sekunder([&] {
+  const Tid dekryptera = Sekunder([&] {
     sqz.sqzDecrypt(krypterad, kNyckelA, kNyckelB, nyckel, &dekrypterad);
   });
   const bool ratt = uppackad == data && dekrypterad == data;
 
   char mall[] = "/tmp/bench_squeezeXXXXXX";
   const int fd = mkstemp(mall);
-  double gzip = -1, gunzip = -1;
+  Tid gzip, gunzip;
   std::uintmax_t gzip_storlek = 0;
   if (fd >= 0) {
     close(fd);
@@ -157,18 +189,21 @@ void Mat(const char* namn, const std::string& data) {
   }
 
   std::printf("\n%s: %.1f MB%s\n", namn, mb, ratt ? "" : "  (FEL: rundresan)");
-  std::printf("  packa       %8.3f s  %8.1f MB/s  -> %zu byte\n", packa,
-              mb / packa, packad.size());
-  std::printf("  packa upp   %8.3f s  %8.1f MB/s\n", packa_upp, mb / packa_upp);
-  std::printf("  kryptera    %8.3f s  %8.1f MB/s\n", kryptera, mb / kryptera);
-  std::printf("  dekryptera  %8.3f s  %8.1f MB/s\n", dekryptera,
-              mb / dekryptera);
-  if (gzip > 0 && gunzip > 0) {
-    std::printf("  gzip -6     %8.3f s  %8.1f MB/s  -> %ju byte\n", gzip,
-                mb / gzip, gzip_storlek);
-    std::printf("  gzip -d     %8.3f s  %8.1f MB/s\n", gunzip, mb / gunzip);
-    std::printf("  packa / gzip -6 = %.2f, packa upp / gzip -d = %.2f\n",
-                packa / gzip, packa_upp / gunzip);
+  std::printf("                    vägg   processor   (processor)\n");
+  Rad("packa", packa, mb);
+  Rad("packa upp", packa_upp, mb);
+  Rad("kryptera", kryptera, mb);
+  Rad("dekryptera", dekryptera, mb);
+  if (gzip.cpu > 0 && gunzip.cpu > 0) {
+    Rad("gzip -6", gzip, mb);
+    Rad("gzip -d", gunzip, mb);
+    std::printf("  packat: %zu byte, gzip -6: %ju byte\n", packad.size(),
+                gzip_storlek);
+    std::printf(
+        "  packa / gzip -6 = %.2f (vägg %.2f), packa upp / gzip -d = %.2f "
+        "(vägg %.2f)\n",
+        packa.cpu / gzip.cpu, packa.vagg / gzip.vagg,
+        packa_upp.cpu / gunzip.cpu, packa_upp.vagg / gunzip.vagg);
   } else {
     std::printf("  gzip kunde inte köras\n");
   }
@@ -178,9 +213,10 @@ void JamforOrakel(const std::string& text) {
   cSQueZe sqz;
   std::int32_t summa = 0;
   std::string snabb, enkel;
-  const double t_snabb = Sekunder([&] { sqz.SQueZe(text, &summa, &snabb); });
+  const double t_snabb =
+      Sekunder([&] { sqz.SQueZe(text, &summa, &snabb); }).cpu;
   const double t_enkel =
-      Sekunder([&] { enkel = pyssloarkiv::orakel::Packa(text); });
+      Sekunder([&] { enkel = pyssloarkiv::orakel::Packa(text); }).cpu;
   std::printf("\nenkel metod mot snabb packare på %zu KiB text:\n",
               text.size() / 1024);
   std::printf("  enkel %.3f s, snabb %.4f s, kvot %.0f : 1%s\n", t_enkel,
