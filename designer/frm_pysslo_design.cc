@@ -512,11 +512,11 @@ bool FrmPyssloDesign::eventFilter(QObject* objekt, QEvent* event) {
       }
       break;
     case QEvent::MouseButtonRelease:
-      if (objekt == img_[0] && img_[0]->isEnabled()) {
+      if (objekt == img_[0] && motor_ && img_[0]->isEnabled()) {
         motor_->Om(kProgramTitel);
         return true;
       }
-      if (objekt == img_[1] && img_[1]->isEnabled()) {
+      if (objekt == img_[1] && motor_ && img_[1]->isEnabled()) {
         motor_->Support();
         return true;
       }
@@ -528,6 +528,14 @@ bool FrmPyssloDesign::eventFilter(QObject* objekt, QEvent* event) {
 }
 
 void FrmPyssloDesign::closeEvent(QCloseEvent* event) {
+  // A command is running (the close came from its event processing): the
+  // engine object and the controls are still in use. Stop any running load
+  // and stay open; the user may close again once the command has ended.
+  if (upptagen_) {
+    avbryt_begart_ = true;
+    event->ignore();
+    return;
+  }
   if (QSpara() == 2) {
     event->ignore();
     return;

@@ -144,6 +144,23 @@ class ListorTest : public QObject {
     QVERIFY(f->Txt(0)->isEnabled() && !f->Lst(0)->isHidden());
   }
 
+  void StangningUnderFyllningVantarTillsKommandotArKlart() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Stor", 502, 5); };
+    auto f = miljo.Starta();
+    f->show();
+    bool stangd = true;
+    miljo.tjanster.vid_meddelande = [&](const MessageRequest&) {
+      stangd = f->close();
+    };
+    f->Chk(2)->click();
+    QVERIFY(!stangd);
+    QVERIFY(f->Motor() != nullptr);
+    QVERIFY(!f->Tabelldata()->Synlig());  // the fill was stopped
+    miljo.tjanster.vid_meddelande = nullptr;
+    QVERIFY(f->close());
+  }
+
   void CellvalOchFaltlistanFoljerVarandra() {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 3, 4); };
