@@ -135,6 +135,14 @@ TEST_F(PykTest, AForeignWriteLockIsHonoured) {
             std::string::npos);
   EXPECT_FALSE(Exists("d.pyl"));  // taken over, then released
   EXPECT_EQ(Pyk({"tables", "d.pyk"}).out, "T\n");
+
+  // --quiet keeps the information about the take-over to itself.
+  WriteFile("d.pyl", kForeignLock);
+  const ProcessResult quiet =
+      Pyk({"add-table", "d.pyk", "U", "--yes", "--quiet"});
+  EXPECT_EQ(quiet.code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("Du har nu tagit över"), std::string::npos);
+  EXPECT_FALSE(Exists("d.pyl"));
 }
 
 TEST_F(PykTest, TransformRoundTripsBytes) {

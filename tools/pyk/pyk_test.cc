@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Script {
   const char* name;
   std::vector<Step> steps;
 };
+
+// Names a script in test output.
+void PrintTo(const Script& script, std::ostream* os) { *os << script.name; }
 
 // The password used in the scripts; no output may ever show it.
 constexpr char kSecret[] = "hemlig-123";
