@@ -7,13 +7,15 @@ cd "$(dirname "$0")/.."
 bash scripts/packages.sh || exit 1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+launcher=""
+command -v ccache >/dev/null && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 failed=()
 
 stage() {  # name build-dir cmake-args...
   local name=$1 dir=$2
   shift 2
   echo "=== $name ==="
-  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 \
+  cmake -S . -B "$dir" -G Ninja $launcher "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs" || return 1
 }
