@@ -37,6 +37,7 @@ bool FileExists(const std::string& path) {
 
 int RunCreate(const Invocation& inv) {
   std::string path = inv.args[0];
+  if (path.empty()) return UsageError("create needs a file name");
   if (path.size() < 4 || NameKey(path.substr(path.size() - 4)) != ".pyk") {
     path += ".pyk";
   }

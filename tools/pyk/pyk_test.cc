@@ -69,6 +69,7 @@ const Script kScripts[] = {
      }},
     {"TablesAndFields",
      {
+         {.args = {"create", ""}, .code = 2},
          {.args = {"create", "d.pyk"}, .out = ""},
          {.args = {"create", "d.pyk"}, .code = 1, .err_has = "already exists"},
          {.args = {"create", "d"}, .code = 1, .err_has = "'d.pyk' already"},
