@@ -407,6 +407,21 @@ TEST_F(ArkivFilTest, MisslyckadSparningLamnarFilenOrord) {
   EXPECT_EQ(Innehall(mapp_), filer);
 }
 
+TEST_F(ArkivFilTest, LasfilSomInteFarSkrivasGerSkrivskydd) {
+  SkapaX();
+  if (!Skrivskydda(mapp_, true)) GTEST_SKIP() << "cannot protect a folder";
+  Anvandare anna("anna");
+  const bool oppnad = anna.Oppna(x_);
+  Skrivskydda(mapp_, false);
+  EXPECT_TRUE(oppnad);
+  anna.Kor([&] { EXPECT_TRUE(anna.motor->Skrivskyddad()); });
+  EXPECT_EQ(Texter(anna.p),
+            std::vector<std::string>{
+                "Kan inte spara fillåsning, någon har skrivskyddat filen '" +
+                x_ + " '."});
+  EXPECT_EQ(Innehall(mapp_), std::vector<std::string>{"X.pyk"});
+}
+
 TEST_F(ArkivFilTest, AnnanAnvandareNejUtanMeddelandenOchSlapp) {
   SkapaX();
   Anvandare anna("anna"), bertil("bertil");

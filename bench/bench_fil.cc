@@ -1,0 +1,206 @@
+// Save and open benchmark: Spara and Oppna of a table of 1,000,000 records x
+// 10 fields, plain and enciphered once, against SQLite writing and reading
+// the same table; and the safe save (temporary file, fsync, rename) against
+// a plain unsynced write of the same bytes.
+//
+//   bench_fil [records]        (default 1000000)
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "arkiv_motor.h"
+#include "databas_fil.h"
+#include "fil_io.h"
+#include "pyssloarkiv/scripted.h"
+
+namespace pyssloarkiv {
+namespace {
+
+constexpr int kFalt = 10;
+
+double Sekunder(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// Values of 5 to 20 letters a-y, the same sequence for both engines.
+class Varden {
+ public:
+  Varden() {
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> bokstav('a', 'y');
+    pool_.resize(1 << 22);
+    for (char& c : pool_) c = static_cast<char>(bokstav(rng));
+  }
+  std::string_view Nasta() {
+    tal_ ^= tal_ << 13;
+    tal_ ^= tal_ >> 7;
+    tal_ ^= tal_ << 17;
+    const std::size_t langd = 5 + tal_ % 16;
+    return std::string_view(pool_).substr((tal_ >> 8) % (pool_.size() - 20),
+                                          langd);
+  }
+
+ private:
+  std::string pool_;
+  std::uint64_t tal_ = 88172645463325252ull;
+};
+
+void Kolla(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+void Rad(const char* steg, double projekt, const char* mot, double annan) {
+  std::printf("%-34s %8.3f s   %-22s %8.3f s   ratio %.2f\n", steg, projekt,
+              mot, annan, projekt / annan);
+}
+
+// Writes the record of `db` to the new file `fil` without syncing it.
+double OsynkadSkrivning(const Databas& db, const std::string& fil) {
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = ::open(fil.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  std::string fel;
+  FilSink sink(fd);
+  if (fd < 0 || !SkrivDatabas(db, sink, &fel) || !sink.Tom()) std::exit(1);
+  ::close(fd);
+  return Sekunder(start);
+}
+
+int Kor(int poster) {
+  const std::string mapp = "/tmp/bench_fil." + std::to_string(getpid());
+  ::mkdir(mapp.c_str(), 0700);
+  const std::string fil = mapp + "/bench.pyk";
+  const std::string sqlfil = mapp + "/bench.sqlite";
+  std::printf("%d records x %d fields, values of 5-20 letters\n", poster,
+              kFalt);
+
+  ScriptedPlatform plattform;
+  auto motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
+  {
+    Tabell t;
+    t.Namn = "T";
+    t.Falten.emplace(kFalt);
+    for (int f = 0; f < kFalt; ++f) {
+      (*t.Falten)[f].Namn = "Falt" + std::to_string(f);
+      (*t.Falten)[f].Varden.Reservera(poster, poster * 13);
+    }
+    Varden varden;
+    for (int r = 0; r < poster; ++r) {
+      for (Falt& f : *t.Falten) f.Varden.LaggTill(varden.Nasta());
+    }
+    t.AntalFalt = kFalt;
+    t.Tom = poster == 0;
+    motor->Data().Tabeller.emplace(1, std::move(t));
+    motor->Data().AntalTabeller = 1;
+  }
+
+  // Spara and Oppna, plain and enciphered once.
+  std::string namn = fil;
+  auto start = std::chrono::steady_clock::now();
+  if (!motor->Skapa(namn, 0, "", pykFilInget, 1, true)) return 1;
+  const double skapa = Sekunder(start);
+  start = std::chrono::steady_clock::now();
+  if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
+  const double spara = Sekunder(start);
+  struct stat st;
+  ::stat(fil.c_str(), &st);
+  const double osynkad = OsynkadSkrivning(motor->Data(), mapp + "/rak.pyk");
+  ::unlink((mapp + "/rak.pyk").c_str());
+
+  start = std::chrono::steady_clock::now();
+  if (!motor->Spara("", 0, pykFilKryptera, 1, true)) return 1;
+  const double spara_krypt = Sekunder(start);
+  motor.reset();  // releases the lock
+
+  motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
+  start = std::chrono::steady_clock::now();
+  if (!motor->Oppna(namn, 0, "", pykFilDekryptera, 1, true)) return 1;
+  const double oppna_krypt = Sekunder(start);
+  if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
+  motor.reset();
+
+  motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
+  start = std::chrono::steady_clock::now();
+  if (!motor->Oppna(namn, 0, "", pykFilInget, 1, true)) return 1;
+  const double oppna = Sekunder(start);
+  if (motor->AntalPoster("T", true) != poster) return 1;
+  motor.reset();
+
+  // SQLite writing and reading the same table.
+  sqlite3* s;
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  std::string skapa_sql = "CREATE TABLE T (";
+  std::string infoga = "INSERT INTO T VALUES (";
+  for (int f = 0; f < kFalt; ++f) {
+    skapa_sql += (f ? ", Falt" : "Falt") + std::to_string(f) + " TEXT";
+    infoga += f ? ", ?" : "?";
+  }
+  Kolla(sqlite3_exec(s, (skapa_sql + ")").c_str(), nullptr, nullptr, nullptr),
+        s);
+  Varden varden;
+  start = std::chrono::steady_clock::now();
+  Kolla(sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr), s);
+  sqlite3_stmt* ins;
+  Kolla(sqlite3_prepare_v2(s, (infoga + ")").c_str(), -1, &ins, nullptr), s);
+  for (int r = 0; r < poster; ++r) {
+    for (int f = 0; f < kFalt; ++f) {
+      const std::string_view v = varden.Nasta();
+      sqlite3_bind_text(ins, f + 1, v.data(), static_cast<int>(v.size()),
+                        SQLITE_STATIC);
+    }
+    Kolla(sqlite3_step(ins), s);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  Kolla(sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr), s);
+  const double sql_skriv = Sekunder(start);
+  sqlite3_close(s);
+
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  start = std::chrono::steady_clock::now();
+  sqlite3_stmt* sel;
+  Kolla(sqlite3_prepare_v2(s, "SELECT * FROM T", -1, &sel, nullptr), s);
+  std::size_t rader = 0;
+  while (sqlite3_step(sel) == SQLITE_ROW) {
+    for (int f = 0; f < kFalt; ++f) {
+      if (!sqlite3_column_text(sel, f)) return 1;
+    }
+    ++rader;
+  }
+  sqlite3_finalize(sel);
+  const double sql_las = Sekunder(start);
+  sqlite3_close(s);
+  if (rader != static_cast<std::size_t>(poster)) return 1;
+
+  std::printf("file %.1f MB\n", st.st_size / 1e6);
+  std::printf("%-34s %8.3f s\n", "Skapa (first save, read back)", skapa);
+  Rad("Spara (temp+fsync+rename)", spara, "unsynced plain write", osynkad);
+  Rad("Spara", spara, "SQLite INSERT+COMMIT", sql_skriv);
+  Rad("Spara pykFilKryptera x1", spara_krypt, "SQLite INSERT+COMMIT",
+      sql_skriv);
+  Rad("Oppna", oppna, "SQLite SELECT *", sql_las);
+  Rad("Oppna pykFilDekryptera x1", oppna_krypt, "SQLite SELECT *", sql_las);
+
+  ::unlink(fil.c_str());
+  ::unlink(sqlfil.c_str());
+  ::rmdir(mapp.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace pyssloarkiv
+
+int main(int argc, char** argv) {
+  return pyssloarkiv::Kor(argc > 1 ? std::atoi(argv[1]) : 1000000);
+}
