@@ -224,7 +224,7 @@ TEST_F(PykTest, ProgressBarOnlyOnATerminal) {
   EXPECT_EQ(RunProcess(spec).err, "");
 }
 
-TEST_F(PykTest, CtrlCDuringAnImportLeavesNothingBehind) {
+TEST_F(PykTest, ASecondProcessMeetsTheLockAndCtrlCLeavesNothing) {
   ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
   const std::string before = ReadFile("d.pyk");
   RunningProcess import(Spec({"import", "d.pyk", "T", "-"}));
@@ -234,6 +234,13 @@ TEST_F(PykTest, CtrlCDuringAnImportLeavesNothingBehind) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(Exists("d.pyl"));
+  // A second process that wants to change the database gets the take-over
+  // question.
+  const ProcessResult second = Pyk({"add-table", "d.pyk", "T", "--no"});
+  EXPECT_EQ(second.code, 1);
+  EXPECT_NE(second.err.find("Vill du ta över skrivrättigheterna ?"),
+            std::string::npos)
+      << second.err;
   import.Signal(SIGINT);
   const ProcessResult r = import.Finish();
   EXPECT_EQ(r.code, 130) << r.err;
