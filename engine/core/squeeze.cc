@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "squeeze_automat.h"
@@ -44,6 +46,59 @@ void LaggTillSumma(std::int32_t* ChkSum, std::uint32_t summa) {
       static_cast<std::int32_t>(static_cast<std::uint32_t>(*ChkSum) + summa);
 }
 
+// Unpacks `Record` into `*text` (see cSQueZe::UNSQueZe).
+int Uppacka(std::string_view Record, std::size_t max_uppackad, Andning* andning,
+            std::string* text_ut) {
+  BitLasare bitar(Record);
+  std::string& text = *text_ut;
+  text.reserve(std::min(max_uppackad, Record.size() * 3));
+  int p_bitar = 2;
+  std::uint64_t a = 1;
+  std::uint64_t c = 4;
+  std::size_t nasta_steg = kSteg;
+  std::uint64_t antal_token = 0;
+  while (!bitar.BaraFyllnad()) {
+    const std::size_t historia = text.size();
+    std::size_t ny = 0;
+    if (bitar.Las(1) == 0) {
+      if (historia + 1 > max_uppackad) return EFBIG;
+      text.push_back(static_cast<char>(bitar.Las(8)));
+      ny = 1;
+    } else {
+      const std::uint64_t p = bitar.Las(p_bitar);
+      std::uint64_t z = 0;
+      if (!bitar.LasNollor(&z)) break;
+      std::uint64_t l = std::numeric_limits<std::uint64_t>::max();
+      if (z + 1 <= 64) {
+        l = bitar.Las(static_cast<int>(z + 1));
+      } else {
+        bitar.Hoppa(z + 1);
+      }
+      // The characters of positions p .. p + l - 1 that the history holds.
+      const std::uint64_t fran = p == 0 ? 1 : p;
+      const std::uint64_t till =
+          l > historia ? historia
+                       : std::min<std::uint64_t>(historia, p + l - 1);
+      if (fran <= till) {
+        ny = static_cast<std::size_t>(till - fran + 1);
+        if (historia + ny > max_uppackad) return EFBIG;
+        text.resize(historia + ny);
+        std::memcpy(text.data() + historia, text.data() + (fran - 1), ny);
+      }
+    }
+    a += ny;
+    if (a >= c) {
+      ++p_bitar;
+      c *= 2;
+    }
+    if (text.size() >= nasta_steg || (++antal_token & 0xFFFF) == 0) {
+      andning->Steg();
+      nasta_steg = text.size() + kSteg;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void cSQueZe::SattAndning(std::function<void()> andas,
@@ -64,7 +119,12 @@ int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
   if (StringToCompress.size() > kMaxPacka) return EFBIG;
   Andning andning(andas_, intervall_);
   const std::function<void()> steg = [&andning] { andning.Steg(); };
-  const SuffixAutomat automat(StringToCompress, steg);
+  std::unique_ptr<SuffixAutomat> automat;
+  try {
+    automat = std::make_unique<SuffixAutomat>(StringToCompress, steg);
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
 
   std::string packad;
   packad.reserve(StringToCompress.size() / 2 + 16);
@@ -74,7 +134,7 @@ int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
   std::uint64_t c = 4;
   std::size_t nasta_steg = kSteg;
   for (std::size_t s = 0; s < StringToCompress.size();) {
-    const SuffixAutomat::Traff traff = automat.LangstaTidigare(s);
+    const SuffixAutomat::Traff traff = automat->LangstaTidigare(s);
     std::size_t langd = 1;
     if (traff.langd >= 2) {
       langd = traff.langd;
@@ -106,52 +166,13 @@ int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
 int cSQueZe::UNSQueZe(std::string_view Record, std::int32_t* ChkSum,
                       std::string* ut) {
   Andning andning(andas_, intervall_);
-  BitLasare bitar(Record);
   std::string text;
-  text.reserve(std::min(max_uppackad_, Record.size() * 3));
-  int p_bitar = 2;
-  std::uint64_t a = 1;
-  std::uint64_t c = 4;
-  std::size_t nasta_steg = kSteg;
-  std::uint64_t antal_token = 0;
-  while (!bitar.BaraFyllnad()) {
-    const std::size_t historia = text.size();
-    std::size_t ny = 0;
-    if (bitar.Las(1) == 0) {
-      if (historia + 1 > max_uppackad_) return EFBIG;
-      text.push_back(static_cast<char>(bitar.Las(8)));
-      ny = 1;
-    } else {
-      const std::uint64_t p = bitar.Las(p_bitar);
-      std::uint64_t z = 0;
-      if (!bitar.LasNollor(&z)) break;
-      std::uint64_t l = std::numeric_limits<std::uint64_t>::max();
-      if (z + 1 <= 64) {
-        l = bitar.Las(static_cast<int>(z + 1));
-      } else {
-        bitar.Hoppa(z + 1);
-      }
-      // The characters of positions p .. p + l - 1 that the history holds.
-      const std::uint64_t fran = p == 0 ? 1 : p;
-      const std::uint64_t till =
-          l > historia ? historia
-                       : std::min<std::uint64_t>(historia, p + l - 1);
-      if (fran <= till) {
-        ny = static_cast<std::size_t>(till - fran + 1);
-        if (historia + ny > max_uppackad_) return EFBIG;
-        text.resize(historia + ny);
-        std::memcpy(text.data() + historia, text.data() + (fran - 1), ny);
-      }
+  try {
+    if (const int fel = Uppacka(Record, max_uppackad_, &andning, &text)) {
+      return fel;
     }
-    a += ny;
-    if (a >= c) {
-      ++p_bitar;
-      c *= 2;
-    }
-    if (text.size() >= nasta_steg || (++antal_token & 0xFFFF) == 0) {
-      andning.Steg();
-      nasta_steg = text.size() + kSteg;
-    }
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
   }
   LaggTillSumma(ChkSum, fAscSum(text));
   *ut = std::move(text);

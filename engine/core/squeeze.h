@@ -35,8 +35,9 @@ class Chiffer;
 
 class cSQueZe {
  public:
-  // Longest text SQueZe takes.
-  static constexpr std::size_t kMaxPacka = std::size_t{1} << 30;
+  // Longest text SQueZe takes. Packing needs about 60 bytes of memory per
+  // character of the text while it runs.
+  static constexpr std::size_t kMaxPacka = std::size_t{256} << 20;
   // Default limit on what UNSQueZe produces.
   static constexpr std::size_t kMaxUppackad = std::size_t{1} << 30;
 
@@ -53,7 +54,8 @@ class cSQueZe {
 
   // Packs `StringToCompress` into `*ut` and adds the sum of its codes to
   // `*ChkSum` (wrapping modulo 2^32). Returns 0, or EINVAL for an empty
-  // text, or EFBIG for a text longer than kMaxPacka (nothing is added then).
+  // text, EFBIG for a text longer than kMaxPacka, ENOMEM when the memory
+  // runs out (nothing is added then).
   int SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
              std::string* ut);
 

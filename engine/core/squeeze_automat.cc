@@ -12,12 +12,12 @@ constexpr std::size_t kAndningsSteg = 64 * 1024;
 SuffixAutomat::SuffixAutomat(std::string_view text,
                              const std::function<void()>& andas)
     : text_(text),
-      // A text of n characters has at most 2n states, each with at most one
-      // block; the reservations are only address space until they are used.
+      // A text of n characters has at most 2n states and 3n transitions; a
+      // state with a block has at least 4 of them, one with a table at least
+      // 16. The reservations are only address space until they are used.
       tillstand_(2 * text.size() + 2),
-      block_(2 * text.size() + 2),
-      // A table holds at least 16 of the at most 3n transitions.
-      tabeller_(3 * text.size() / 16 + 2) {
+      block_(3 * text.size() / 4 + 16),
+      tabeller_(3 * text.size() / 16 + 16) {
   sista_ = NyttTillstand(0, -1);
   for (std::size_t i = 0; i < text.size(); ++i) {
     Utoka(static_cast<std::uint8_t>(text[i]), static_cast<std::int32_t>(i));
