@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "lank_etikett.h"
 #include "pyssloarkiv/pyssloarkiv.h"
@@ -108,8 +109,16 @@ FrmOm::FrmOm(PlatformServices& tjanster, const std::string& AppTitel,
     lank->setText(QText(l.text));
     lank->setToolTip(QString::fromUtf8(l.tips));
     Placera(lank, l.vanster, 2940, l.bredd, 195);
+    // A font wider than Tahoma (or a long address) must not cut the text.
+    lank->resize(std::max(lank->width(), lank->sizeHint().width()),
+                 lank->height());
     connect(lank, &LankEtikett::klickad, this, &FrmOm::Support);
   }
+  int hogerkant = width();
+  for (const QWidget* w : findChildren<QWidget*>()) {
+    hogerkant = std::max(hogerkant, w->geometry().right() + 1 + Px(60));
+  }
+  setFixedSize(hogerkant, height());
 }
 
 void FrmOm::Support(const QString& URLellerMail) {
@@ -123,9 +132,10 @@ void FrmOm::paintEvent(QPaintEvent* event) {
   // The etched separator: a grey line over a white one.
   QPainter p(this);
   p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-  p.drawLine(Px(30), Px(2505), Px(4920), Px(2505));
+  const int slut = width() - Px(4995 - 4920);
+  p.drawLine(Px(30), Px(2505), slut, Px(2505));
   p.setPen(QPen(Qt::white, 2));
-  p.drawLine(Px(45), Px(2520) + 1, Px(4920), Px(2520) + 1);
+  p.drawLine(Px(45), Px(2520) + 1, slut, Px(2520) + 1);
 }
 
 int FrmOm::Px(int twips) const { return (twips * logicalDpiX() + 720) / 1440; }

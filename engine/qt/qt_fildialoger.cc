@@ -18,15 +18,27 @@ QStringList QtNamnfilter(const std::vector<FileFilter>& filter) {
       monster << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
     }
     if (monster.isEmpty()) monster << QStringLiteral("*");
-    const QString beskrivning = QText(f.description);
-    const QString grupp =
-        QLatin1Char('(') + monster.join(QLatin1Char(' ')) + QLatin1Char(')');
-    ut << (beskrivning.endsWith(grupp)
-               ? beskrivning
-               : beskrivning + QLatin1Char(' ') + grupp);
+    ut << QText(f.description) + QStringLiteral(" (") +
+              monster.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return ut;
 }
+
+namespace {
+
+// The 1-based number of the filter the dialog shows as chosen; with hidden
+// details the dialog names it by its description alone.
+int ValtFilter(const QStringList& filter, const QString& valt) {
+  for (int i = 0; i < filter.size(); ++i) {
+    const QString& f = filter.at(i);
+    const QString beskrivning =
+        f.left(f.lastIndexOf(QStringLiteral(" ("))).trimmed();
+    if (valt == f || valt == beskrivning) return i + 1;
+  }
+  return filter.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
 
 FileDialogResult VisaFilDialog(const FileDialogRequest& request) {
   const bool oppna = request.kind == FileDialogRequest::kOpen;
@@ -53,8 +65,7 @@ FileDialogResult VisaFilDialog(const FileDialogRequest& request) {
   FileDialogResult svar;
   svar.accepted = true;
   svar.path = valda.first().toStdString();
-  svar.selected_filter =
-      filter.isEmpty() ? 0 : filter.indexOf(dialog.selectedNameFilter()) + 1;
+  svar.selected_filter = ValtFilter(filter, dialog.selectedNameFilter());
   return svar;
 }
 

@@ -13,10 +13,10 @@
 namespace pyssloarkiv {
 
 // Qt's name filter for each item: the description followed by its patterns
-// in parentheses ("Textfiler (*.txt *.csv)"), unless the description already
-// ends with exactly that. Patterns separated by ";" are joined by spaces,
-// and "*.*" becomes "*" (every file, with or without a dot). The dialogs hide
-// the added parentheses, so the user sees each description as given.
+// in parentheses ("Textfiler (*.txt *.csv)"). Patterns separated by ";" are
+// joined by spaces, and "*.*" becomes "*" (every file, with or without a
+// dot). The dialogs hide the added parentheses, so the user sees each
+// description as given (Qt trims leading and trailing spaces).
 QStringList QtNamnfilter(const std::vector<FileFilter>& filter);
 
 // Shows an open or save dialog (modal, owned by request.owner): the title
