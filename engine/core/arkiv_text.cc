@@ -100,7 +100,6 @@ std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
   Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
   const int fel = Transformera(Squeeze(), Installning(), Action, AntalGgr,
                                Lösenord, &innehall);
-  Squeeze().SattAndning(nullptr);
   if (fel != 0) return visa_fel(fel);
   if (ArText) return innehall;
 

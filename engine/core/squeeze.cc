@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::size_t kSteg = 64 * 1024;  // work between clock checks
 
-// Calls the breathing function at most once per interval.
+// Calls the breathing function at most once per interval. Keeps its own
+// copy, so the window's events may even set a new one meanwhile.
 class Andning {
  public:
   Andning(const std::function<void()>& andas,
@@ -36,7 +37,7 @@ class Andning {
   }
 
  private:
-  const std::function<void()>& andas_;
+  const std::function<void()> andas_;
   std::chrono::steady_clock::duration intervall_;
   std::chrono::steady_clock::time_point senast_;
 };
