@@ -56,6 +56,7 @@ std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
 bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
                             std::int32_t till) {
   Tillstand& s = tillstand_[t];
+  if (s.lank >= 0) __builtin_prefetch(&tillstand_[s.lank]);
   if (s.extra <= -2) {
     std::int32_t& m = tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c];
     if (m != fran + 1) return false;
@@ -96,15 +97,19 @@ void SuffixAutomat::GorTabell(std::int32_t t) {
   s.extra = -static_cast<std::int32_t>(nr) - 2;
 }
 
-bool SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal) {
+std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
+                                     std::int32_t mal) {
   Tillstand& s = tillstand_[t];
+  // The next state of the suffix-link walk is fetched while this one's
+  // transitions are searched.
+  if (s.lank >= 0) __builtin_prefetch(&tillstand_[s.lank]);
   if (s.extra <= -2) {
     std::int32_t& m = tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c];
-    if (m > 0) return false;
+    if (m > 0) return m - 1;
     m = mal + 1;
-    return true;
+    return -1;
   }
-  if (Ga(t, c) >= 0) return false;
+  if (const std::int32_t finns = Ga(t, c); finns >= 0) return finns;
   const int n = s.antal;
   if (n < kInline) {
     s.tecken[n] = c;
@@ -119,10 +124,10 @@ bool SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal) {
   } else {
     GorTabell(t);
     tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c] = mal + 1;
-    return true;
+    return -1;
   }
   s.antal = static_cast<std::uint8_t>(n + 1);
-  return true;
+  return -1;
 }
 
 void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
@@ -144,13 +149,13 @@ void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
 void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
   const std::int32_t ny = NyttTillstand(tillstand_[sista_].langd + 1, i);
   std::int32_t p = sista_;
-  while (p >= 0 && LaggTill(p, c, ny)) p = tillstand_[p].lank;
+  std::int32_t q = -1;
+  while (p >= 0 && (q = LaggTill(p, c, ny)) < 0) p = tillstand_[p].lank;
   sista_ = ny;
   if (p < 0) {
     tillstand_[ny].lank = 0;
     return;
   }
-  const std::int32_t q = Ga(p, c);
   if (tillstand_[p].langd + 1 == tillstand_[q].langd) {
     tillstand_[ny].lank = q;
     return;

@@ -66,9 +66,9 @@ class SuffixAutomat {
   // (changing nothing) otherwise.
   bool ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
                std::int32_t till);
-  // Adds t --c--> mal when t has no transition on c; returns false (adding
-  // nothing) when it has one.
-  bool LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal);
+  // Adds t --c--> mal when t has no transition on c and returns -1; when it
+  // has one, returns its target and adds nothing.
+  std::int32_t LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal);
   // Gives `kopia` the transitions of `original`.
   void KopieraKanter(std::int32_t original, std::int32_t kopia);
   // Moves the transitions of t into a 256-entry table.
