@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,11 +14,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSvgRenderer>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
-#include "fil_assosiering.h"
 #include "grid.h"
 
 namespace pyssloarkiv::design {
@@ -355,193 +351,6 @@ void FrmPyssloDesign::DöljKontroller(bool visa) {
 void FrmPyssloDesign::VisaMotorbilder() {
   img_[0]->setPixmap(Bildpixmap(motor_->Ikon(), img_[0]->size()));
   img_[1]->setPixmap(Bildpixmap(motor_->Logga(), img_[1]->size()));
-}
-
-void FrmPyssloDesign::Starthaveri(int nummer, const QString& beskrivning) {
-  QString text;
-  if (nummer == 429) {
-    text = QStringLiteral(
-               "Du måste registrera filen 'PyssloArkivMotor.dll', för att "
-               "kunna") +
-           QStringLiteral(" köra detta program.");
-  } else if (nummer == 430) {
-    text =
-        QStringLiteral("Du har en nyare version av 'PyssloArkivMotor.dll', ") +
-        QStringLiteral("du måste även skaffa en nyare vesion av ") +
-        kProgramTitel + ".";
-  } else {
-    text = beskrivning;
-  }
-  Meddela(text, MessageIcon::kCritical, MessageButtons::kOk, 0,
-          QString(kProgramTitel) + " - Felnummer " + QString::number(nummer));
-  OppnaHjalp();
-}
-
-bool FrmPyssloDesign::Starta(const QString& argument) {
-  QString startfil;
-  if (argument.length() > 0) {
-    startfil = argument;
-    startfil.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-  } else {
-    QString andelse = QStringLiteral("pyk");
-    QString program = programfil_;
-    QString typ = kProgramTitel;
-    RegistreraFiltyp(andelse, program, typ);
-  }
-  hjalpsida_ = programmapp_ + QStringLiteral("/Info.htm");
-  try {
-    if (kalla_.fel != 0) {
-      Starthaveri(kalla_.fel, QString());
-      return false;
-    }
-    motor_ = kalla_.skapa ? kalla_.skapa() : nullptr;
-    if (!motor_) {
-      Starthaveri(429, QString());
-      return false;
-    }
-    if (!startfil.isEmpty() && QFileInfo(startfil).isFile()) {
-      std::string fil = startfil.toStdString();
-      motor_->Oppna(fil, Hwnd(), "", pykFilInget, 1, true);
-    }
-    cmd_[2]->setEnabled(false);
-    SattTxt(0, startfil);
-    for (int n : {0, 5, 6}) cmd_[n]->setIcon(cmd_[9]->icon());
-    for (int n : {3, 8}) cmd_[n]->setIcon(cmd_[10]->icon());
-    for (int n : {4, 7}) cmd_[n]->setIcon(cmd_[11]->icon());
-    VisaMotorbilder();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    img_[0]->setCursor(img_[1]->cursor());
-    setWindowTitle(kProgramTitel);
-    QString tabell;
-    Ladda(tabell);
-    Kommando(-1);
-  } catch (const GridFel& fel) {
-    Starthaveri(fel.Nummer(), QString::fromUtf8(fel.what()));
-    return false;
-  } catch (const std::bad_alloc&) {
-    Starthaveri(7, QStringLiteral("Slut på minne"));
-    return false;
-  } catch (const std::exception& fel) {
-    Starthaveri(5, QString::fromUtf8(fel.what()));
-    return false;
-  }
-  return true;
-}
-
-void FrmPyssloDesign::TextAndrad(int n) {
-  if (n == 6) andrade_val_ = true;
-  if (n == 4 || n == 5) {
-    andrade_val_ = true;
-    cmd_[2]->setEnabled(true);
-  }
-  Info();
-}
-
-void FrmPyssloDesign::AlternativKlick(int n) {
-  if (n == 1) {
-    const bool visa = chk_[1]->isChecked();
-    for (QWidget* w :
-         {static_cast<QWidget*>(lbl_[3]), static_cast<QWidget*>(lbl_[5]),
-          static_cast<QWidget*>(txt_[4]), static_cast<QWidget*>(txt_[5])}) {
-      w->setHidden(!visa);
-    }
-    andrade_val_ = true;
-  }
-  if (n == 2) {
-    QListWidgetItem* vald = lst_[0]->currentItem();
-    QString tabell = vald ? vald->text() : QString();
-    Ladda(tabell);
-    Kommando(-1);
-  }
-  const bool kryptera = chk_[3]->isChecked();
-  for (QWidget* w :
-       {static_cast<QWidget*>(lbl_[7]), static_cast<QWidget*>(lbl_[8]),
-        static_cast<QWidget*>(txt_[6])}) {
-    w->setHidden(!kryptera);
-  }
-  if (n == 3) andrade_val_ = true;
-  lbl_[6]->setText(QString());
-  Info();
-}
-
-bool FrmPyssloDesign::EnterITextruta(int n) {
-  switch (n) {
-    case 1:
-    case 2:
-      Kommando(n == 1 ? 5 : 6);
-      SattTxt(n, QString());
-      Txt(n)->setFocus();
-      return true;
-    case 3:
-      Kommando(10);
-      txt3_->setFocus();
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool FrmPyssloDesign::eventFilter(QObject* objekt, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(objekt);
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      if (!widget || widget->window() != this) break;
-      const auto* tangent = static_cast<QKeyEvent*>(event);
-      if (tangent->key() == Qt::Key_F1) {
-        OppnaHjalp();
-        return true;
-      }
-      if (tangent->key() == Qt::Key_Return || tangent->key() == Qt::Key_Enter) {
-        for (int n : {1, 2, 3}) {
-          if (objekt == Txt(n)) return EnterITextruta(n);
-        }
-      }
-      break;
-    }
-    case QEvent::FocusIn:
-      for (int n = 0; n < 7; ++n) {
-        if (objekt != Txt(n)) continue;
-        // Select the whole text once the focus change has settled.
-        QTimer::singleShot(0, this, [this, n] {
-          if (n == 3) {
-            txt3_->selectAll();
-          } else {
-            txt_[n]->selectAll();
-          }
-        });
-      }
-      break;
-    case QEvent::MouseButtonRelease:
-      if (objekt == img_[0] && motor_ && img_[0]->isEnabled()) {
-        motor_->Om(kProgramTitel);
-        return true;
-      }
-      if (objekt == img_[1] && motor_ && img_[1]->isEnabled()) {
-        motor_->Support();
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return QWidget::eventFilter(objekt, event);
-}
-
-void FrmPyssloDesign::closeEvent(QCloseEvent* event) {
-  // A command is running (the close came from its event processing): the
-  // engine object and the controls are still in use. Stop any running load
-  // and stay open; the user may close again once the command has ended.
-  if (upptagen_) {
-    avbryt_begart_ = true;
-    event->ignore();
-    return;
-  }
-  if (QSpara() == 2) {
-    event->ignore();
-    return;
-  }
-  motor_.reset();
-  event->accept();
 }
 
 }  // namespace pyssloarkiv::design

@@ -3,10 +3,11 @@
 // The window shows one database of its engine object `Motor`: a row for the
 // database file and its options, the table list, the field list of one table
 // and, when asked for, a grid with the table's records. Its controls are
-// arrays addressed by index (cmd, txt, lst, chk, lbl, fra, img) as in the
-// user's guide, and every button runs one command routine with its index
-// (kommandon.cc, tabellkommandon.cc). Lists and grid: listor.cc. Button
-// states: knapplagen.cc.
+// arrays addressed by index (cmd, txt, lst, chk, lbl, fra, img), and every
+// button runs one command routine with its index
+// (kommandon.cc, tabellkommandon.cc). Start-up and closing: uppstart.cc.
+// Events: handelser.cc. Lists and grid: listor.cc. Button states:
+// knapplagen.cc.
 //
 // Every message and question goes through the PlatformServices given in the
 // MotorKalla, so the whole window runs under tests with scripted answers.
