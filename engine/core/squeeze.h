@@ -65,14 +65,16 @@ class cSQueZe {
   // field bits missing at the end read as the bits that remain; a copy
   // yields only the characters of the history it covers (all of them for
   // what SQueZe writes); a gamma code without its 1 bit ends the text.
-  // Returns 0, or EFBIG (with `*ut` and `*ChkSum` unchanged) when the output
-  // would exceed the limit of SattMaxUppackad.
+  // Returns 0, or (with `*ut` and `*ChkSum` unchanged) EFBIG when the
+  // output would exceed the limit of SattMaxUppackad, ENOMEM when the
+  // memory runs out.
   int UNSQueZe(std::string_view Record, std::int32_t* ChkSum, std::string* ut);
 
   // Enciphers / deciphers `sData` into `*ut` (the same length). The three
   // key texts are described in squeeze_chiffer.h. Returns 0, or the error
-  // of Chiffer::Forbered (EINVAL: empty `Password`; ERANGE: the multiplier
-  // index is 0), leaving `*ut` unchanged; no character is processed then.
+  // of Chiffer::Forbered (EINVAL: empty `Password` or an overlong key text;
+  // ERANGE: the multiplier index is 0), leaving `*ut` unchanged; no
+  // character is processed then.
   int sqzEncrypt(std::string_view sData, std::string_view sMasterPassword,
                  std::string_view sKey, std::string_view Password,
                  std::string* ut);
