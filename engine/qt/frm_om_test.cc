@@ -142,15 +142,6 @@ class FrmOmTest : public QObject {
     QCOMPARE(text, QStringLiteral("System Information är inte tillgänglig."));
   }
 
-  void Skarmbild() {
-    // Not a check: a picture of the box for people to look at.
-    const QString fil = qEnvironmentVariable("PYSSLOARKIV_SKARMBILD");
-    if (fil.isEmpty()) QSKIP("PYSSLOARKIV_SKARMBILD not set");
-    FrmOm om(plattform_, "Pysslo Arkiv - Design");
-    om.show();
-    QVERIFY(om.grab().save(fil));
-  }
-
   void BilderFranMotorn() {
     auto arkiv = SkapaPyssloArkiv(&plattform_);
     for (const Bild& b : {arkiv->Ikon(), arkiv->Logga()}) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <algorithm>
 #include <memory>
 
 #include "kopiera_fil.h"
@@ -26,8 +27,9 @@ CopyOutcome KopieraMedFramsteg(const CopyRequest& request,
       dialog->setWindowModality(Qt::ApplicationModal);
       dialog->setAutoClose(false);
       dialog->setAutoReset(false);
-      dialog->setMinimumDuration(visa_efter_ms);
+      dialog->setMinimumDuration(std::max(visa_efter_ms, 0));
       dialog->setValue(0);
+      if (visa_efter_ms <= 0) dialog->show();
     }
     const int varde =
         totalt == 0 ? kSteg : static_cast<int>(klart * kSteg / totalt);
