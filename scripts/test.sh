@@ -30,8 +30,12 @@ fi
 
 if stage "sanitizers" out/asan -DPYSSLO_SANITIZE=ON -DPYSSLO_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug; then
-  (cd out/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" -LE slow \
+  # Leak checking runs on the engine's own tests; the Qt tests load and
+  # unload plugins, which the leak checker cannot follow.
+  (cd out/asan && ASAN_OPTIONS=detect_leaks=0 ctest -j "$jobs" -LE slow \
       --output-on-failure) || failed+=("sanitizers")
+  ASAN_OPTIONS=detect_leaks=1 out/asan/engine/core/core_tests --gtest_brief=1 \
+    || failed+=("leak check")
 else
   failed+=("sanitizer build")
 fi
