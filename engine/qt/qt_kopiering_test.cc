@@ -1,6 +1,7 @@
 // The copy with progress: its questions, its progress dialog and cancel.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 // moc cannot read the Swedish letters in the engine's identifiers.
 #ifndef Q_MOC_RUN
+#include "pyssloarkiv/pyssloarkiv.h"
 #include "qt_kopiering.h"
 #include "qt_plattform.h"
 #endif
@@ -123,6 +125,26 @@ class QtKopieringTest : public QObject {
     QCOMPARE(Las(mal_.filePath("Kunder.pyk")), QByteArray("gammal"));
     QCOMPARE(QDir(mal_.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Kunder.pyk"});
+  }
+
+  void SakerhetskopieraGenomQt() {
+    // The engine's backup with the real dialogs: the folder is chosen in the
+    // folder dialog and the closing message is shown in a message box.
+    auto arkiv = SkapaPyssloArkiv(&plattform_);
+    QString titel, klart;
+    NarModal<QFileDialog>([&](QFileDialog* d) {
+      titel = d->windowTitle();
+      d->selectFile(mal_.path());
+      static_cast<QDialog*>(d)->accept();
+    });
+    NarModal<QMessageBox>([&](QMessageBox* box) {
+      klart = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(arkiv->Sakerhetskopiera(0, pykKopiera, kalla_.toStdString()));
+    QCOMPARE(titel, QStringLiteral("Säkerhetskopiera 'Kunder.pyk' till..."));
+    QCOMPARE(klart, QStringLiteral("Säkerhetskopierigen är klar."));
+    QCOMPARE(Las(mal_.filePath("Kunder.pyk")), Las(kalla_));
   }
 
   void SaknadKallaMisslyckas() {
