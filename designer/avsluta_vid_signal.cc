@@ -14,6 +14,7 @@ namespace pyssloarkiv::design {
 namespace {
 
 int signalpar[2] = {-1, -1};
+bool begard = false;
 
 // Only async-signal-safe work here: one byte to the event loop.
 void VidSignal(int) {
@@ -46,6 +47,8 @@ class Bildtagare : public QObject {
 
 }  // namespace
 
+bool AvslutningBegard() { return begard; }
+
 void AvslutaVidSignal(QWidget* fonster, const QString& bildfil) {
   auto* bild = new Bildtagare(fonster, bildfil);
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalpar) != 0) return;
@@ -55,7 +58,10 @@ void AvslutaVidSignal(QWidget* fonster, const QString& bildfil) {
     char c;
     [[maybe_unused]] const ssize_t n = ::read(signalpar[0], &c, 1);
     bild->Ta();
-    QApplication::quit();
+    begard = true;
+    // Leaves every running event loop, also a message box shown before
+    // the main loop has started.
+    QApplication::exit(0);
   });
   struct sigaction atgard = {};
   atgard.sa_handler = VidSignal;

@@ -20,6 +20,10 @@ namespace pyssloarkiv::design {
 // `bildfil` may be empty (no picture).
 void AvslutaVidSignal(QWidget* fonster, const QString& bildfil);
 
+// True once such a signal has come; the program should then not start its
+// main event loop.
+bool AvslutningBegard();
+
 }  // namespace pyssloarkiv::design
 
 #endif  // PYSSLOARKIV_DESIGNER_AVSLUTA_VID_SIGNAL_H_

@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
   design::AvslutaVidSignal(&fonster,
                            qEnvironmentVariable("PYSSLO_DESIGN_SKARMBILD"));
   if (!fonster.Starta(argument.join(QLatin1Char(' ')))) return 1;
+  if (design::AvslutningBegard()) return 0;
   fonster.show();
   return app.exec();
 }
