@@ -33,13 +33,15 @@ std::vector<Tabell> Tabeller(int megabytes) {
   t.Namn = "Matningar";
   t.Falten.emplace();
   const std::size_t poster =
-      static_cast<std::size_t>(megabytes) * 1000000 / (10 * 10);
+      static_cast<std::size_t>(megabytes) * 1000000 / (10 * 11);
   for (int f = 0; f < 10; ++f) {
     Falt falt;
     falt.Namn = "F" + std::to_string(f);
     falt.Varden.Reservera(poster, poster * 12);
+    char varde[32];
     for (std::size_t i = 0; i < poster; ++i) {
-      falt.Varden.LaggTill("v" + std::to_string(i * 10 + f));
+      std::snprintf(varde, sizeof varde, "v%08zu", i * 10 + f);
+      falt.Varden.LaggTill(varde);  // 9 characters, 11 bytes in the file
     }
     t.Falten->push_back(std::move(falt));
   }
