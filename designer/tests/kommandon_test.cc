@@ -259,6 +259,23 @@ class KommandonTest : public QObject {
     QCOMPARE(f->Fra(2)->title(), QString("Fält i tabellen Ny,  (1 st)"));
   }
 
+  void VagradTabellLamnarListornaOrorda() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("Kunder", 1, 0);
+      m.LaggTillTabell("Order", 1, 0);
+    };
+    auto f = miljo.Starta();
+    f->Lst(0)->setCurrentRow(1);
+    f->SattTxt(1, "KUNDER");  // the engine refuses a name in use
+    f->Kommando(5);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
+    QCOMPARE(Poster(f->Lst(0)), (QStringList{"Kunder", "Order"}));
+    QCOMPARE(f->Lst(0)->currentRow(), 1);
+    QCOMPARE(f->TxtText(1), QString("KUNDER"));
+    QVERIFY(!f->Upptagen() && !f->Lst(0)->isHidden());
+  }
+
   void RaderaFragarEfterInstallning_data() {
     QTest::addColumn<bool>("bekrafta");
     QTest::addColumn<int>("svar");
