@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,13 +111,19 @@ int Kor(int poster) {
   auto start = std::chrono::steady_clock::now();
   if (!motor->Skapa(namn, 0, "", pykFilInget, 1, true)) return 1;
   const double skapa = Sekunder(start);
-  start = std::chrono::steady_clock::now();
-  if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
-  const double spara = Sekunder(start);
+  // The best of three, alternating, for the safe save against the plain
+  // write of the same bytes: both are at the mercy of the page cache.
+  double spara = 1e9, osynkad = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    start = std::chrono::steady_clock::now();
+    if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
+    spara = std::min(spara, Sekunder(start));
+    osynkad =
+        std::min(osynkad, OsynkadSkrivning(motor->Data(), mapp + "/rak.pyk"));
+    ::unlink((mapp + "/rak.pyk").c_str());
+  }
   struct stat st;
   ::stat(fil.c_str(), &st);
-  const double osynkad = OsynkadSkrivning(motor->Data(), mapp + "/rak.pyk");
-  ::unlink((mapp + "/rak.pyk").c_str());
 
   start = std::chrono::steady_clock::now();
   if (!motor->Spara("", 0, pykFilKryptera, 1, true)) return 1;
