@@ -17,6 +17,7 @@ namespace pyssloarkiv {
 namespace {
 
 constexpr std::size_t kSteg = 64 * 1024;  // work between clock checks
+static_assert(cSQueZe::kMaxPacka <= SuffixAutomat::kMaxLangd);
 
 // Calls the breathing function at most once per interval. Keeps its own
 // copy, so the window's events may even set a new one meanwhile.

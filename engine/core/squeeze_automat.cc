@@ -7,19 +7,34 @@ namespace {
 
 constexpr std::size_t kAndningsSteg = 64 * 1024;
 
+// Finds c among the first `antal` characters of `tecken`; -1 if absent.
+template <int N>
+int Sok(const std::uint8_t (&tecken)[N], int antal, std::uint8_t c) {
+  for (int i = 0; i < antal; ++i) {
+    if (tecken[i] == c) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 SuffixAutomat::SuffixAutomat(std::string_view text,
                              const std::function<void()>& andas)
     : text_(text),
       // A text of n characters has at most 2n states and 3n transitions; a
-      // state with a block has at least 4 of them, one with a table at least
-      // 16. The reservations are only address space until they are used.
+      // state with a block of 6 has at least 2 of them, with a block of 12
+      // at least 7, with a table at least 13. The reservations are only
+      // address space until they are used.
       tillstand_(2 * text.size() + 2),
-      block_(3 * text.size() / 4 + 16),
-      tabeller_(3 * text.size() / 16 + 16) {
+      sma_(3 * text.size() / 2 + 16),
+      mellan_(3 * text.size() / 7 + 16),
+      tabeller_(3 * text.size() / 13 + 16),
+      prefix_(text.size()) {
   sista_ = NyttTillstand(0, -1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // A query at s only wants occurrences that end before s, so the last
+  // character never ends one: the automaton of all but the last character
+  // answers every query (and its lengths fit in 28 bits).
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     Utoka(static_cast<std::uint8_t>(text[i]), static_cast<std::int32_t>(i));
     if (andas && (i + 1) % kAndningsSteg == 0) andas();
   }
@@ -28,73 +43,65 @@ SuffixAutomat::SuffixAutomat(std::string_view text,
 std::int32_t SuffixAutomat::NyttTillstand(std::int32_t langd,
                                           std::int32_t forsta) {
   Tillstand& t = tillstand_.LaggTill();
-  t.langd = langd;
-  t.lank = -1;
-  t.forsta = forsta;
-  t.extra = -1;
+  t.lf = static_cast<std::uint64_t>(langd) |
+         (static_cast<std::uint64_t>(forsta + 1) << 28);
   return static_cast<std::int32_t>(tillstand_.size() - 1);
 }
 
 std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
   const Tillstand& s = tillstand_[t];
-  if (s.extra <= -2) {
-    return tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c] - 1;
-  }
-  const int n = s.antal;
-  for (int i = 0; i < n && i < kInline; ++i) {
-    if (s.tecken[i] == c) return s.mal[i];
-  }
-  if (n > kInline) {
-    const Block& b = block_[s.extra];
-    for (int i = 0; i < n - kInline; ++i) {
-      if (b.tecken[i] == c) return b.mal[i];
+  const std::uint32_t varde = s.kant & kVarde;
+  switch (s.kant >> 30) {
+    case kEnkel:
+      return Tecken(s) == c ? static_cast<std::int32_t>(varde) - 1 : -1;
+    case kLiten: {
+      const Liten& b = sma_[varde];
+      const int i = Sok(b.tecken, b.antal, c);
+      return i < 0 ? -1 : b.mal[i];
     }
+    case kMellan: {
+      const Mellan& b = mellan_[varde];
+      const int i = Sok(b.tecken, b.antal, c);
+      return i < 0 ? -1 : b.mal[i];
+    }
+    default:
+      return tabeller_[varde].mal[c] - 1;
   }
-  return -1;
 }
 
 bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
                             std::int32_t till) {
   Tillstand& s = tillstand_[t];
-  if (s.lank >= 0) __builtin_prefetch(&tillstand_[s.lank]);
-  if (s.extra <= -2) {
-    std::int32_t& m = tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c];
-    if (m != fran + 1) return false;
-    m = till + 1;
-    return true;
-  }
-  const int n = s.antal;
-  for (int i = 0; i < n && i < kInline; ++i) {
-    if (s.tecken[i] == c) {
-      if (s.mal[i] != fran) return false;
-      s.mal[i] = till;
-      return true;
-    }
-  }
-  if (n > kInline) {
-    Block& b = block_[s.extra];
-    for (int i = 0; i < n - kInline; ++i) {
-      if (b.tecken[i] == c) {
-        if (b.mal[i] != fran) return false;
-        b.mal[i] = till;
-        return true;
+  if (s.lank != 0) __builtin_prefetch(&tillstand_[s.lank - 1]);
+  const std::uint32_t varde = s.kant & kVarde;
+  std::int32_t* m = nullptr;
+  std::int32_t forskjutning = 0;  // what the slot stores minus the target
+  switch (s.kant >> 30) {
+    case kEnkel:
+      if (Tecken(s) != c || static_cast<std::int32_t>(varde) != fran + 1) {
+        return false;
       }
+      s.kant = static_cast<std::uint32_t>(till + 1);
+      return true;
+    case kLiten: {
+      Liten& b = sma_[varde];
+      const int i = Sok(b.tecken, b.antal, c);
+      if (i >= 0) m = &b.mal[i];
+      break;
     }
+    case kMellan: {
+      Mellan& b = mellan_[varde];
+      const int i = Sok(b.tecken, b.antal, c);
+      if (i >= 0) m = &b.mal[i];
+      break;
+    }
+    default:
+      m = &tabeller_[varde].mal[c];
+      forskjutning = 1;
   }
-  return false;
-}
-
-void SuffixAutomat::GorTabell(std::int32_t t) {
-  Tillstand& s = tillstand_[t];
-  const std::size_t nr = tabeller_.size();
-  std::int32_t* tabell = tabeller_.LaggTill().mal;
-  for (int i = 0; i < s.antal && i < kInline; ++i)
-    tabell[s.tecken[i]] = s.mal[i] + 1;
-  // The block stays unused; few states ever grow this far.
-  for (int i = 0; i + kInline < s.antal; ++i) {
-    tabell[block_[s.extra].tecken[i]] = block_[s.extra].mal[i] + 1;
-  }
-  s.extra = -static_cast<std::int32_t>(nr) - 2;
+  if (m == nullptr || *m != fran + forskjutning) return false;
+  *m = till + forskjutning;
+  return true;
 }
 
 std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
@@ -102,89 +109,179 @@ std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
   Tillstand& s = tillstand_[t];
   // The next state of the suffix-link walk is fetched while this one's
   // transitions are searched.
-  if (s.lank >= 0) __builtin_prefetch(&tillstand_[s.lank]);
-  if (s.extra <= -2) {
-    std::int32_t& m = tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c];
-    if (m > 0) return m - 1;
-    m = mal + 1;
-    return -1;
-  }
-  if (const std::int32_t finns = Ga(t, c); finns >= 0) return finns;
-  const int n = s.antal;
-  if (n < kInline) {
-    s.tecken[n] = c;
-    s.mal[n] = mal;
-  } else if (n < kInline + kBlock) {
-    if (n == kInline) {
-      s.extra = static_cast<std::int32_t>(block_.size());
-      block_.LaggTill();
+  if (s.lank != 0) __builtin_prefetch(&tillstand_[s.lank - 1]);
+  const std::uint32_t varde = s.kant & kVarde;
+  switch (s.kant >> 30) {
+    case kEnkel: {
+      if (varde == 0) {
+        s.kant = static_cast<std::uint32_t>(mal + 1);
+        s.lf = (s.lf & ((std::uint64_t{1} << 56) - 1)) |
+               (static_cast<std::uint64_t>(c) << 56);
+        return -1;
+      }
+      if (Tecken(s) == c) return static_cast<std::int32_t>(varde) - 1;
+      const std::uint32_t nr = static_cast<std::uint32_t>(sma_.size());
+      Liten& b = sma_.LaggTill();
+      b.tecken[0] = Tecken(s);
+      b.mal[0] = static_cast<std::int32_t>(varde) - 1;
+      b.tecken[1] = c;
+      b.mal[1] = mal;
+      b.antal = 2;
+      s.kant = (kLiten << 30) | nr;
+      return -1;
     }
-    block_[s.extra].tecken[n - kInline] = c;
-    block_[s.extra].mal[n - kInline] = mal;
-  } else {
-    GorTabell(t);
-    tabeller_[static_cast<std::size_t>(-s.extra - 2)].mal[c] = mal + 1;
-    return -1;
+    case kLiten: {
+      Liten& b = sma_[varde];
+      const int i = Sok(b.tecken, b.antal, c);
+      if (i >= 0) return b.mal[i];
+      if (b.antal < 6) {
+        b.tecken[b.antal] = c;
+        b.mal[b.antal] = mal;
+        ++b.antal;
+        return -1;
+      }
+      // The small block stays unused from now on.
+      const std::uint32_t nr = static_cast<std::uint32_t>(mellan_.size());
+      Mellan& m = mellan_.LaggTill();
+      std::copy_n(b.tecken, 6, m.tecken);
+      std::copy_n(b.mal, 6, m.mal);
+      m.tecken[6] = c;
+      m.mal[6] = mal;
+      m.antal = 7;
+      s.kant = (kMellan << 30) | nr;
+      return -1;
+    }
+    case kMellan: {
+      Mellan& b = mellan_[varde];
+      const int i = Sok(b.tecken, b.antal, c);
+      if (i >= 0) return b.mal[i];
+      if (b.antal < 12) {
+        b.tecken[b.antal] = c;
+        b.mal[b.antal] = mal;
+        ++b.antal;
+        return -1;
+      }
+      const std::uint32_t nr = static_cast<std::uint32_t>(tabeller_.size());
+      std::int32_t* tabell = tabeller_.LaggTill().mal;
+      for (int j = 0; j < 12; ++j) tabell[b.tecken[j]] = b.mal[j] + 1;
+      tabell[c] = mal + 1;
+      s.kant = (kTabell << 30) | nr;
+      return -1;
+    }
+    default: {
+      std::int32_t& m = tabeller_[varde].mal[c];
+      if (m > 0) return m - 1;
+      m = mal + 1;
+      return -1;
+    }
   }
-  s.antal = static_cast<std::uint8_t>(n + 1);
-  return -1;
 }
 
 void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
   const Tillstand o = tillstand_[original];
   Tillstand& k = tillstand_[kopia];
-  std::copy_n(o.mal, kInline, k.mal);
-  std::copy_n(o.tecken, kInline, k.tecken);
-  k.antal = o.antal;
-  if (o.extra <= -2) {
-    const std::size_t nr = tabeller_.size();
-    tabeller_.LaggTill() = tabeller_[static_cast<std::size_t>(-o.extra - 2)];
-    k.extra = -static_cast<std::int32_t>(nr) - 2;
-  } else if (o.extra >= 0) {
-    k.extra = static_cast<std::int32_t>(block_.size());
-    block_.LaggTill() = block_[o.extra];
+  const std::uint32_t varde = o.kant & kVarde;
+  switch (o.kant >> 30) {
+    case kEnkel:
+      k.kant = o.kant;
+      k.lf = (k.lf & ((std::uint64_t{1} << 56) - 1)) |
+             (static_cast<std::uint64_t>(Tecken(o)) << 56);
+      return;
+    case kLiten:
+      k.kant = (kLiten << 30) | static_cast<std::uint32_t>(sma_.size());
+      sma_.LaggTill() = sma_[varde];
+      return;
+    case kMellan:
+      k.kant = (kMellan << 30) | static_cast<std::uint32_t>(mellan_.size());
+      mellan_.LaggTill() = mellan_[varde];
+      return;
+    default:
+      k.kant = (kTabell << 30) | static_cast<std::uint32_t>(tabeller_.size());
+      tabeller_.LaggTill() = tabeller_[varde];
   }
 }
 
 void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
-  const std::int32_t ny = NyttTillstand(tillstand_[sista_].langd + 1, i);
+  const std::int32_t ny = NyttTillstand(Langd(tillstand_[sista_]) + 1, i);
   std::int32_t p = sista_;
   std::int32_t q = -1;
-  while (p >= 0 && (q = LaggTill(p, c, ny)) < 0) p = tillstand_[p].lank;
+  while (p >= 0 && (q = LaggTill(p, c, ny)) < 0) p = Lank(tillstand_[p]);
   sista_ = ny;
+  prefix_.LaggTill() = ny;
   if (p < 0) {
-    tillstand_[ny].lank = 0;
+    tillstand_[ny].lank = 1;  // the root
     return;
   }
-  if (tillstand_[p].langd + 1 == tillstand_[q].langd) {
-    tillstand_[ny].lank = q;
+  const std::int32_t p_langd = Langd(tillstand_[p]);
+  if (p_langd + 1 == Langd(tillstand_[q])) {
+    tillstand_[ny].lank = static_cast<std::uint32_t>(q + 1);
     return;
   }
-  const std::int32_t kopia =
-      NyttTillstand(tillstand_[p].langd + 1, tillstand_[q].forsta);
+  const std::int32_t kopia = NyttTillstand(p_langd + 1, Forsta(tillstand_[q]));
   KopieraKanter(q, kopia);
   tillstand_[kopia].lank = tillstand_[q].lank;
-  while (p >= 0 && ByttMal(p, c, q, kopia)) p = tillstand_[p].lank;
-  tillstand_[q].lank = kopia;
-  tillstand_[ny].lank = kopia;
+  while (p >= 0 && ByttMal(p, c, q, kopia)) p = Lank(tillstand_[p]);
+  tillstand_[q].lank = static_cast<std::uint32_t>(kopia + 1);
+  tillstand_[ny].lank = static_cast<std::uint32_t>(kopia + 1);
+}
+
+std::int32_t SuffixAutomat::ForstaForekomst(std::int32_t e,
+                                            std::int32_t langd) const {
+  // The states on the way hold longer strings whose first occurrence ends
+  // at e too; a text has fewer than two states per position, so the way is
+  // short but for rare texts, which take the slow path instead.
+  constexpr int kMaxSteg = 16;
+  std::int32_t t = prefix_[static_cast<std::size_t>(e)];
+  for (int steg = 0; steg < kMaxSteg; ++steg) {
+    const std::int32_t lank = Lank(tillstand_[t]);
+    if (Langd(tillstand_[lank]) < langd) return t;
+    t = lank;
+  }
+  return -1;
 }
 
 SuffixAutomat::Traff SuffixAutomat::LangstaTidigare(std::size_t s) const {
+  // Comparing the text directly pays once the way back to the state is
+  // shorter than the characters it skips.
+  constexpr std::size_t kMinHopp = 4;
+  const std::size_t n = text_.size();
+  const char* text = text_.data();
   std::int32_t t = 0;
   std::size_t langd = 0;
   const auto fore = static_cast<std::int32_t>(s);
-  while (s + langd < text_.size()) {
-    const std::int32_t u = Ga(t, static_cast<std::uint8_t>(text_[s + langd]));
+  while (s + langd < n) {
+    const std::int32_t u = Ga(t, static_cast<std::uint8_t>(text[s + langd]));
     // Longer runs start no further left, so the first run whose leftmost
     // occurrence does not end before s ends the search.
-    if (u < 0 || tillstand_[u].forsta >= fore) break;
+    if (u < 0 || Forsta(tillstand_[u]) >= fore) break;
     t = u;
     ++langd;
+    // The leftmost occurrence, ending at e, stays the leftmost one while it
+    // goes on matching and ends before s.
+    const auto e = static_cast<std::size_t>(Forsta(tillstand_[t]));
+    const std::size_t grans = std::min(n - s - langd, s - 1 - e);
+    std::size_t k = 0;
+    while (k < grans && text[e + 1 + k] == text[s + langd + k]) ++k;
+    if (k == 0) continue;
+    if (k >= kMinHopp) {
+      const std::int32_t v =
+          ForstaForekomst(static_cast<std::int32_t>(e + k),
+                          static_cast<std::int32_t>(langd + k));
+      if (v >= 0) {
+        t = v;
+        langd += k;
+        continue;
+      }
+    }
+    for (; k > 0; --k) {
+      t = Ga(t, static_cast<std::uint8_t>(text[s + langd]));
+      ++langd;
+    }
   }
   Traff traff;
   traff.langd = langd;
   if (langd > 0) {
-    traff.start = static_cast<std::size_t>(tillstand_[t].forsta) + 1 - langd;
+    traff.start = static_cast<std::size_t>(Forsta(tillstand_[t])) + 1 - langd;
   }
   return traff;
 }

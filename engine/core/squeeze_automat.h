@@ -6,7 +6,15 @@
 // strings (they share all their end positions), so "occurs wholly before s"
 // is "first occurrence ends before s". Building takes amortised constant
 // time per character and a query follows one transition per character of
-// the answer, so packing is linear in the length of the text.
+// the answer, so packing is linear in the length of the text. A query
+// compares the text itself while its leftmost occurrence goes on matching
+// (that occurrence stays the leftmost) and only then looks for the state
+// again, from the state of the prefix ending there.
+//
+// The automaton is bound by memory latency: nearly every step reads a state
+// that no cache holds. A state therefore takes 16 bytes, and most states
+// (those with one transition) keep that transition inside it; a state with
+// more moves all of them to a block of 6, then 12, then a table of 256.
 
 #ifndef PYSSLOARKIV_CORE_SQUEEZE_AUTOMAT_H_
 #define PYSSLOARKIV_CORE_SQUEEZE_AUTOMAT_H_
@@ -15,7 +23,6 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 #include "squeeze_minne.h"
 
@@ -23,8 +30,9 @@ namespace pyssloarkiv {
 
 class SuffixAutomat {
  public:
-  // Longest text the automaton takes (its indexes are 32-bit).
-  static constexpr std::size_t kMaxLangd = std::size_t{1} << 30;
+  // Longest text the automaton takes (lengths and positions of all but the
+  // last character are packed into 28 bits).
+  static constexpr std::size_t kMaxLangd = std::size_t{1} << 28;
 
   // A match: `langd` characters starting at `start` (0-based); `langd` is 0
   // when not even the first character occurs before s.
@@ -35,6 +43,7 @@ class SuffixAutomat {
 
   // Builds the automaton of `text` (at most kMaxLangd characters), which
   // must outlive it. Calls `andas` (when set) after every 64 KiB of text.
+  // Throws std::bad_alloc when the memory runs out.
   SuffixAutomat(std::string_view text, const std::function<void()>& andas);
 
   // The longest prefix of text[s..] that occurs wholly within text[0..s),
@@ -42,23 +51,48 @@ class SuffixAutomat {
   Traff LangstaTidigare(std::size_t s) const;
 
  private:
-  // One state in half a cache line: its first three transitions inline, up
-  // to twelve more in a block of its own, or all of them in a table of 256.
-  struct alignas(32) Tillstand {
-    std::int32_t langd;   // longest string of the state
-    std::int32_t lank;    // suffix link, -1 for the root
-    std::int32_t forsta;  // end index of the first occurrence
-    std::int32_t extra;   // -1: none; >= 0: block; <= -2: table -extra-2
-    std::int32_t mal[3];
-    std::uint8_t tecken[3];
-    std::uint8_t antal;  // transitions, while not in a table
+  // One state. `lf` holds the length of its longest string (bits 0-27),
+  // the end index of its first occurrence + 1 (bits 28-55) and the
+  // character of its only transition (bits 56-63, when kant is kEnkel).
+  struct Tillstand {
+    std::uint64_t lf;
+    std::uint32_t lank;  // suffix link + 1; 0 for the root
+    std::uint32_t kant;  // kind (bits 30-31) and value (bits 0-29)
   };
-  static constexpr int kInline = 3;
-  static constexpr int kBlock = 12;
-  struct alignas(64) Block {
-    std::uint8_t tecken[kBlock];
-    std::int32_t mal[kBlock];
+  static_assert(sizeof(Tillstand) == 16);
+
+  // Kinds of `kant`: one transition (value: target + 1, 0 for none) or the
+  // index of a block of the given size.
+  static constexpr std::uint32_t kEnkel = 0;
+  static constexpr std::uint32_t kLiten = 1;
+  static constexpr std::uint32_t kMellan = 2;
+  static constexpr std::uint32_t kTabell = 3;
+  static constexpr std::uint32_t kVarde = (std::uint32_t{1} << 30) - 1;
+
+  template <int N>
+  struct Block {
+    std::uint8_t tecken[N];
+    std::uint8_t antal;
+    std::int32_t mal[N];
   };
+  struct alignas(32) Liten : Block<6> {};
+  struct alignas(64) Mellan : Block<12> {};
+  struct Tabell {
+    std::int32_t mal[256];  // target + 1; 0 = none
+  };
+
+  static std::int32_t Langd(const Tillstand& t) {
+    return static_cast<std::int32_t>(t.lf & 0xFFFFFFF);
+  }
+  static std::int32_t Forsta(const Tillstand& t) {
+    return static_cast<std::int32_t>((t.lf >> 28) & 0xFFFFFFF) - 1;
+  }
+  static std::uint8_t Tecken(const Tillstand& t) {
+    return static_cast<std::uint8_t>(t.lf >> 56);
+  }
+  static std::int32_t Lank(const Tillstand& t) {
+    return static_cast<std::int32_t>(t.lank) - 1;
+  }
 
   void Utoka(std::uint8_t c, std::int32_t i);
   std::int32_t Ga(std::int32_t t, std::uint8_t c) const;
@@ -71,17 +105,18 @@ class SuffixAutomat {
   std::int32_t LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal);
   // Gives `kopia` the transitions of `original`.
   void KopieraKanter(std::int32_t original, std::int32_t kopia);
-  // Moves the transitions of t into a 256-entry table.
-  void GorTabell(std::int32_t t);
   std::int32_t NyttTillstand(std::int32_t langd, std::int32_t forsta);
+  // The state of text[e + 1 - langd .. e] when that is the first occurrence
+  // of its string, or -1 when it lies more than a few links away.
+  std::int32_t ForstaForekomst(std::int32_t e, std::int32_t langd) const;
 
   std::string_view text_;
   StorVektor<Tillstand> tillstand_;
-  StorVektor<Block> block_;
-  struct Tabell {
-    std::int32_t mal[256];  // target + 1; 0 = none
-  };
+  StorVektor<Liten> sma_;
+  StorVektor<Mellan> mellan_;
   StorVektor<Tabell> tabeller_;
+  // The state made for each position i: the one of text[0..i].
+  StorVektor<std::int32_t> prefix_;
   std::int32_t sista_ = 0;
 };
 
