@@ -49,39 +49,43 @@ std::int32_t SuffixAutomat::NyttTillstand(std::int32_t langd,
 }
 
 std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
+  const std::uint32_t kant = Kant(t, c);
+  return kant == 0 ? -1 : static_cast<std::int32_t>(kant & kMal);
+}
+
+std::uint32_t SuffixAutomat::Kant(std::int32_t t, std::uint8_t c) const {
   const Tillstand& s = tillstand_[t];
   const std::uint32_t varde = s.kant & kVarde;
   switch (s.kant >> 30) {
     case kEnkel:
-      return Tecken(s) == c ? static_cast<std::int32_t>(varde) - 1 : -1;
+      return Tecken(s) == c ? varde : 0;
     case kLiten: {
       const Liten& b = sma_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      return i < 0 ? -1 : b.mal[i];
+      return i < 0 ? 0 : b.mal[i];
     }
     case kMellan: {
       const Mellan& b = mellan_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      return i < 0 ? -1 : b.mal[i];
+      return i < 0 ? 0 : b.mal[i];
     }
     default:
-      return tabeller_[varde].mal[c] - 1;
+      return tabeller_[varde].mal[c];
   }
 }
 
 bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
-                            std::int32_t till) {
+                            std::uint32_t till) {
   Tillstand& s = tillstand_[t];
   if (s.lank != 0) __builtin_prefetch(&tillstand_[s.lank - 1]);
   const std::uint32_t varde = s.kant & kVarde;
-  std::int32_t* m = nullptr;
-  std::int32_t forskjutning = 0;  // what the slot stores minus the target
+  std::uint32_t* m = nullptr;
   switch (s.kant >> 30) {
     case kEnkel:
-      if (Tecken(s) != c || static_cast<std::int32_t>(varde) != fran + 1) {
+      if (Tecken(s) != c || static_cast<std::int32_t>(varde & kMal) != fran) {
         return false;
       }
-      s.kant = static_cast<std::uint32_t>(till + 1);
+      s.kant = till;
       return true;
     case kLiten: {
       Liten& b = sma_[varde];
@@ -97,15 +101,16 @@ bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
     }
     default:
       m = &tabeller_[varde].mal[c];
-      forskjutning = 1;
   }
-  if (m == nullptr || *m != fran + forskjutning) return false;
-  *m = till + forskjutning;
+  if (m == nullptr || static_cast<std::int32_t>(*m & kMal) != fran) {
+    return false;
+  }
+  *m = till;
   return true;
 }
 
-std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
-                                     std::int32_t mal) {
+std::uint32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
+                                      std::uint32_t kant) {
   Tillstand& s = tillstand_[t];
   // The next state of the suffix-link walk is fetched while this one's
   // transitions are searched.
@@ -114,21 +119,21 @@ std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
   switch (s.kant >> 30) {
     case kEnkel: {
       if (varde == 0) {
-        s.kant = static_cast<std::uint32_t>(mal + 1);
+        s.kant = kant;
         s.lf = (s.lf & ((std::uint64_t{1} << 56) - 1)) |
                (static_cast<std::uint64_t>(c) << 56);
-        return -1;
+        return 0;
       }
-      if (Tecken(s) == c) return static_cast<std::int32_t>(varde) - 1;
+      if (Tecken(s) == c) return varde;
       const std::uint32_t nr = static_cast<std::uint32_t>(sma_.size());
       Liten& b = sma_.LaggTill();
       b.tecken[0] = Tecken(s);
-      b.mal[0] = static_cast<std::int32_t>(varde) - 1;
+      b.mal[0] = varde;
       b.tecken[1] = c;
-      b.mal[1] = mal;
+      b.mal[1] = kant;
       b.antal = 2;
       s.kant = (kLiten << 30) | nr;
-      return -1;
+      return 0;
     }
     case kLiten: {
       Liten& b = sma_[varde];
@@ -136,9 +141,9 @@ std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
       if (i >= 0) return b.mal[i];
       if (b.antal < 6) {
         b.tecken[b.antal] = c;
-        b.mal[b.antal] = mal;
+        b.mal[b.antal] = kant;
         ++b.antal;
-        return -1;
+        return 0;
       }
       // The small block stays unused from now on.
       const std::uint32_t nr = static_cast<std::uint32_t>(mellan_.size());
@@ -146,10 +151,10 @@ std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
       std::copy_n(b.tecken, 6, m.tecken);
       std::copy_n(b.mal, 6, m.mal);
       m.tecken[6] = c;
-      m.mal[6] = mal;
+      m.mal[6] = kant;
       m.antal = 7;
       s.kant = (kMellan << 30) | nr;
-      return -1;
+      return 0;
     }
     case kMellan: {
       Mellan& b = mellan_[varde];
@@ -157,70 +162,93 @@ std::int32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
       if (i >= 0) return b.mal[i];
       if (b.antal < 12) {
         b.tecken[b.antal] = c;
-        b.mal[b.antal] = mal;
+        b.mal[b.antal] = kant;
         ++b.antal;
-        return -1;
+        return 0;
       }
       const std::uint32_t nr = static_cast<std::uint32_t>(tabeller_.size());
-      std::int32_t* tabell = tabeller_.LaggTill().mal;
-      for (int j = 0; j < 12; ++j) tabell[b.tecken[j]] = b.mal[j] + 1;
-      tabell[c] = mal + 1;
+      std::uint32_t* tabell = tabeller_.LaggTill().mal;
+      for (int j = 0; j < 12; ++j) tabell[b.tecken[j]] = b.mal[j];
+      tabell[c] = kant;
       s.kant = (kTabell << 30) | nr;
-      return -1;
+      return 0;
     }
     default: {
-      std::int32_t& m = tabeller_[varde].mal[c];
-      if (m > 0) return m - 1;
-      m = mal + 1;
-      return -1;
+      std::uint32_t& m = tabeller_[varde].mal[c];
+      if (m != 0) return m;
+      m = kant;
+      return 0;
     }
   }
 }
 
 void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
+  // The copy's strings are shorter than the original's, so none of its
+  // transitions is solid.
   const Tillstand o = tillstand_[original];
   Tillstand& k = tillstand_[kopia];
   const std::uint32_t varde = o.kant & kVarde;
   switch (o.kant >> 30) {
     case kEnkel:
-      k.kant = o.kant;
+      k.kant = o.kant & ~kFast;
       k.lf = (k.lf & ((std::uint64_t{1} << 56) - 1)) |
              (static_cast<std::uint64_t>(Tecken(o)) << 56);
       return;
-    case kLiten:
+    case kLiten: {
       k.kant = (kLiten << 30) | static_cast<std::uint32_t>(sma_.size());
-      sma_.LaggTill() = sma_[varde];
+      Liten& b = sma_.LaggTill();
+      b = sma_[varde];
+      for (std::uint32_t& m : b.mal) m &= ~kFast;
       return;
-    case kMellan:
+    }
+    case kMellan: {
       k.kant = (kMellan << 30) | static_cast<std::uint32_t>(mellan_.size());
-      mellan_.LaggTill() = mellan_[varde];
+      Mellan& b = mellan_.LaggTill();
+      b = mellan_[varde];
+      for (std::uint32_t& m : b.mal) m &= ~kFast;
       return;
-    default:
+    }
+    default: {
       k.kant = (kTabell << 30) | static_cast<std::uint32_t>(tabeller_.size());
-      tabeller_.LaggTill() = tabeller_[varde];
+      Tabell& b = tabeller_.LaggTill();
+      b = tabeller_[varde];
+      for (std::uint32_t& m : b.mal) m &= ~kFast;
+    }
   }
 }
 
 void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
   const std::int32_t ny = NyttTillstand(Langd(tillstand_[sista_]) + 1, i);
+  // Only the transition from the last state to the new one is solid.
   std::int32_t p = sista_;
-  std::int32_t q = -1;
-  while (p >= 0 && (q = LaggTill(p, c, ny)) < 0) p = Lank(tillstand_[p]);
+  std::uint32_t kant = LaggTill(p, c, static_cast<std::uint32_t>(ny) | kFast);
+  while (kant == 0) {
+    p = Lank(tillstand_[p]);
+    if (p < 0) break;
+    kant = LaggTill(p, c, static_cast<std::uint32_t>(ny));
+  }
   sista_ = ny;
   prefix_.LaggTill() = ny;
   if (p < 0) {
     tillstand_[ny].lank = 1;  // the root
     return;
   }
-  const std::int32_t p_langd = Langd(tillstand_[p]);
-  if (p_langd + 1 == Langd(tillstand_[q])) {
+  const auto q = static_cast<std::int32_t>(kant & kMal);
+  if ((kant & kFast) != 0) {
     tillstand_[ny].lank = static_cast<std::uint32_t>(q + 1);
     return;
   }
-  const std::int32_t kopia = NyttTillstand(p_langd + 1, Forsta(tillstand_[q]));
+  const std::int32_t kopia =
+      NyttTillstand(Langd(tillstand_[p]) + 1, Forsta(tillstand_[q]));
   KopieraKanter(q, kopia);
   tillstand_[kopia].lank = tillstand_[q].lank;
-  while (p >= 0 && ByttMal(p, c, q, kopia)) p = Lank(tillstand_[p]);
+  // p's transition to the copy is solid, those of shorter states are not.
+  if (ByttMal(p, c, q, static_cast<std::uint32_t>(kopia) | kFast)) {
+    p = Lank(tillstand_[p]);
+    while (p >= 0 && ByttMal(p, c, q, static_cast<std::uint32_t>(kopia))) {
+      p = Lank(tillstand_[p]);
+    }
+  }
   tillstand_[q].lank = static_cast<std::uint32_t>(kopia + 1);
   tillstand_[ny].lank = static_cast<std::uint32_t>(kopia + 1);
 }

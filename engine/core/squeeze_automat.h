@@ -61,24 +61,29 @@ class SuffixAutomat {
   };
   static_assert(sizeof(Tillstand) == 16);
 
-  // Kinds of `kant`: one transition (value: target + 1, 0 for none) or the
-  // index of a block of the given size.
+  // Kinds of `kant`: one transition (value: its target, 0 for none, as the
+  // root is nobody's target) or the index of a block of the given size.
   static constexpr std::uint32_t kEnkel = 0;
   static constexpr std::uint32_t kLiten = 1;
   static constexpr std::uint32_t kMellan = 2;
   static constexpr std::uint32_t kTabell = 3;
   static constexpr std::uint32_t kVarde = (std::uint32_t{1} << 30) - 1;
+  // A transition is its target with kFast set when it is solid (the
+  // target's longest string is the source's longest one plus a character),
+  // so extending needs no look at the target. 0 is no transition.
+  static constexpr std::uint32_t kFast = std::uint32_t{1} << 29;
+  static constexpr std::uint32_t kMal = kFast - 1;
 
   template <int N>
   struct Block {
     std::uint8_t tecken[N];
     std::uint8_t antal;
-    std::int32_t mal[N];
+    std::uint32_t mal[N];
   };
   struct alignas(32) Liten : Block<6> {};
   struct alignas(64) Mellan : Block<12> {};
   struct Tabell {
-    std::int32_t mal[256];  // target + 1; 0 = none
+    std::uint32_t mal[256];
   };
 
   static std::int32_t Langd(const Tillstand& t) {
@@ -95,14 +100,17 @@ class SuffixAutomat {
   }
 
   void Utoka(std::uint8_t c, std::int32_t i);
+  // The target of t's transition on c, or -1.
   std::int32_t Ga(std::int32_t t, std::uint8_t c) const;
-  // Points t's transition on c at `till` when it points at `fran`; false
+  // t's transition on c (with kFast), or 0.
+  std::uint32_t Kant(std::int32_t t, std::uint8_t c) const;
+  // Sets t's transition on c to `till` when it leads to `fran`; false
   // (changing nothing) otherwise.
   bool ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
-               std::int32_t till);
-  // Adds t --c--> mal when t has no transition on c and returns -1; when it
-  // has one, returns its target and adds nothing.
-  std::int32_t LaggTill(std::int32_t t, std::uint8_t c, std::int32_t mal);
+               std::uint32_t till);
+  // Adds the transition `kant` on c to t when t has none on c and returns 0;
+  // when it has one, returns it and adds nothing.
+  std::uint32_t LaggTill(std::int32_t t, std::uint8_t c, std::uint32_t kant);
   // Gives `kopia` the transitions of `original`.
   void KopieraKanter(std::int32_t original, std::int32_t kopia);
   std::int32_t NyttTillstand(std::int32_t langd, std::int32_t forsta);

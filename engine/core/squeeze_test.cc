@@ -140,6 +140,39 @@ TEST(Packning, UpprepningarLikaMedOrakel) {
   }
 }
 
+TEST(Packning, KopiorMedAndringarLikaMedOrakel) {
+  // Long copies of earlier text, now and then changed in one character:
+  // the packer follows the leftmost occurrence through the text itself and
+  // then goes back to the automaton, whose states here get many
+  // transitions (blocks and tables, and copies of them).
+  std::mt19937 slump(31);
+  const int alfabet[] = {2, 4, 26, 64, 256};
+  for (int a : alfabet) {
+    for (int varv = 0; varv < 2; ++varv) {
+      std::string text;
+      auto slumptecken = [&] {
+        return static_cast<char>('0' + static_cast<int>(slump() % a));
+      };
+      for (int i = 0; i < 100; ++i) text.push_back(slumptecken());
+      while (text.size() < 20000) {
+        if (slump() % 3 == 0) {
+          for (int i = static_cast<int>(slump() % 20); i >= 0; --i) {
+            text.push_back(slumptecken());
+          }
+          continue;
+        }
+        const std::size_t langd = 1 + slump() % 400;
+        const std::size_t fran = slump() % text.size();
+        std::string kopia = text.substr(fran, langd);
+        if (slump() % 2 == 0) kopia[slump() % kopia.size()] = slumptecken();
+        text += kopia;
+      }
+      KontrolleraMotOrakel(text, "kopior, alfabet " + std::to_string(a) +
+                                     ", varv " + std::to_string(varv));
+    }
+  }
+}
+
 TEST(Packning, AllaKoderLikaMedOrakel) {
   std::string alla;
   for (int i = 0; i < 256; ++i) alla.push_back(static_cast<char>(i));
