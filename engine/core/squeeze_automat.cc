@@ -219,9 +219,13 @@ void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
 
 void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
   const std::int32_t ny = NyttTillstand(Langd(tillstand_[sista_]) + 1, i);
-  // Only the transition from the last state to the new one is solid.
+  // Only the transition from the last state to the new one is solid. The
+  // last state has no transition yet: it was made by the previous step.
   std::int32_t p = sista_;
-  std::uint32_t kant = LaggTill(p, c, static_cast<std::uint32_t>(ny) | kFast);
+  Tillstand& sist = tillstand_[p];
+  sist.kant = static_cast<std::uint32_t>(ny) | kFast;
+  sist.lf |= static_cast<std::uint64_t>(c) << 56;
+  std::uint32_t kant = 0;
   while (kant == 0) {
     p = Lank(tillstand_[p]);
     if (p < 0) break;
