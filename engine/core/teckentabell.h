@@ -1,10 +1,6 @@
-// Windows-1252 coding of texts: UTF-8 in memory at the public interface,
-// one byte per character in files, packing and the cipher.
-//
-// The mapping is a bijection between the 256 byte codes and 256 Unicode
-// characters: the five codes that Windows-1252 leaves undefined (0x81, 0x8D,
-// 0x8F, 0x90, 0x9D) map to U+0081, U+008D, U+008F, U+0090 and U+009D, so
-// every byte string survives a round trip through UTF-8.
+// The engine's inside of the Windows-1252 coding (pyssloarkiv/kodning.h):
+// conversions without copies, and case-insensitive comparison that
+// allocates nothing.
 
 #ifndef PYSSLOARKIV_CORE_TECKENTABELL_H_
 #define PYSSLOARKIV_CORE_TECKENTABELL_H_
@@ -12,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace pyssloarkiv {
+#include "pyssloarkiv/kodning.h"
 
-// Codes `utf8` into Windows-1252 bytes in `*out` (replacing its content).
-// Returns false, leaving `*out` unspecified, when `utf8` is not valid UTF-8
-// or holds a character that Windows-1252 cannot represent.
-bool TillCp1252(std::string_view utf8, std::string* out);
+namespace pyssloarkiv {
 
 // As TillCp1252, but without copying when `utf8` is plain ASCII (which
 // codes to itself): `*ut` then views `utf8`, else `*buf`, which receives the
@@ -27,8 +20,6 @@ bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut);
 // True when every byte of `s` is below 0x80.
 bool ArAscii(std::string_view s);
 
-// Decodes Windows-1252 bytes into UTF-8. Never fails.
-std::string FranCp1252(std::string_view cp1252);
 // Appends the UTF-8 form of `cp1252` to `*out`.
 void LaggTillFranCp1252(std::string_view cp1252, std::string* out);
 
@@ -45,9 +36,6 @@ bool LikaGemener(std::string_view a, std::string_view b);
 // (see TillGemener) and `hoe` is lower-cased on the fly. An empty needle
 // occurs in every non-empty text. Allocates nothing.
 bool FinnsMedGemener(std::string_view hoe, std::string_view nal_gemen);
-
-// `s` lower-cased.
-std::string TillGemener(std::string_view s);
 
 // A name or value to look for case-insensitively: coded into Windows-1252
 // and lower-cased once, so that comparing allocates nothing. A text that

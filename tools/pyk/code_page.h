@@ -4,9 +4,9 @@
 // character; the engine's interface speaks UTF-8. The mapping is a bijection
 // between the 256 byte codes and 256 Unicode characters (the five codes that
 // Windows-1252 leaves undefined map to U+0081, U+008D, U+008F, U+0090 and
-// U+009D), so any byte string survives a trip through UTF-8. The tool keeps
-// its own copy of this small table to check values before an import and to
-// carry raw bytes through the text transform.
+// U+009D), so any byte string survives a trip through UTF-8. The tool uses
+// the engine's coding (pyssloarkiv/kodning.h) to check values before an
+// import and to carry raw bytes through the text transform.
 
 #ifndef PYK_CODE_PAGE_H_
 #define PYK_CODE_PAGE_H_
@@ -15,10 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "pyssloarkiv/kodning.h"
+
 namespace pyk {
 
 // The longest text, in bytes once coded, that a database file can hold.
-inline constexpr std::size_t kLongestStoredText = 65535;
+inline constexpr std::size_t kLongestStoredText = pyssloarkiv::kLangstaText;
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
