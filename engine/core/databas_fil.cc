@@ -154,10 +154,21 @@ class Lasare {
     if (!allokerad) return true;
     k->Reservera(n, 0);
     k->AndraStorlek(0);
-    std::string_view v;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!Text(&v)) return false;
-      k->LaggTill(v);
+    // Values straight from the source's buffer, as many at a time as it
+    // holds whole.
+    for (std::size_t i = 0; i < n;) {
+      const std::string_view f = in_.Titta(2 + Kolumn::kMaxLangd);
+      std::size_t las = 0;
+      while (i < n && f.size() - las >= 2) {
+        const auto* b = reinterpret_cast<const unsigned char*>(f.data() + las);
+        const std::size_t langd = b[0] | (b[1] << 8);
+        if (f.size() - las - 2 < langd) break;
+        k->LaggTill(f.substr(las + 2, langd));
+        las += 2 + langd;
+        ++i;
+      }
+      if (las == 0) return false;  // the data ends inside a value
+      in_.Hoppa(las);
     }
     k->Trimma();
     return true;

@@ -86,39 +86,49 @@ bool FilSink::Tom() {
   return fel_ == 0;
 }
 
-FilKalla::FilKalla(int fd) : fd_(fd) {
+FilKalla::FilKalla(int fd) : fd_(fd), buf_(new char[kBuffert]) {
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     fel_ = errno;
     return;
   }
   const off_t pos = ::lseek(fd, 0, SEEK_CUR);
-  if (pos >= 0 && st.st_size > pos)
+  if (pos >= 0 && st.st_size > pos) {
     kvar_ = static_cast<std::uint64_t>(st.st_size - pos);
+  }
+}
+
+bool FilKalla::Fyll(std::size_t n) {
+  n = std::min<std::uint64_t>(std::min(n, kBuffert), kvar_);
+  if (fel_ != 0) return false;
+  if (slut_ - pos_ >= n) return true;
+  // Move what is left to the front and fill up behind it, never past what
+  // the file held when it was opened.
+  std::memmove(buf_.get(), buf_.get() + pos_, slut_ - pos_);
+  slut_ -= pos_;
+  pos_ = 0;
+  const std::size_t mal = std::min<std::uint64_t>(kBuffert, kvar_);
+  while (slut_ < mal) {
+    ssize_t r;
+    do {
+      r = ::read(fd_, buf_.get() + slut_, mal - slut_);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0) {
+      fel_ = r < 0 ? errno : EIO;  // the file shrank under us
+      return false;
+    }
+    slut_ += static_cast<std::size_t>(r);
+  }
+  return true;
 }
 
 bool FilKalla::Las(char* p, std::size_t n) {
-  if (fel_ != 0 || n > kvar_) return false;
-  kvar_ -= n;
+  if (n > kvar_) return false;
   while (n > 0) {
-    if (pos_ == buf_.size()) {
-      buf_.resize(kBuffert);
-      ssize_t r;
-      do {
-        r = ::read(fd_, buf_.data(), buf_.size());
-      } while (r < 0 && errno == EINTR);
-      if (r <= 0) {
-        fel_ = r < 0 ? errno : EIO;  // the file shrank under us
-        buf_.clear();
-        pos_ = 0;
-        return false;
-      }
-      buf_.resize(static_cast<std::size_t>(r));
-      pos_ = 0;
-    }
-    const std::size_t m = std::min(n, buf_.size() - pos_);
-    std::memcpy(p, buf_.data() + pos_, m);
-    pos_ += m;
+    const std::size_t m = std::min(n, kBuffert);
+    if (!Fyll(m)) return false;
+    std::memcpy(p, buf_.get() + pos_, m);
+    Hoppa(m);
     p += m;
     n -= m;
   }
@@ -126,32 +136,15 @@ bool FilKalla::Las(char* p, std::size_t n) {
 }
 
 const char* FilKalla::Ta(std::size_t n) {
-  if (fel_ != 0 || n > kvar_) return nullptr;
-  if (buf_.size() - pos_ < n) {
-    // Move what is left to the front and fill up behind it.
-    buf_.erase(0, pos_);
-    pos_ = 0;
-    const std::size_t har = buf_.size();
-    buf_.resize(std::max<std::size_t>(kBuffert, n));
-    std::size_t fyllt = har;
-    while (fyllt < n) {
-      ssize_t r;
-      do {
-        r = ::read(fd_, buf_.data() + fyllt, buf_.size() - fyllt);
-      } while (r < 0 && errno == EINTR);
-      if (r <= 0) {
-        fel_ = r < 0 ? errno : EIO;  // the file shrank under us
-        buf_.clear();
-        return nullptr;
-      }
-      fyllt += static_cast<std::size_t>(r);
-    }
-    buf_.resize(fyllt);
-  }
-  kvar_ -= n;
-  const char* p = buf_.data() + pos_;
-  pos_ += n;
+  if (n > kvar_ || n > kBuffert || !Fyll(n)) return nullptr;
+  const char* p = buf_.get() + pos_;
+  Hoppa(n);
   return p;
+}
+
+std::string_view FilKalla::Titta(std::size_t n) {
+  if (!Fyll(n)) return {};
+  return std::string_view(buf_.get() + pos_, slut_ - pos_);
 }
 
 int LasHelaFilen(const std::string& sokvag, std::string* ut) {

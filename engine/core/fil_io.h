@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ class ByteSource {
   // Reads n bytes (at most 65536) and returns a pointer to them, valid until
   // the next read; nullptr when fewer remain or the read fails.
   virtual const char* Ta(std::size_t n) = 0;
+  // The bytes that can be read next without copying, at least
+  // min(n, Kvar()) of them (n at most 1 MiB) unless a read fails; nothing
+  // is consumed. Hoppa(k) then consumes k of them.
+  virtual std::string_view Titta(std::size_t n) = 0;
+  virtual void Hoppa(std::size_t k) = 0;
   // Bytes not yet read.
   virtual std::uint64_t Kvar() const = 0;
   // 0, or the errno of a failed read.
@@ -59,6 +65,8 @@ class MinnesKalla : public ByteSource {
   explicit MinnesKalla(std::string_view data) : data_(data) {}
   bool Las(char* p, std::size_t n) override;
   const char* Ta(std::size_t n) override;
+  std::string_view Titta(std::size_t) override { return data_.substr(pos_); }
+  void Hoppa(std::size_t k) override { pos_ += k; }
   std::uint64_t Kvar() const override { return data_.size() - pos_; }
 
  private:
@@ -90,15 +98,25 @@ class FilKalla : public ByteSource {
   explicit FilKalla(int fd);
   bool Las(char* p, std::size_t n) override;
   const char* Ta(std::size_t n) override;
+  std::string_view Titta(std::size_t n) override;
+  void Hoppa(std::size_t k) override {
+    pos_ += k;
+    kvar_ -= k;
+  }
   std::uint64_t Kvar() const override { return kvar_; }
   int OsFel() const override { return fel_; }
 
  private:
+  // Makes at least min(n, buffer size, kvar_) bytes available from pos_
+  // on; false when a read fails.
+  bool Fyll(std::size_t n);
+
   int fd_;
   int fel_ = 0;
   std::uint64_t kvar_ = 0;  // bytes of the file not yet handed out
-  std::string buf_;
-  std::size_t pos_ = 0;
+  std::unique_ptr<char[]> buf_;
+  std::size_t pos_ = 0;   // next byte to hand out
+  std::size_t slut_ = 0;  // end of the bytes read into buf_
 };
 
 // Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.

@@ -5,21 +5,6 @@
 
 namespace pyssloarkiv {
 
-namespace {
-
-constexpr std::uint64_t Ref(std::uint64_t offset, std::size_t langd) {
-  return (offset << 16) | langd;
-}
-
-}  // namespace
-
-std::uint64_t Kolumn::Lagra(std::string_view v) {
-  if (v.empty()) return 0;
-  const std::uint64_t offset = data_.size();
-  data_.append(v);
-  return Ref(offset, v.size());
-}
-
 void Kolumn::Satt(std::size_t i, std::string_view v) {
   const std::uint64_t gammal = ref_[i];
   const std::size_t gammal_langd = gammal & 0xFFFF;
@@ -42,12 +27,6 @@ void Kolumn::AndraStorlek(std::size_t n) {
   ref_.resize(n, 0);  // strong guarantee: unchanged when it throws
   allokerad_ = true;
   KompakteraVidBehov();
-}
-
-void Kolumn::LaggTill(std::string_view v) {
-  ref_.push_back(0);
-  allokerad_ = true;
-  ref_.back() = Lagra(v);
 }
 
 void Kolumn::TaBort(std::size_t i) {

@@ -43,7 +43,10 @@ class Kolumn {
   void AndraStorlek(std::size_t n);
 
   // Appends `v` (allocating the array).
-  void LaggTill(std::string_view v);
+  void LaggTill(std::string_view v) {
+    allokerad_ = true;
+    ref_.push_back(Lagra(v));
+  }
 
   // Removes element i, moving the later ones down; requires i < Antal().
   void TaBort(std::size_t i);
@@ -67,7 +70,16 @@ class Kolumn {
   friend bool operator==(const Kolumn& a, const Kolumn& b);
 
  private:
-  std::uint64_t Lagra(std::string_view v);
+  static constexpr std::uint64_t Ref(std::uint64_t offset, std::size_t langd) {
+    return (offset << 16) | langd;
+  }
+  // Puts `v` at the end of the text buffer and returns its reference.
+  std::uint64_t Lagra(std::string_view v) {
+    if (v.empty()) return 0;
+    const std::uint64_t offset = data_.size();
+    data_.append(v);
+    return Ref(offset, v.size());
+  }
   void KompakteraVidBehov();
 
   bool allokerad_ = false;
