@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "arkiv_motor.h"
 #include "databas_fil.h"
@@ -130,25 +129,10 @@ Inlasning LasPost(const std::string& sokvag, bool saknad_ogiltig, Databas* db,
 // Creates a new, owner-only file beside `mal` and returns its path with the
 // descriptor in `*fd`; "" with `*fel` set when it cannot be created.
 std::string NyTempfil(const std::string& mal, int* fd, int* fel) {
-  const auto snedstreck = mal.find_last_of('/');
-  const std::string mapp =
-      snedstreck == std::string::npos ? "" : mal.substr(0, snedstreck + 1);
-  const std::string bas =
-      snedstreck == std::string::npos ? mal : mal.substr(snedstreck + 1);
-  std::random_device slump;
-  for (int forsok = 0; forsok < 100; ++forsok) {
-    char svans[32];
-    std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
-    const std::string temp = mapp + "." + bas + svans;
-    *fd = ::open(temp.c_str(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (*fd >= 0) return temp;
-    if (errno != EEXIST) {
-      *fel = errno;
-      return "";
-    }
-  }
-  *fel = EEXIST;
+  std::string temp;
+  *fd = SkapaTempfilBredvid(mal, 0600, &temp);
+  if (*fd >= 0) return temp;
+  *fel = errno;
   return "";
 }
 

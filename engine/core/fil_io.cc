@@ -161,26 +161,36 @@ int LasHelaFilen(const std::string& sokvag, std::string* ut) {
   return fel;
 }
 
+int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
+                        std::string* temp) {
+  const auto snedstreck = mal.find_last_of('/');
+  const std::string mapp =
+      snedstreck == std::string::npos ? "" : mal.substr(0, snedstreck + 1);
+  const std::string bas =
+      snedstreck == std::string::npos ? mal : mal.substr(snedstreck + 1);
+  std::random_device slump;
+  for (int forsok = 0; forsok < 100; ++forsok) {
+    char svans[32];
+    std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
+    *temp = mapp + "." + bas + svans;
+    const int fd =
+        ::open(temp->c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, lage);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 int ErsattFilSakert(const std::string& mal,
                     const std::function<bool(ByteSink&)>& fyll) {
   mode_t lage = 0666 & ~Umask();
   struct stat st;
   if (::stat(mal.c_str(), &st) == 0) lage = st.st_mode & 07777;
 
-  const std::string mapp = Mapp(mal);
-  const std::string bas = mal.substr(mal.find_last_of('/') + 1);
-  std::random_device slump;
   std::string temp;
-  int fd = -1;
-  for (int forsok = 0; forsok < 100 && fd < 0; ++forsok) {
-    char svans[32];
-    std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
-    temp = (mapp == "/" ? "" : mapp) + "/." + bas + svans;
-    fd = ::open(temp.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) return errno;
-  }
-  if (fd < 0) return EEXIST;
+  const int fd = SkapaTempfilBredvid(mal, 0600, &temp);
+  if (fd < 0) return errno;
 
   int fel = 0;
   {
@@ -200,7 +210,7 @@ int ErsattFilSakert(const std::string& mal,
     ::unlink(temp.c_str());
     return fel;
   }
-  const int dfd = ::open(mapp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dfd = ::open(Mapp(mal).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return errno;
   if (::fsync(dfd) != 0) fel = errno;
   ::close(dfd);

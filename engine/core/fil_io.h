@@ -7,6 +7,8 @@
 #ifndef PYSSLOARKIV_CORE_FIL_IO_H_
 #define PYSSLOARKIV_CORE_FIL_IO_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -121,6 +123,12 @@ class FilKalla : public ByteSource {
 
 // Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
 int LasHelaFilen(const std::string& sokvag, std::string* ut);
+
+// Creates a new file beside `mal` (same folder, a hidden name ending in
+// ".tmp") exclusively, never through a symbolic link, with the permission
+// bits `lage` less the umask. Returns its descriptor with its path in
+// `*temp`, or -1 with errno set.
+int SkapaTempfilBredvid(const std::string& mal, mode_t lage, std::string* temp);
 
 // Replaces (or creates) the file `mal` so that it is never half-written: a
 // temporary file is created exclusively in the same folder, filled by

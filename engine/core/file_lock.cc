@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "fil_io.h"
 #include "ole_datum.h"
@@ -121,36 +120,21 @@ Lasresultat LasLasfil(const std::string& lasfil, Lasning* rec, int* fel) {
 // path, or "" with `*fel` set.
 std::string SkrivTempfil(const std::string& lasfil, const std::string& innehall,
                          int* fel) {
-  const auto snedstreck = lasfil.find_last_of('/');
-  const std::string mapp =
-      snedstreck == std::string::npos ? "" : lasfil.substr(0, snedstreck + 1);
-  const std::string bas =
-      snedstreck == std::string::npos ? lasfil : lasfil.substr(snedstreck + 1);
-  std::random_device slump;
-  for (int forsok = 0; forsok < 100; ++forsok) {
-    char svans[32];
-    std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
-    const std::string temp = mapp + "." + bas + svans;
-    const int fd =
-        ::open(temp.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      *fel = errno;
-      return "";
-    }
-    ssize_t w;
-    do {
-      w = ::write(fd, innehall.data(), innehall.size());
-    } while (w < 0 && errno == EINTR);
-    *fel = w < 0 ? errno
-                 : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
-    if (::close(fd) != 0 && *fel == 0) *fel = errno;
-    if (*fel == 0) return temp;
-    ::unlink(temp.c_str());
+  std::string temp;
+  const int fd = SkapaTempfilBredvid(lasfil, 0666, &temp);
+  if (fd < 0) {
+    *fel = errno;
     return "";
   }
-  *fel = EEXIST;
+  ssize_t w;
+  do {
+    w = ::write(fd, innehall.data(), innehall.size());
+  } while (w < 0 && errno == EINTR);
+  *fel = w < 0 ? errno
+               : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
+  if (::close(fd) != 0 && *fel == 0) *fel = errno;
+  if (*fel == 0) return temp;
+  ::unlink(temp.c_str());
   return "";
 }
 
