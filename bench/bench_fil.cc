@@ -18,6 +18,7 @@
 #include <string>
 
 #include "arkiv_motor.h"
+#include "bench_verktyg.h"
 #include "databas_fil.h"
 #include "fil_io.h"
 #include "pyssloarkiv/scripted.h"
@@ -25,42 +26,13 @@
 namespace pyssloarkiv {
 namespace {
 
+using bench::Kolla;
+using bench::Sekunder;
+using bench::SqliteInfoga;
+using bench::SqliteLasAllt;
+using bench::Varden;
+
 constexpr int kFalt = 10;
-
-double Sekunder(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-// Values of 5 to 20 letters a-y, the same sequence for both engines.
-class Varden {
- public:
-  Varden() {
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> bokstav('a', 'y');
-    pool_.resize(1 << 22);
-    for (char& c : pool_) c = static_cast<char>(bokstav(rng));
-  }
-  std::string_view Nasta() {
-    tal_ ^= tal_ << 13;
-    tal_ ^= tal_ >> 7;
-    tal_ ^= tal_ << 17;
-    const std::size_t langd = 5 + tal_ % 16;
-    return std::string_view(pool_).substr((tal_ >> 8) % (pool_.size() - 20),
-                                          langd);
-  }
-
- private:
-  std::string pool_;
-  std::uint64_t tal_ = 88172645463325252ull;
-};
-
-void Kolla(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
 
 void Rad(const char* steg, double projekt, const char* mot, double annan) {
   std::printf("%-34s %8.3f s   %-22s %8.3f s   ratio %.2f\n", steg, projekt,
@@ -147,46 +119,13 @@ int Kor(int poster) {
   // SQLite writing and reading the same table.
   sqlite3* s;
   Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
-  std::string skapa_sql = "CREATE TABLE T (";
-  std::string infoga = "INSERT INTO T VALUES (";
-  for (int f = 0; f < kFalt; ++f) {
-    skapa_sql += (f ? ", Falt" : "Falt") + std::to_string(f) + " TEXT";
-    infoga += f ? ", ?" : "?";
-  }
-  Kolla(sqlite3_exec(s, (skapa_sql + ")").c_str(), nullptr, nullptr, nullptr),
-        s);
   Varden varden;
-  start = std::chrono::steady_clock::now();
-  Kolla(sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr), s);
-  sqlite3_stmt* ins;
-  Kolla(sqlite3_prepare_v2(s, (infoga + ")").c_str(), -1, &ins, nullptr), s);
-  for (int r = 0; r < poster; ++r) {
-    for (int f = 0; f < kFalt; ++f) {
-      const std::string_view v = varden.Nasta();
-      sqlite3_bind_text(ins, f + 1, v.data(), static_cast<int>(v.size()),
-                        SQLITE_STATIC);
-    }
-    Kolla(sqlite3_step(ins), s);
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  Kolla(sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr), s);
-  const double sql_skriv = Sekunder(start);
+  const double sql_skriv = SqliteInfoga(
+      s, poster, kFalt, [&varden](int, int) { return varden.Nasta(); });
   sqlite3_close(s);
-
   Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
-  start = std::chrono::steady_clock::now();
-  sqlite3_stmt* sel;
-  Kolla(sqlite3_prepare_v2(s, "SELECT * FROM T", -1, &sel, nullptr), s);
-  std::size_t rader = 0;
-  while (sqlite3_step(sel) == SQLITE_ROW) {
-    for (int f = 0; f < kFalt; ++f) {
-      if (!sqlite3_column_text(sel, f)) return 1;
-    }
-    ++rader;
-  }
-  sqlite3_finalize(sel);
-  const double sql_las = Sekunder(start);
+  std::size_t rader;
+  const double sql_las = SqliteLasAllt(s, kFalt, &rader);
   sqlite3_close(s);
   if (rader != static_cast<std::size_t>(poster)) return 1;
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "arkiv_motor.h"
+#include "bench_verktyg.h"
 #include "databas_fil.h"
 #include "fil_io.h"
 #include "pyssloarkiv/pyssloarkiv.h"
@@ -31,39 +32,26 @@ extern char** environ;
 namespace pyssloarkiv {
 namespace {
 
+using bench::Kolla;
+using bench::Sekunder;
+using bench::SqliteInfoga;
+using bench::SqliteLasAllt;
+
 constexpr int kFalt = 10;
 constexpr char kNal[] = "zfinnz";
 
-double Sekunder(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                       start)
-      .count();
-}
-
-// Values of 5 to 20 letters a-y, cut from a pool of random letters so that
-// making them costs next to nothing; the last record's first field holds
-// the needle.
+// The benchmark's values; the last record's first field holds the needle.
 class Varden {
  public:
-  explicit Varden(int poster) : poster_(poster) {
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> bokstav('a', 'y');
-    pool_.resize(1 << 22);
-    for (char& c : pool_) c = static_cast<char>(bokstav(rng));
-  }
+  explicit Varden(int poster) : poster_(poster) {}
   std::string Nasta(int r, int f) {
     if (r == poster_ - 1 && f == 0) return std::string("ab") + kNal + "cd";
-    tal_ ^= tal_ << 13;
-    tal_ ^= tal_ >> 7;
-    tal_ ^= tal_ << 17;
-    const std::size_t langd = 5 + tal_ % 16;
-    return pool_.substr((tal_ >> 8) % (pool_.size() - 20), langd);
+    return std::string(varden_.Nasta());
   }
 
  private:
   int poster_;
-  std::string pool_;
-  std::uint64_t tal_ = 88172645463325252ull;
+  bench::Varden varden_;
 };
 
 long PeakRssKb() {
@@ -113,13 +101,6 @@ int Ladda(const char* fil) {
 void Rapport(const char* steg, double projekt, double sqlite) {
   std::printf("%-28s %9.3f s   SQLite %9.3f s   ratio %.2f\n", steg, projekt,
               sqlite, projekt / sqlite);
-}
-
-void Kolla(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
 }
 
 int Kor(int poster) {
@@ -187,62 +168,30 @@ int Kor(int poster) {
   // --- SQLite ---
   sqlite3* s;
   Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
-  std::string skapa = "CREATE TABLE T (";
-  std::string infoga = "INSERT INTO T VALUES (";
-  for (int f = 0; f < kFalt; ++f) {
-    skapa += (f ? ", " : "") + falt[f] + " TEXT";
-    infoga += f ? ", ?" : "?";
-  }
-  Kolla(sqlite3_exec(s, (skapa + ")").c_str(), nullptr, nullptr, nullptr), s);
   Varden varden2(poster);
-  start = std::chrono::steady_clock::now();
-  Kolla(sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr), s);
-  sqlite3_stmt* ins;
-  Kolla(sqlite3_prepare_v2(s, (infoga + ")").c_str(), -1, &ins, nullptr), s);
-  for (int r = 0; r < poster; ++r) {
-    for (int f = 0; f < kFalt; ++f) {
-      const std::string v = varden2.Nasta(r, f);
-      sqlite3_bind_text(ins, f + 1, v.data(), static_cast<int>(v.size()),
-                        SQLITE_TRANSIENT);
-    }
-    Kolla(sqlite3_step(ins), s);
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  Kolla(sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr), s);
-  const double sql_infoga = Sekunder(start);
-
-  start = std::chrono::steady_clock::now();
-  sqlite3_stmt* sel;
-  Kolla(sqlite3_prepare_v2(s, "SELECT * FROM T", -1, &sel, nullptr), s);
-  std::size_t bytes = 0;
-  while (sqlite3_step(sel) == SQLITE_ROW) {
-    for (int f = 0; f < kFalt; ++f) {
-      bytes += static_cast<std::size_t>(sqlite3_column_bytes(sel, f));
-      if (!sqlite3_column_text(sel, f)) return 1;
-    }
-  }
-  sqlite3_finalize(sel);
-  const double sql_las = Sekunder(start);
+  const double sql_infoga =
+      SqliteInfoga(s, poster, kFalt,
+                   [&varden2](int r, int f) { return varden2.Nasta(r, f); });
+  // Read back from a fresh connection, as a program opening the file would.
+  sqlite3_close(s);
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  std::size_t rader;
+  const double sql_las = SqliteLasAllt(s, kFalt, &rader);
 
   start = std::chrono::steady_clock::now();
   sqlite3_stmt* like;
-  const std::string fraga = "SELECT rowid FROM T WHERE " + falt[0] +
-                            " LIKE '%" + kNal + "%' LIMIT 1";
+  const std::string fraga =
+      "SELECT rowid FROM T WHERE " + falt[0] + " LIKE '%" + kNal + "%' LIMIT 1";
   Kolla(sqlite3_prepare_v2(s, fraga.c_str(), -1, &like, nullptr), s);
   Kolla(sqlite3_step(like), s);
   sqlite3_finalize(like);
   const double sql_sok = Sekunder(start);
   sqlite3_close(s);
 
-  std::printf("file %.1f MB (SQLite %.1f MB of which %.1f MB text)\n",
-              st.st_size / 1e6,
-              [&] {
-                struct stat q;
-                stat(sqlfil.c_str(), &q);
-                return q.st_size / 1e6;
-              }(),
-              bytes / 1e6);
+  struct stat q;
+  stat(sqlfil.c_str(), &q);
+  std::printf("file %.1f MB (SQLite %.1f MB, %zu rows)\n", st.st_size / 1e6,
+              q.st_size / 1e6, rader);
   std::printf("build (NyPost+EditeraPost)   %9.3f s\n", bygg);
   std::printf("write (temp+fsync+rename)    %9.3f s\n", skriv);
   Rapport("build + write vs INSERT", bygg + skriv, sql_infoga);
