@@ -70,10 +70,7 @@ bool FilSink::Skriv(const char* p, std::size_t n) {
   if (fel_ != 0) return false;
   if (buf_.size() + n > kBuffert) {
     if (!Tom()) return false;
-    if (n >= kBuffert) {
-      fel_ = SkrivAllt(fd_, p, n);
-      return fel_ == 0;
-    }
+    if (n >= kBuffert) return SkrivUt(p, n);
   }
   buf_.append(p, n);
   return true;
@@ -81,12 +78,27 @@ bool FilSink::Skriv(const char* p, std::size_t n) {
 
 bool FilSink::Tom() {
   if (fel_ != 0) return false;
-  fel_ = SkrivAllt(fd_, buf_.data(), buf_.size());
+  const bool ok = SkrivUt(buf_.data(), buf_.size());
   buf_.clear();
-  return fel_ == 0;
+  return ok;
 }
 
-FilKalla::FilKalla(int fd) : fd_(fd), buf_(new char[kBuffert]) {
+bool FilSink::SkrivUt(const char* p, std::size_t n) {
+  fel_ = SkrivAllt(fd_, p, n);
+  if (fel_ != 0) return false;
+  skrivet_ += n;
+  constexpr std::uint64_t kStracka = 8 << 20;
+  if (skrivet_ - tillbaka_ >= kStracka) {
+    // Only a hint: a descriptor that does not support it changes nothing.
+    ::sync_file_range(fd_, static_cast<off_t>(tillbaka_),
+                      static_cast<off_t>(skrivet_ - tillbaka_),
+                      SYNC_FILE_RANGE_WRITE);
+    tillbaka_ = skrivet_;
+  }
+  return true;
+}
+
+FilKalla::FilKalla(int fd) : fd_(fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     fel_ = errno;
@@ -96,10 +108,14 @@ FilKalla::FilKalla(int fd) : fd_(fd), buf_(new char[kBuffert]) {
   if (pos >= 0 && st.st_size > pos) {
     kvar_ = static_cast<std::uint64_t>(st.st_size - pos);
   }
+  // A small file gets a buffer of its own size.
+  kapacitet_ =
+      std::max<std::size_t>(1, std::min<std::uint64_t>(kBuffert, kvar_));
+  buf_.reset(new char[kapacitet_]);
 }
 
 bool FilKalla::Fyll(std::size_t n) {
-  n = std::min<std::uint64_t>(std::min(n, kBuffert), kvar_);
+  n = std::min<std::uint64_t>(std::min(n, kapacitet_), kvar_);
   if (fel_ != 0) return false;
   if (slut_ - pos_ >= n) return true;
   // Move what is left to the front and fill up behind it, never past what
@@ -107,7 +123,7 @@ bool FilKalla::Fyll(std::size_t n) {
   std::memmove(buf_.get(), buf_.get() + pos_, slut_ - pos_);
   slut_ -= pos_;
   pos_ = 0;
-  const std::size_t mal = std::min<std::uint64_t>(kBuffert, kvar_);
+  const std::size_t mal = std::min<std::uint64_t>(kapacitet_, kvar_);
   while (slut_ < mal) {
     ssize_t r;
     do {
@@ -125,7 +141,7 @@ bool FilKalla::Fyll(std::size_t n) {
 bool FilKalla::Las(char* p, std::size_t n) {
   if (n > kvar_) return false;
   while (n > 0) {
-    const std::size_t m = std::min(n, kBuffert);
+    const std::size_t m = std::min(n, kapacitet_);
     if (!Fyll(m)) return false;
     std::memcpy(p, buf_.get() + pos_, m);
     Hoppa(m);
@@ -136,7 +152,7 @@ bool FilKalla::Las(char* p, std::size_t n) {
 }
 
 const char* FilKalla::Ta(std::size_t n) {
-  if (n > kvar_ || n > kBuffert || !Fyll(n)) return nullptr;
+  if (n > kvar_ || n > kapacitet_ || !Fyll(n)) return nullptr;
   const char* p = buf_.get() + pos_;
   Hoppa(n);
   return p;

@@ -76,8 +76,11 @@ class MinnesKalla : public ByteSource {
   std::size_t pos_ = 0;
 };
 
-// Buffered writes to an open file descriptor (not closed by this class).
-// Call Tom() at the end; errno of the first failure is in OsFel().
+// Buffered writes to an open file descriptor (not closed by this class),
+// from its start on. Every few megabytes the system is told to start
+// writing what came so far to disk, so that a final fsync has little left
+// to wait for. Call Tom() at the end; errno of the first failure is in
+// OsFel().
 class FilSink : public ByteSink {
  public:
   explicit FilSink(int fd) : fd_(fd) {}
@@ -88,9 +91,14 @@ class FilSink : public ByteSink {
   int OsFel() const { return fel_; }
 
  private:
+  // Writes [p, p + n) and starts write-back of full stretches.
+  bool SkrivUt(const char* p, std::size_t n);
+
   int fd_;
   int fel_ = 0;
   std::string buf_;
+  std::uint64_t skrivet_ = 0;   // bytes written to the file
+  std::uint64_t tillbaka_ = 0;  // bytes whose write-back has been started
 };
 
 // Buffered reads from an open file descriptor from its current position to
@@ -117,8 +125,9 @@ class FilKalla : public ByteSource {
   int fel_ = 0;
   std::uint64_t kvar_ = 0;  // bytes of the file not yet handed out
   std::unique_ptr<char[]> buf_;
-  std::size_t pos_ = 0;   // next byte to hand out
-  std::size_t slut_ = 0;  // end of the bytes read into buf_
+  std::size_t kapacitet_ = 0;  // size of buf_
+  std::size_t pos_ = 0;        // next byte to hand out
+  std::size_t slut_ = 0;       // end of the bytes read into buf_
 };
 
 // Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
