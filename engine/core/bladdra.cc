@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "filkopiering.h"
-#include "specialmappar.h"
+#include "standardmappar.h"
 
 namespace pyssloarkiv {
 

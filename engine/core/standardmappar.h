@@ -1,7 +1,7 @@
 // The desktop's special folders by their classic numbers, read the XDG way.
 
-#ifndef PYSSLOARKIV_CORE_SPECIALMAPPAR_H_
-#define PYSSLOARKIV_CORE_SPECIALMAPPAR_H_
+#ifndef PYSSLOARKIV_CORE_STANDARDMAPPAR_H_
+#define PYSSLOARKIV_CORE_STANDARDMAPPAR_H_
 
 #include <optional>
 #include <string>
@@ -21,4 +21,4 @@ std::optional<std::string> SpecialMapp(int nummer);
 
 }  // namespace pyssloarkiv
 
-#endif  // PYSSLOARKIV_CORE_SPECIALMAPPAR_H_
+#endif  // PYSSLOARKIV_CORE_STANDARDMAPPAR_H_
