@@ -1,4 +1,4 @@
-#include "specialmappar.h"
+#include "standardmappar.h"
 
 #include <cstdlib>
 #include <fstream>

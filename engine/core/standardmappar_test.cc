@@ -1,4 +1,4 @@
-#include "specialmappar.h"
+#include "standardmappar.h"
 
 #include <gtest/gtest.h>
 
