@@ -1,5 +1,6 @@
 #include "databas_fil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -147,6 +148,26 @@ class Lasare {
     *n = static_cast<std::size_t>(c);
     return true;
   }
+  // Reserves text room for the n values that start at `f`, estimated from
+  // the lengths of those that `f` holds whole (the remaining bytes bound
+  // it), so that loading seldom copies a column's text.
+  void ReserveraText(std::string_view f, std::size_t n, Kolumn* k) {
+    std::size_t sett = 0, bytes = 0, pos = 0;
+    while (sett < n && f.size() - pos >= 2) {
+      const auto* b = reinterpret_cast<const unsigned char*>(f.data() + pos);
+      const std::size_t langd = b[0] | (b[1] << 8);
+      if (f.size() - pos - 2 < langd) break;
+      bytes += langd;
+      pos += 2 + langd;
+      ++sett;
+    }
+    if (sett == 0) return;
+    const double snitt = static_cast<double>(bytes) / static_cast<double>(sett);
+    const double uppskattning = snitt * static_cast<double>(n) * 1.02 + 64;
+    k->Reservera(n, static_cast<std::size_t>(std::min<double>(
+                        uppskattning, static_cast<double>(in_.Kvar()))));
+  }
+
   bool Varden(Kolumn* k) {
     bool allokerad;
     std::size_t n;
@@ -158,6 +179,7 @@ class Lasare {
     // holds whole.
     for (std::size_t i = 0; i < n;) {
       const std::string_view f = in_.Titta(2 + Kolumn::kMaxLangd);
+      if (i == 0) ReserveraText(f, n, k);
       std::size_t las = 0;
       while (i < n && f.size() - las >= 2) {
         const auto* b = reinterpret_cast<const unsigned char*>(f.data() + las);
