@@ -19,6 +19,7 @@
 #include "databas_fil.h"
 #include "fil_io.h"
 #include "file_lock.h"
+#include "motor_meddelande.h"
 #include "squeeze.h"
 #include "teckentabell.h"
 
@@ -29,15 +30,6 @@ namespace {
 constexpr char kOppnaFilter[] = "PyssloArkiv (*.pyk)|*.pyk|";
 // Files up to this size are read into memory whole.
 constexpr off_t kLitenFil = 256 * 1024;
-
-// An OK box with the engine's caption.
-void Visa(PlatformServices& p, const std::string& text, MessageIcon ikon) {
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = text;
-  r.icon = ikon;
-  p.ShowMessage(r);
-}
 
 // True when the last four characters of `s`, lower-cased, are ".pyk".
 bool SlutarPaPyk(const std::string& s) {
@@ -189,10 +181,10 @@ bool SkrivFil(ArkivMotor& m, std::int32_t Action, std::int32_t AntalGgr,
           (Action == pykFilKryptera || Action == 5) && AntalGgr > 0;
       if (fel == 0 && krypterar && omvandlad == klar) {
         if (VisaFelMsg) {
-          Visa(m.Tjanster(),
-               "Kan inte spara databasen '" + fil +
-                   "', den kunde inte krypteras.",
-               MessageIcon::kCritical);
+          VisaMeddelande(m.Tjanster(),
+                         "Kan inte spara databasen '" + fil +
+                             "', den kunde inte krypteras.",
+                         MessageIcon::kCritical);
         }
         return false;
       }
@@ -206,19 +198,19 @@ bool SkrivFil(ArkivMotor& m, std::int32_t Action, std::int32_t AntalGgr,
   if (fel == 0) return true;
   if (!VisaFelMsg) return false;
   if (!post.empty()) {
-    Visa(m.Tjanster(),
-         "Kan inte spara databasen '" + fil + "', " + post +
-             " är längre än 65535 tecken.",
-         MessageIcon::kCritical);
+    VisaMeddelande(m.Tjanster(),
+                   "Kan inte spara databasen '" + fil + "', " + post +
+                       " är längre än 65535 tecken.",
+                   MessageIcon::kCritical);
   } else if (fel == EACCES || fel == EPERM || fel == EROFS) {
-    Visa(m.Tjanster(),
-         "Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
-         MessageIcon::kCritical);
+    VisaMeddelande(m.Tjanster(),
+                   "Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
+                   MessageIcon::kCritical);
   } else if (fel == ENOENT || fel == ENOTDIR) {
-    Visa(m.Tjanster(), "Ogiltig sökväg till filen '" + fil + "'.",
-         MessageIcon::kCritical);
+    VisaMeddelande(m.Tjanster(), "Ogiltig sökväg till filen '" + fil + "'.",
+                   MessageIcon::kCritical);
   } else {
-    Visa(m.Tjanster(), OsFelText(fel), MessageIcon::kCritical);
+    VisaMeddelande(m.Tjanster(), OsFelText(fel), MessageIcon::kCritical);
   }
   return false;
 }

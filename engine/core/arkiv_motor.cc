@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "motor_meddelande.h"
 #include "squeeze.h"
 #include "teckentabell.h"
 
@@ -32,23 +33,12 @@ ArkivMotor::ArkivMotor(PlatformServices* tjanster,
 ArkivMotor::~ArkivMotor() { SlappLasVidSlut(); }
 
 void ArkivMotor::Meddela(const std::string& text, MessageIcon ikon) {
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = text;
-  r.icon = ikon;
-  r.buttons = MessageButtons::kOk;
-  tjanster_->ShowMessage(r);
+  VisaMeddelande(*tjanster_, text, ikon);
 }
 
 MessageAnswer ArkivMotor::Fraga(const std::string& text, MessageIcon ikon,
                                 MessageButtons knappar, int standard) {
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = text;
-  r.icon = ikon;
-  r.buttons = knappar;
-  r.default_button = standard;
-  return tjanster_->ShowMessage(r);
+  return StallFraga(*tjanster_, text, ikon, knappar, standard);
 }
 
 bool ArkivMotor::TillLagring(const std::string& utf8, std::string* ut,

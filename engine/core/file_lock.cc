@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fil_io.h"
+#include "motor_meddelande.h"
 #include "ole_datum.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 #include "teckentabell.h"
@@ -54,15 +55,6 @@ std::string TillCp1252Ungefar(std::string_view utf8) {
       ++i;
   }
   return ut;
-}
-
-void Visa(PlatformServices& p, const std::string& text, MessageIcon ikon) {
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = text;
-  r.icon = ikon;
-  r.buttons = MessageButtons::kOk;
-  p.ShowMessage(r);
 }
 
 bool IsAtkomstFel(int fel) {
@@ -300,13 +292,12 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
       const std::int64_t timmar =
           TimgranserMellan(MinLasning.Tid, OleDatum(p.Now()));
       if (!VisaFelMsg) return;
-      MessageRequest r;
-      r.caption = kAppTitel;
-      r.text = OvertagandeFraga(p, databas, MinLasning, timmar);
-      r.buttons = MessageButtons::kYesNo;
-      r.icon = timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical;
-      r.default_button = timmar > 8 ? 0 : 1;
-      if (p.ShowMessage(r) != kAnswerYes) return;
+      if (StallFraga(
+              p, OvertagandeFraga(p, databas, MinLasning, timmar),
+              timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical,
+              MessageButtons::kYesNo, timmar > 8 ? 0 : 1) != kAnswerYes) {
+        return;
+      }
       overtagen = true;
       break;
     }
@@ -315,21 +306,21 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
     if (fel == EEXIST && !overtagen) continue;  // someone was first
     if (fel != 0) {
       if (VisaFelMsg) {
-        Visa(p,
-             IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
-                                 "någon har skrivskyddat filen '" +
-                                     databas + " '."
-                               : OsFelText(fel),
-             MessageIcon::kCritical);
+        VisaMeddelande(p,
+                       IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
+                                           "någon har skrivskyddat filen '" +
+                                               databas + " '."
+                                         : OsFelText(fel),
+                       MessageIcon::kCritical);
       }
       return;
     }
     Skrivskydd = false;
     if (overtagen && VisaFelMsg) {
-      Visa(p,
-           "Du har nu tagit över skrivrättigeterna för databasen " + databas +
-               ".",
-           MessageIcon::kInformation);
+      VisaMeddelande(p,
+                     "Du har nu tagit över skrivrättigeterna för databasen " +
+                         databas + ".",
+                     MessageIcon::kInformation);
     }
     return;
   }
@@ -363,7 +354,7 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
       ::unlink(lasfil.c_str());
       return;
     case Lasresultat::kFel:
-      if (VisaFelMsg) Visa(p, OsFelText(fel), MessageIcon::kCritical);
+      if (VisaFelMsg) VisaMeddelande(p, OsFelText(fel), MessageIcon::kCritical);
       return;
   }
   if (fanns && !Jamfor) {
@@ -375,13 +366,13 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
   if (egen) return;
   LasForlorad = true;
   if (VisaFelMsg) {
-    Visa(p,
-         not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) + "'." +
-             "\n" + "'" + FranCp1252(last.Anvandare) + "' på dator '" +
-             FranCp1252(last.Dator) +
-             "' fråntog dig skrivrättigheterna vid tiden " +
-             DatumTidText(p, last.Tid) + ".",
-         MessageIcon::kCritical);
+    VisaMeddelande(p,
+                   not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) +
+                       "'." + "\n" + "'" + FranCp1252(last.Anvandare) +
+                       "' på dator '" + FranCp1252(last.Dator) +
+                       "' fråntog dig skrivrättigheterna vid tiden " +
+                       DatumTidText(p, last.Tid) + ".",
+                   MessageIcon::kCritical);
   }
 }
 

@@ -4,22 +4,12 @@
 
 #include "bladdra.h"
 #include "fil_io.h"
+#include "motor_meddelande.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
 
 namespace {
-
-void Meddela(PlatformServices& tjanster, const std::string& text,
-             MessageIcon ikon, WindowId hwnd) {
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = text;
-  r.icon = ikon;
-  r.buttons = MessageButtons::kOk;
-  r.owner = hwnd;
-  tjanster.ShowMessage(r);
-}
 
 // Number of characters (not bytes) of a UTF-8 text.
 std::size_t AntalTecken(std::string_view text) {
@@ -46,16 +36,18 @@ std::string ForstaTecken(std::string_view text, std::size_t n) {
 
 bool OgiltigtNamn(PlatformServices& tjanster, const std::string& namn) {
   if (AntalTecken(namn) >= 256) {
-    Meddela(tjanster,
-            std::string("Namnet får inte ") + "vara längre än 255 tecken.",
-            MessageIcon::kCritical, 0);
+    VisaMeddelande(
+        tjanster,
+        std::string("Namnet får inte ") + "vara längre än 255 tecken.",
+        MessageIcon::kCritical, 0);
     return true;
   }
   if (namn.find_first_of("\\/:*?<>|']\"") != std::string::npos) {
-    Meddela(tjanster,
-            std::string("Namnet får inte ") + "innehålla följande tecknen:" +
-                "\r\n" + "\\ / : * ? < > | ' ] " + "\"",
-            MessageIcon::kCritical, 0);
+    VisaMeddelande(tjanster,
+                   std::string("Namnet får inte ") +
+                       "innehålla följande tecknen:" + "\r\n" +
+                       "\\ / : * ? < > | ' ] " + "\"",
+                   MessageIcon::kCritical, 0);
     return true;
   }
   return false;
@@ -74,14 +66,16 @@ bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
       return true;
     case CopyOutcome::kCancelled:
       if (VisaMeddelanden) {
-        Meddela(tjanster, "Kopiering avbruten.", MessageIcon::kCritical, hwnd);
+        VisaMeddelande(tjanster, "Kopiering avbruten.", MessageIcon::kCritical,
+                       hwnd);
       }
       return false;
     case CopyOutcome::kFailed:
       break;
   }
   if (VisaMeddelanden) {
-    Meddela(tjanster, "Kopiering misslyckades.", MessageIcon::kCritical, hwnd);
+    VisaMeddelande(tjanster, "Kopiering misslyckades.", MessageIcon::kCritical,
+                   hwnd);
   }
   return false;
 }
@@ -139,10 +133,10 @@ bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
   const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
   if (!FilFinns(Fil) || !FilFinns(kopia)) return false;
   if (VisaMeddelanden) {
-    Meddela(tjanster,
-            KlarMeddelande(sakerhetskopia, mapp, namn,
-                           tjanster.FormatShortDate(tjanster.Now())),
-            MessageIcon::kInformation, hwnd);
+    VisaMeddelande(tjanster,
+                   KlarMeddelande(sakerhetskopia, mapp, namn,
+                                  tjanster.FormatShortDate(tjanster.Now())),
+                   MessageIcon::kInformation, hwnd);
   }
   return true;
 }

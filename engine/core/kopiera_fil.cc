@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fil_io.h"
+#include "motor_meddelande.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
@@ -19,14 +20,8 @@ constexpr std::size_t kBlock = 1 << 20;
 
 bool Fraga(PlatformServices& fragor, const CopyRequest& request,
            const std::string& text) {
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = text;
-  r.icon = MessageIcon::kQuestion;
-  r.buttons = MessageButtons::kYesNo;
-  r.default_button = 0;
-  r.owner = request.owner;
-  return fragor.ShowMessage(r) == kAnswerYes;
+  return StallFraga(fragor, text, MessageIcon::kQuestion,
+                    MessageButtons::kYesNo, 0, request.owner) == kAnswerYes;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "motor_meddelande.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
@@ -57,12 +58,8 @@ std::string HittaSysInfo() {
 void StartSysInfo(PlatformServices& tjanster) {
   const std::string program = HittaSysInfo();
   if (!program.empty() && tjanster.StartProgram(program, {})) return;
-  MessageRequest r;
-  r.caption = kAppTitel;
-  r.text = "System Information är inte tillgänglig.";
-  r.icon = MessageIcon::kInformation;
-  r.buttons = MessageButtons::kOk;
-  tjanster.ShowMessage(r);
+  VisaMeddelande(tjanster, "System Information är inte tillgänglig.",
+                 MessageIcon::kInformation);
 }
 
 }  // namespace pyssloarkiv
