@@ -72,6 +72,16 @@ int RequireTable(Session& s, const std::string& table) {
   return Refuse("there is no table named '" + table + "'");
 }
 
+int ReadWholeTable(Session& s, const std::string& table,
+                   std::optional<pyssloarkiv::Matris>* matris) {
+  if (const int status = RequireTable(s, table)) return status;
+  const int before = s.platform().messages();
+  *matris = s.db().HamtaTabell(table, true);
+  if (*matris) return kExitOk;
+  return EngineFailed(s.platform(), before,
+                      "cannot read table '" + table + "'");
+}
+
 int RequireField(Session& s, const std::string& table,
                  const std::string& field) {
   if (const int status = RequireTable(s, table)) return status;

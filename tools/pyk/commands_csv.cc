@@ -162,13 +162,8 @@ int RunExport(const Invocation& inv) {
   const std::string& file = inv.args[2];
   Session s(inv.options);
   if (const int st = OpenToRead(s, inv.args[0])) return st;
-  if (const int st = RequireTable(s, table)) return st;
-  const int before = s.platform().messages();
-  const auto matris = s.db().HamtaTabell(table, true);
-  if (!matris) {
-    return EngineFailed(s.platform(), before,
-                        "cannot read table '" + table + "'");
-  }
+  std::optional<pyssloarkiv::Matris> matris;
+  if (const int st = ReadWholeTable(s, table, &matris)) return st;
   Output out;
   std::string error;
   if (!out.OpenFile(file, &error)) return Refuse(error);

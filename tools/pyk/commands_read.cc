@@ -98,13 +98,8 @@ int RunDump(const Invocation& inv) {
   Session s(inv.options);
   if (const int st = OpenToRead(s, inv.args[0])) return st;
   const std::string& table = inv.args[1];
-  if (const int st = RequireTable(s, table)) return st;
-  const int before = s.platform().messages();
-  const auto matris = s.db().HamtaTabell(table, true);
-  if (!matris) {
-    return EngineFailed(s.platform(), before,
-                        "cannot read table '" + table + "'");
-  }
+  std::optional<pyssloarkiv::Matris> matris;
+  if (const int st = ReadWholeTable(s, table, &matris)) return st;
   Output out;
   ProgressBar progress("dump", matris->UBound2(), false);
   if (!WriteTable(*matris, *format, out, progress)) return kExitInterrupted;
