@@ -12,12 +12,14 @@
 #include "squeeze_automat.h"
 #include "squeeze_bitar.h"
 #include "squeeze_chiffer.h"
+#include "squeeze_korta.h"
 
 namespace pyssloarkiv {
 namespace {
 
 constexpr std::size_t kSteg = 64 * 1024;  // work between clock checks
 static_assert(cSQueZe::kMaxPacka <= SuffixAutomat::kMaxLangd);
+static_assert(cSQueZe::kMaxPacka < (std::size_t{1} << 31));
 
 // Calls the breathing function at most once per interval. Keeps its own
 // copy, so the window's events may even set a new one meanwhile.
@@ -101,6 +103,78 @@ int Uppacka(std::string_view Record, std::size_t max_uppackad, Andning* andning,
   return 0;
 }
 
+// Writes the tokens of the packed form and keeps the position width.
+class TokenSkrivare {
+ public:
+  explicit TokenSkrivare(std::string* ut) : bitar_(ut) {}
+
+  // Writes the token for the run at `s` that `langd` characters from
+  // `start` repeat (a literal when langd < 2); returns its length.
+  std::size_t Skriv(std::string_view text, std::size_t s, std::size_t start,
+                    std::size_t langd) {
+    if (langd >= 2) {
+      bitar_.Skriv(1, 1);
+      bitar_.Skriv(start + 1, p_bitar_);
+      const int siffror = std::bit_width(langd);
+      bitar_.Skriv(0, siffror - 1);
+      bitar_.Skriv(langd, siffror);
+    } else {
+      langd = 1;
+      bitar_.Skriv(static_cast<unsigned char>(text[s]), 9);
+    }
+    a_ += langd;
+    if (a_ >= c_) {
+      ++p_bitar_;
+      c_ *= 2;
+    }
+    return langd;
+  }
+
+  void Avsluta() { bitar_.Avsluta(); }
+
+ private:
+  BitSkrivare bitar_;
+  int p_bitar_ = 2;
+  std::uint64_t a_ = 1;
+  std::uint64_t c_ = 4;
+};
+
+// Packs a non-empty text. The quick finder serves while runs stay short;
+// from the first place where one may be longer the automaton takes over.
+// Throws std::bad_alloc when memory runs out.
+std::string Packa(std::string_view text, Andning* andning) {
+  std::string packad;
+  packad.reserve(text.size() / 2 + 16);
+  TokenSkrivare tokens(&packad);
+  const std::size_t n = text.size();
+  std::size_t s = 0;
+  {
+    KortSokare kort(text);
+    for (std::size_t i = 0; i < n; ++i) {
+      const KortSokare::Svar svar = kort.Steg(i);
+      if ((i + 1) % kSteg == 0) andning->Steg();
+      if (i < s) continue;
+      if (svar.osaker) break;
+      s += tokens.Skriv(text, s, svar.start, svar.langd);
+    }
+  }
+  if (s < n) {
+    const std::function<void()> steg = [andning] { andning->Steg(); };
+    const SuffixAutomat automat(text, steg);
+    std::size_t nasta_steg = s + kSteg;
+    while (s < n) {
+      const SuffixAutomat::Traff traff = automat.LangstaTidigare(s);
+      s += tokens.Skriv(text, s, traff.start, traff.langd);
+      if (s >= nasta_steg) {
+        andning->Steg();
+        nasta_steg = s + kSteg;
+      }
+    }
+  }
+  tokens.Avsluta();
+  return packad;
+}
+
 }  // namespace
 
 void cSQueZe::SattAndning(std::function<void()> andas,
@@ -120,46 +194,12 @@ int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
   if (StringToCompress.empty()) return EINVAL;
   if (StringToCompress.size() > kMaxPacka) return EFBIG;
   Andning andning(andas_, intervall_);
-  const std::function<void()> steg = [&andning] { andning.Steg(); };
-  std::unique_ptr<SuffixAutomat> automat;
+  std::string packad;
   try {
-    automat = std::make_unique<SuffixAutomat>(StringToCompress, steg);
+    packad = Packa(StringToCompress, &andning);
   } catch (const std::bad_alloc&) {
     return ENOMEM;
   }
-
-  std::string packad;
-  packad.reserve(StringToCompress.size() / 2 + 16);
-  BitSkrivare bitar(&packad);
-  int p_bitar = 2;
-  std::uint64_t a = 1;
-  std::uint64_t c = 4;
-  std::size_t nasta_steg = kSteg;
-  for (std::size_t s = 0; s < StringToCompress.size();) {
-    const SuffixAutomat::Traff traff = automat->LangstaTidigare(s);
-    std::size_t langd = 1;
-    if (traff.langd >= 2) {
-      langd = traff.langd;
-      bitar.Skriv(1, 1);
-      bitar.Skriv(traff.start + 1, p_bitar);
-      const int siffror = std::bit_width(langd);
-      bitar.Skriv(0, siffror - 1);
-      bitar.Skriv(langd, siffror);
-    } else {
-      bitar.Skriv(static_cast<unsigned char>(StringToCompress[s]), 9);
-    }
-    s += langd;
-    a += langd;
-    if (a >= c) {
-      ++p_bitar;
-      c *= 2;
-    }
-    if (s >= nasta_steg) {
-      andning.Steg();
-      nasta_steg = s + kSteg;
-    }
-  }
-  bitar.Avsluta();
   LaggTillSumma(ChkSum, fAscSum(StringToCompress));
   *ut = std::move(packad);
   return 0;

@@ -173,6 +173,35 @@ TEST(Packning, KopiorMedAndringarLikaMedOrakel) {
   }
 }
 
+TEST(Packning, SlumpbytesMedKortaUpprepningarLikaMedOrakel) {
+  // Random bytes, where runs stay short, with a few repeats planted of
+  // lengths around the longest run the quick finder knows (8): a run of 9
+  // or more hands the rest of the text to the automaton, wherever it
+  // starts. "Intill" repeats the block right after itself, so the earlier
+  // occurrence ends exactly where the run starts; "slut" puts a repeat at
+  // the very end of the text.
+  struct Fall {
+    std::size_t langd;
+    std::size_t var;  // where the repeat goes, in per mille of the text
+    bool intill;
+  } fall[] = {
+      {6, 500, false},  {7, 900, false},   {8, 300, false}, {8, 990, true},
+      {9, 100, false},  {9, 999, false},   {9, 700, true},  {10, 10, true},
+      {16, 600, false}, {40, 1000, false},
+  };
+  std::mt19937 slump(97);
+  for (const Fall& f : fall) {
+    std::string text(20000, '\0');
+    for (char& c : text) c = static_cast<char>(slump() & 0xFF);
+    const std::size_t till =
+        std::min(text.size() - f.langd, text.size() * f.var / 1000);
+    const std::size_t fran = f.intill ? till - f.langd : slump() % till / 2;
+    text.replace(till, f.langd, text.substr(fran, f.langd));
+    KontrolleraMotOrakel(text, "längd " + std::to_string(f.langd) + " vid " +
+                                   std::to_string(till));
+  }
+}
+
 TEST(Packning, AllaKoderLikaMedOrakel) {
   std::string alla;
   for (int i = 0; i < 256; ++i) alla.push_back(static_cast<char>(i));
