@@ -4,7 +4,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "squeeze_bitar.h"
 #include "squeeze_chiffer.h"
 #include "squeeze_korta.h"
+#include "squeeze_uppacka.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -48,59 +48,6 @@ class Andning {
 void LaggTillSumma(std::int32_t* ChkSum, std::uint32_t summa) {
   *ChkSum =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(*ChkSum) + summa);
-}
-
-// Unpacks `Record` into `*text` (see cSQueZe::UNSQueZe).
-int Uppacka(std::string_view Record, std::size_t max_uppackad, Andning* andning,
-            std::string* text_ut) {
-  BitLasare bitar(Record);
-  std::string& text = *text_ut;
-  text.reserve(std::min(max_uppackad, Record.size() * 3));
-  int p_bitar = 2;
-  std::uint64_t a = 1;
-  std::uint64_t c = 4;
-  std::size_t nasta_steg = kSteg;
-  std::uint64_t antal_token = 0;
-  while (!bitar.BaraFyllnad()) {
-    const std::size_t historia = text.size();
-    std::size_t ny = 0;
-    if (bitar.Las(1) == 0) {
-      if (historia + 1 > max_uppackad) return EFBIG;
-      text.push_back(static_cast<char>(bitar.Las(8)));
-      ny = 1;
-    } else {
-      const std::uint64_t p = bitar.Las(p_bitar);
-      std::uint64_t z = 0;
-      if (!bitar.LasNollor(&z)) break;
-      std::uint64_t l = std::numeric_limits<std::uint64_t>::max();
-      if (z + 1 <= 64) {
-        l = bitar.Las(static_cast<int>(z + 1));
-      } else {
-        bitar.Hoppa(z + 1);
-      }
-      // The characters of positions p .. p + l - 1 that the history holds.
-      const std::uint64_t fran = p == 0 ? 1 : p;
-      const std::uint64_t till =
-          l > historia ? historia
-                       : std::min<std::uint64_t>(historia, p + l - 1);
-      if (fran <= till) {
-        ny = static_cast<std::size_t>(till - fran + 1);
-        if (historia + ny > max_uppackad) return EFBIG;
-        text.resize(historia + ny);
-        std::memcpy(text.data() + historia, text.data() + (fran - 1), ny);
-      }
-    }
-    a += ny;
-    if (a >= c) {
-      ++p_bitar;
-      c *= 2;
-    }
-    if (text.size() >= nasta_steg || (++antal_token & 0xFFFF) == 0) {
-      andning->Steg();
-      nasta_steg = text.size() + kSteg;
-    }
-  }
-  return 0;
 }
 
 // Writes the tokens of the packed form and keeps the position width.
@@ -184,9 +131,23 @@ void cSQueZe::SattAndning(std::function<void()> andas,
 }
 
 std::uint32_t cSQueZe::fAscSum(std::string_view sText) {
-  std::uint32_t summa = 0;
-  for (unsigned char c : sText) summa += c;
-  return summa;
+  // Eight codes at a time: pairs of codes are added into four 16-bit lanes,
+  // which hold the sums of up to 128 words before they are gathered.
+  constexpr std::uint64_t kVartannat = 0x00FF00FF00FF00FFULL;
+  std::uint64_t summa = 0;
+  std::size_t i = 0;
+  while (i + 8 <= sText.size()) {
+    std::uint64_t lanes = 0;
+    for (int k = 0; k < 128 && i + 8 <= sText.size(); ++k, i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, sText.data() + i, 8);
+      lanes += (v & kVartannat) + ((v >> 8) & kVartannat);
+    }
+    summa += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) +
+             ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+  }
+  for (; i < sText.size(); ++i) summa += static_cast<unsigned char>(sText[i]);
+  return static_cast<std::uint32_t>(summa);
 }
 
 int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
@@ -210,7 +171,8 @@ int cSQueZe::UNSQueZe(std::string_view Record, std::int32_t* ChkSum,
   Andning andning(andas_, intervall_);
   std::string text;
   try {
-    if (const int fel = Uppacka(Record, max_uppackad_, &andning, &text)) {
+    const std::function<void()> steg = [&andning] { andning.Steg(); };
+    if (const int fel = Uppacka(Record, max_uppackad_, steg, &text)) {
       return fel;
     }
   } catch (const std::bad_alloc&) {

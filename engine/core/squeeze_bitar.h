@@ -92,6 +92,17 @@ class BitLasare {
     return false;
   }
 
+  // The buffered bits, left-aligned, after topping the buffer up: at least
+  // 56 of them are the stream's (fewer only near its end; see Giltiga()).
+  std::uint64_t Titta() {
+    Fyll();
+    return buf_;
+  }
+  // How many bits of Titta() are the stream's.
+  int Giltiga() const { return i_buf_; }
+  // Consumes n <= Giltiga() bits.
+  void Ata(int n) { Konsumera(n); }
+
   // Consumes up to `antal` bits.
   void Hoppa(std::uint64_t antal) {
     while (antal > 0 && kvar_ > 0) {

@@ -7,6 +7,7 @@
 #ifndef PYSSLOARKIV_CORE_SQUEEZE_ORAKEL_H_
 #define PYSSLOARKIV_CORE_SQUEEZE_ORAKEL_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,6 +76,63 @@ inline std::string Packa(std::string_view text) {
     ut.push_back(static_cast<char>(kod));
   }
   return ut;
+}
+
+// Unpacks the plain way, bit text by bit text, by the rules of
+// cSQueZe::UNSQueZe for any input; stops once the text is longer than
+// `max` characters.
+inline std::string Uppacka(std::string_view packad, std::size_t max) {
+  std::string bitar;
+  for (unsigned char kod : packad) {
+    for (int j = 7; j >= 0; --j)
+      bitar.push_back(static_cast<char>('0' + ((kod >> j) & 1)));
+  }
+  std::size_t las = 0;
+  // The value of the next n bits, or of as many as remain.
+  auto bitvarde = [&](std::uint64_t n) {
+    std::uint64_t v = 0;
+    for (; n > 0 && las < bitar.size(); --n) v = v * 2 + (bitar[las++] - '0');
+    return v;
+  };
+  std::string text;
+  int p = 2;
+  std::uint64_t a = 1;
+  std::uint64_t c = 4;
+  while (text.size() <= max && (bitar.size() - las > 8 ||
+                                bitar.find('1', las) != std::string::npos)) {
+    std::size_t ny = 0;
+    if (bitvarde(1) == 0) {
+      text.push_back(static_cast<char>(bitvarde(8)));
+      ny = 1;
+    } else {
+      const std::uint64_t position = bitvarde(static_cast<std::uint64_t>(p));
+      const std::size_t etta = bitar.find('1', las);
+      if (etta == std::string::npos) break;
+      const std::uint64_t nollor = etta - las;
+      las = etta;
+      std::uint64_t langd = ~std::uint64_t{0};
+      if (nollor + 1 <= 64) {
+        langd = bitvarde(nollor + 1);
+      } else {
+        las = std::min(bitar.size(), las + nollor + 1);
+      }
+      const std::uint64_t fran = position == 0 ? 1 : position;
+      const std::uint64_t till =
+          langd > text.size()
+              ? text.size()
+              : std::min<std::uint64_t>(text.size(), position + langd - 1);
+      if (fran <= till) {
+        ny = till - fran + 1;
+        text += text.substr(fran - 1, ny);
+      }
+    }
+    a += ny;
+    if (a >= c) {
+      ++p;
+      c *= 2;
+    }
+  }
+  return text;
 }
 
 }  // namespace pyssloarkiv::orakel

@@ -96,6 +96,21 @@ TEST(Packning, KontrollsummanVaxerOchSlarRunt) {
   EXPECT_EQ(summa, std::int32_t{-0x7FFFFFFF});
 }
 
+TEST(Packning, KodsummanLikaMedTeckenForTecken) {
+  // Lengths around the eight-code words and the 1024-code groups; all 255
+  // fills the partial sums as far as they go.
+  std::mt19937 slump(3);
+  for (std::size_t n : {0, 1, 7, 8, 9, 1023, 1024, 1025, 3000, 70001}) {
+    std::string slumpat(n, '\0');
+    for (char& c : slumpat) c = static_cast<char>(slump() & 0xFF);
+    for (const std::string& text : {std::string(n, '\xFF'), slumpat}) {
+      std::uint32_t vantad = 0;
+      for (unsigned char c : text) vantad += c;
+      EXPECT_EQ(cSQueZe::fAscSum(text), vantad) << n;
+    }
+  }
+}
+
 TEST(Packning, TomTextVagras) {
   cSQueZe sqz;
   std::int32_t summa = 0;
@@ -277,6 +292,47 @@ TEST(Uppackning, SlumpdataTarSlut) {
   }
 }
 
+TEST(Uppackning, SkadadeStrommarLikaMedOrakel) {
+  // Packed texts with bits flipped, cut short or extended with random
+  // bytes, and plain random bytes, against the plain unpacker: the fast
+  // reading of whole tokens and the bit-by-bit reading near the end must
+  // agree on every input.
+  std::mt19937 slump(123);
+  std::string kalla;
+  for (int i = 0; i < 3000; ++i) {
+    kalla.push_back(static_cast<char>('a' + slump() % (i < 1500 ? 4 : 26)));
+  }
+  const std::string packad = Packa(kalla);
+  for (int varv = 0; varv < 200; ++varv) {
+    std::string data;
+    switch (varv % 4) {
+      case 0:
+        data = packad;
+        for (int k = 0; k < 3; ++k)
+          data[slump() % data.size()] ^= 1 << (slump() % 8);
+        break;
+      case 1:
+        data = packad.substr(0, slump() % packad.size());
+        break;
+      case 2:
+        data = packad.substr(0, slump() % packad.size());
+        for (int k = slump() % 40; k > 0; --k)
+          data.push_back(static_cast<char>(slump()));
+        break;
+      default:
+        data.resize(slump() % 300);
+        for (char& c : data) c = static_cast<char>(slump());
+    }
+    cSQueZe sqz;
+    sqz.SattMaxUppackad(std::size_t{1} << 24);
+    std::int32_t summa = 0;
+    std::string ut;
+    if (sqz.UNSQueZe(data, &summa, &ut) == EFBIG) continue;
+    ASSERT_EQ(ut, orakel::Uppacka(data, std::size_t{1} << 24))
+        << "varv " << varv;
+  }
+}
+
 TEST(Uppackning, GransForUtdata) {
   // Each copy doubles the history: a short input describes a huge text.
   std::string bitar = "001100001001100001";  // literals a, a
@@ -299,6 +355,19 @@ TEST(Uppackning, GransForUtdata) {
   EXPECT_EQ(sqz.UNSQueZe(FranBitar(bitar), &summa, &ut), EFBIG);
   EXPECT_EQ(ut, "orord");
   EXPECT_EQ(summa, 5);
+}
+
+TEST(Uppackning, GransenGallerExakt) {
+  // A text of exactly the limit unpacks; one character more is refused.
+  const std::string text = "abcabcabcabcxyz" + std::string(100, 'q');
+  for (std::size_t max : {text.size(), text.size() - 1}) {
+    cSQueZe sqz;
+    sqz.SattMaxUppackad(max);
+    std::int32_t summa = 0;
+    std::string ut;
+    EXPECT_EQ(sqz.UNSQueZe(Packa(text), &summa, &ut),
+              max == text.size() ? 0 : EFBIG);
+  }
 }
 
 TEST(Andning, LangtArbeteLaterFonstretAndas) {

@@ -1,0 +1,161 @@
+#include "squeeze_uppacka.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "squeeze_bitar.h"
+
+namespace pyssloarkiv {
+namespace {
+
+constexpr std::size_t kSteg = 64 * 1024;
+
+// Tokens are read in batches: reading the bits does not depend on the
+// characters they produce, so each batch is read first, with the source of
+// every copy fetched into the cache, and then copied. A copy's source lies
+// anywhere in the history, which the caches seldom hold.
+constexpr int kSats = 32;
+
+// A token as read: `kalla` is the history index of a copy's first
+// character, or kLiteral + the code of a literal; `antal` is the number of
+// characters it produces (0 for a copy of nothing the history holds).
+struct Token {
+  std::uint64_t kalla;
+  std::size_t antal;
+};
+constexpr std::uint64_t kLiteral = std::uint64_t{1} << 63;
+
+// Room kept past the end of the output, so that short copies can move 16
+// bytes at a time.
+constexpr std::size_t kMarginal = 16;
+
+// Appends the tokens to `text`, whose first `*storlek` characters are the
+// output so far and which has room for all of them plus kMarginal.
+void Skriv(const Token* token, int antal, char* text, std::size_t* storlek) {
+  std::size_t s = *storlek;
+  for (int k = 0; k < antal; ++k) {
+    const Token& t = token[k];
+    if (t.kalla & kLiteral) {
+      text[s++] = static_cast<char>(t.kalla & 0xFF);
+      continue;
+    }
+    const char* fran = text + t.kalla;
+    char* till = text + s;
+    if (t.antal <= 16) {
+      // The source ends before the destination starts; what is read past
+      // its end lies in the room kept and is overwritten later.
+      char buf[16];
+      std::memcpy(buf, fran, 16);
+      std::memcpy(till, buf, 16);
+    } else {
+      std::memcpy(till, fran, t.antal);
+    }
+    s += t.antal;
+  }
+  *storlek = s;
+}
+
+}  // namespace
+
+int Uppacka(std::string_view packad, std::size_t max_uppackad,
+            const std::function<void()>& steg, std::string* text_ut) {
+  BitLasare bitar(packad);
+  std::string& text = *text_ut;
+  text.resize(std::min(max_uppackad, packad.size() * 2) + kMarginal);
+  std::size_t storlek = 0;   // characters written to text
+  std::size_t historia = 0;  // characters of the tokens read
+  int p_bitar = 2;
+  std::uint64_t a = 1;
+  std::uint64_t c = 4;
+  std::size_t nasta_steg = kSteg;
+  std::uint64_t antal_token = 0;
+  Token sats[kSats];
+  bool slut = false;
+  while (!slut) {
+    int antal = 0;
+    while (antal < kSats) {
+      if (bitar.BaraFyllnad()) {
+        slut = true;
+        break;
+      }
+      std::size_t ny = 0;
+      std::uint64_t p = 0;
+      std::uint64_t l = 0;
+      const std::uint64_t b = bitar.Titta();
+      if ((b >> 63) == 0 && bitar.Giltiga() >= 9) {
+        sats[antal++] = Token{kLiteral | ((b >> 55) & 0xFF), 1};
+        bitar.Ata(9);
+        ny = 1;
+      } else {
+        // A copy whose bits are all in the buffer is read from it directly;
+        // any other token bit by bit.
+        const int pb = std::min(p_bitar, 32);
+        const std::uint64_t rest = b << (1 + pb);
+        const int z = std::countl_zero(rest);
+        const int bitar_totalt = 2 + pb + 2 * z;
+        if ((b >> 63) != 0 && pb == p_bitar &&
+            bitar_totalt <= bitar.Giltiga()) {
+          p = (b << 1) >> (64 - p_bitar);
+          l = (rest << z) >> (63 - z);
+          bitar.Ata(bitar_totalt);
+        } else if (bitar.Las(1) == 0) {
+          sats[antal++] = Token{kLiteral | bitar.Las(8), 1};
+          ny = 1;
+        } else {
+          p = bitar.Las(p_bitar);
+          std::uint64_t nollor = 0;
+          if (!bitar.LasNollor(&nollor)) {
+            slut = true;
+            break;
+          }
+          l = std::numeric_limits<std::uint64_t>::max();
+          if (nollor + 1 <= 64) {
+            l = bitar.Las(static_cast<int>(nollor + 1));
+          } else {
+            bitar.Hoppa(nollor + 1);
+          }
+        }
+      }
+      if (ny == 0) {
+        // The characters of positions p .. p + l - 1 that the history holds.
+        const std::uint64_t fran = p == 0 ? 1 : p;
+        const std::uint64_t till =
+            l > historia ? historia
+                         : std::min<std::uint64_t>(historia, p + l - 1);
+        if (fran <= till) {
+          ny = static_cast<std::size_t>(till - fran + 1);
+          sats[antal++] = Token{fran - 1, ny};
+          if (fran <= text.size()) {
+            __builtin_prefetch(text.data() + (fran - 1));
+          }
+        }
+      }
+      if (ny > max_uppackad - historia) return EFBIG;
+      historia += ny;
+      a += ny;
+      if (a >= c) {
+        ++p_bitar;
+        c *= 2;
+      }
+    }
+    if (historia + kMarginal > text.size()) {
+      text.resize(std::max(historia, std::min(max_uppackad, text.size() * 2)) +
+                  kMarginal);
+    }
+    Skriv(sats, antal, text.data(), &storlek);
+    antal_token += static_cast<std::uint64_t>(antal);
+    if (steg && (storlek >= nasta_steg || antal_token >= 0x10000)) {
+      steg();
+      nasta_steg = storlek + kSteg;
+      antal_token = 0;
+    }
+  }
+  text.resize(storlek);
+  return 0;
+}
+
+}  // namespace pyssloarkiv
