@@ -65,7 +65,10 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
             const std::function<void()>& steg, std::string* text_ut) {
   BitLasare bitar(packad);
   std::string& text = *text_ut;
-  text.resize(std::min(max_uppackad, packad.size() * 2) + kMarginal);
+  // Room is reserved (not yet touched) and taken batch by batch.
+  text.clear();
+  text.reserve(std::min(max_uppackad, packad.size() * 2) + kMarginal);
+  text.resize(kMarginal);
   std::size_t storlek = 0;   // characters written to text
   std::size_t historia = 0;  // characters of the tokens read
   int p_bitar = 2;
@@ -142,10 +145,7 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
         c *= 2;
       }
     }
-    if (historia + kMarginal > text.size()) {
-      text.resize(std::max(historia, std::min(max_uppackad, text.size() * 2)) +
-                  kMarginal);
-    }
+    if (historia + kMarginal > text.size()) text.resize(historia + kMarginal);
     Skriv(sats, antal, text.data(), &storlek);
     antal_token += static_cast<std::uint64_t>(antal);
     if (steg && (storlek >= nasta_steg || antal_token >= 0x10000)) {
