@@ -1,10 +1,10 @@
 #include "kolumn.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <new>
+
+#include "stora_sidor.h"
 
 namespace pyssloarkiv {
 
@@ -44,23 +44,6 @@ void Kolumn::Avallokera() {
   std::string().swap(data_);
   skrap_ = 0;
 }
-
-namespace {
-
-// Asks for huge pages under a large buffer not yet written, so that filling
-// it takes a page fault every 2 MB instead of every 4 KB. Only a hint.
-void BedOmStoraSidor(void* p, std::size_t n) {
-  constexpr std::uintptr_t kStor = 2 << 20;
-  if (n < 2 * kStor) return;
-  const auto start =
-      (reinterpret_cast<std::uintptr_t>(p) + kStor - 1) & ~(kStor - 1);
-  const auto slut = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kStor - 1);
-  if (slut > start) {
-    ::madvise(reinterpret_cast<void*>(start), slut - start, MADV_HUGEPAGE);
-  }
-}
-
-}  // namespace
 
 void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
   if (ref_.capacity() < n) {

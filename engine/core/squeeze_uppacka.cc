@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "squeeze_bitar.h"
+#include "stora_sidor.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -68,6 +69,7 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
   // Room is reserved (not yet touched) and taken batch by batch.
   text.clear();
   text.reserve(std::min(max_uppackad, packad.size() * 2) + kMarginal);
+  BedOmStoraSidor(text.data(), text.capacity());
   text.resize(kMarginal);
   std::size_t storlek = 0;   // characters written to text
   std::size_t historia = 0;  // characters of the tokens read
@@ -145,7 +147,14 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
         c *= 2;
       }
     }
-    if (historia + kMarginal > text.size()) text.resize(historia + kMarginal);
+    if (historia + kMarginal > text.size()) {
+      const std::size_t kapacitet = text.capacity();
+      text.resize(historia + kMarginal);
+      if (text.capacity() != kapacitet) {
+        BedOmStoraSidor(text.data() + text.size(),
+                        text.capacity() - text.size());
+      }
+    }
     Skriv(sats, antal, text.data(), &storlek);
     antal_token += static_cast<std::uint64_t>(antal);
     if (steg && (storlek >= nasta_steg || antal_token >= 0x10000)) {
