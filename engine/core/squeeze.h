@@ -35,8 +35,10 @@ class Chiffer;
 
 class cSQueZe {
  public:
-  // Longest text SQueZe takes. Packing needs about 60 bytes of memory per
-  // character of the text while it runs.
+  // Longest text SQueZe takes. Packing needs up to about 60 bytes of
+  // memory per character of the text while it runs (about 15 for a text
+  // whose runs all stay within 8 characters, such as random or already
+  // packed bytes).
   static constexpr std::size_t kMaxPacka = std::size_t{256} << 20;
   // Default limit on what UNSQueZe produces.
   static constexpr std::size_t kMaxUppackad = std::size_t{1} << 30;
