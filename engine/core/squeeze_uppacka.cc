@@ -60,6 +60,51 @@ void Skriv(const Token* token, int antal, char* text, std::size_t* storlek) {
   *storlek = s;
 }
 
+// What LasToken read.
+enum class Sort { kLiteral, kKopia, kSlut };
+
+// Reads the token at the stream's position: a literal (its code in *varde)
+// or a copy (its position in *varde, its length in *langd; the largest
+// number for a length too long to hold). kSlut when the stream ends inside
+// a copy's length code, which ends the text.
+Sort LasToken(BitLasare* bitar, int p_bitar, std::uint64_t* varde,
+              std::uint64_t* langd) {
+  const std::uint64_t b = bitar->Titta();
+  const int giltiga = bitar->Giltiga();
+  if ((b >> 63) == 0 && giltiga >= 9) {
+    *varde = (b >> 55) & 0xFF;
+    bitar->Ata(9);
+    return Sort::kLiteral;
+  }
+  if ((b >> 63) != 0 && p_bitar <= 32) {
+    // A copy whose bits are all in the buffer is read from it directly.
+    const std::uint64_t rest = b << (1 + p_bitar);
+    const int z = std::countl_zero(rest);
+    const int bitar_totalt = 2 + p_bitar + 2 * z;
+    if (bitar_totalt <= giltiga) {
+      *varde = (b << 1) >> (64 - p_bitar);
+      *langd = (rest << z) >> (63 - z);
+      bitar->Ata(bitar_totalt);
+      return Sort::kKopia;
+    }
+  }
+  // Any other token, near the end of the stream or long, bit by bit.
+  if (bitar->Las(1) == 0) {
+    *varde = bitar->Las(8);
+    return Sort::kLiteral;
+  }
+  *varde = bitar->Las(p_bitar);
+  std::uint64_t nollor = 0;
+  if (!bitar->LasNollor(&nollor)) return Sort::kSlut;
+  *langd = std::numeric_limits<std::uint64_t>::max();
+  if (nollor + 1 <= 64) {
+    *langd = bitar->Las(static_cast<int>(nollor + 1));
+  } else {
+    bitar->Hoppa(nollor + 1);
+  }
+  return Sort::kKopia;
+}
+
 }  // namespace
 
 int Uppacka(std::string_view packad, std::size_t max_uppackad,
@@ -87,52 +132,24 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
         slut = true;
         break;
       }
-      std::size_t ny = 0;
       std::uint64_t p = 0;
       std::uint64_t l = 0;
-      const std::uint64_t b = bitar.Titta();
-      if ((b >> 63) == 0 && bitar.Giltiga() >= 9) {
-        sats[antal++] = Token{kLiteral | ((b >> 55) & 0xFF), 1};
-        bitar.Ata(9);
-        ny = 1;
-      } else {
-        // A copy whose bits are all in the buffer is read from it directly;
-        // any other token bit by bit.
-        const int pb = std::min(p_bitar, 32);
-        const std::uint64_t rest = b << (1 + pb);
-        const int z = std::countl_zero(rest);
-        const int bitar_totalt = 2 + pb + 2 * z;
-        if ((b >> 63) != 0 && pb == p_bitar &&
-            bitar_totalt <= bitar.Giltiga()) {
-          p = (b << 1) >> (64 - p_bitar);
-          l = (rest << z) >> (63 - z);
-          bitar.Ata(bitar_totalt);
-        } else if (bitar.Las(1) == 0) {
-          sats[antal++] = Token{kLiteral | bitar.Las(8), 1};
-          ny = 1;
-        } else {
-          p = bitar.Las(p_bitar);
-          std::uint64_t nollor = 0;
-          if (!bitar.LasNollor(&nollor)) {
-            slut = true;
-            break;
-          }
-          l = std::numeric_limits<std::uint64_t>::max();
-          if (nollor + 1 <= 64) {
-            l = bitar.Las(static_cast<int>(nollor + 1));
-          } else {
-            bitar.Hoppa(nollor + 1);
-          }
-        }
+      const Sort sort = LasToken(&bitar, p_bitar, &p, &l);
+      if (sort == Sort::kSlut) {
+        slut = true;
+        break;
       }
-      if (ny == 0) {
+      std::size_t ny = 1;
+      if (sort == Sort::kLiteral) {
+        sats[antal++] = Token{kLiteral | p, 1};
+      } else {
         // The characters of positions p .. p + l - 1 that the history holds.
         const std::uint64_t fran = p == 0 ? 1 : p;
         const std::uint64_t till =
             l > historia ? historia
                          : std::min<std::uint64_t>(historia, p + l - 1);
-        if (fran <= till) {
-          ny = static_cast<std::size_t>(till - fran + 1);
+        ny = fran <= till ? static_cast<std::size_t>(till - fran + 1) : 0;
+        if (ny > 0) {
           sats[antal++] = Token{fran - 1, ny};
           if (fran <= text.size()) {
             __builtin_prefetch(text.data() + (fran - 1));
