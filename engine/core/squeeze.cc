@@ -91,7 +91,7 @@ class TokenSkrivare {
 // Throws std::bad_alloc when memory runs out.
 std::string Packa(std::string_view text, Andning* andning) {
   std::string packad;
-  packad.reserve(text.size() / 2 + 16);
+  packad.reserve(text.size() + text.size() / 2 + 16);
   TokenSkrivare tokens(&packad);
   const std::size_t n = text.size();
   std::size_t s = 0;
