@@ -12,6 +12,7 @@
 #include "squeeze_bitar.h"
 #include "squeeze_chiffer.h"
 #include "squeeze_korta.h"
+#include "squeeze_minne.h"
 #include "squeeze_uppacka.h"
 
 namespace pyssloarkiv {
@@ -86,16 +87,30 @@ class TokenSkrivare {
   std::uint64_t c_ = 4;
 };
 
+// Throws std::bad_alloc unless `bytes` more fit in the memory still
+// available (`tillgangligt`, or what the system says when 0). Small needs
+// are not checked.
+void KontrolleraMinne(std::size_t bytes, std::size_t tillgangligt) {
+  constexpr std::size_t kLitet = std::size_t{64} << 20;
+  if (tillgangligt == 0 && bytes < kLitet) return;
+  if (bytes > (tillgangligt != 0 ? tillgangligt : TillgangligtMinne())) {
+    throw std::bad_alloc();
+  }
+}
+
 // Packs a non-empty text. The quick finder serves while runs stay short;
 // from the first place where one may be longer the automaton takes over.
-// Throws std::bad_alloc when memory runs out.
-std::string Packa(std::string_view text, Andning* andning) {
+// Throws std::bad_alloc when memory runs out or would (see
+// KontrolleraMinne).
+std::string Packa(std::string_view text, Andning* andning,
+                  std::size_t tillgangligt) {
   std::string packad;
   packad.reserve(text.size() + text.size() / 2 + 16);
   TokenSkrivare tokens(&packad);
   const std::size_t n = text.size();
   std::size_t s = 0;
   {
+    KontrolleraMinne(KortSokare::Minne(n), tillgangligt);
     KortSokare kort(text);
     for (std::size_t i = 0; i < n; ++i) {
       const KortSokare::Svar svar = kort.Steg(i);
@@ -106,6 +121,7 @@ std::string Packa(std::string_view text, Andning* andning) {
     }
   }
   if (s < n) {
+    KontrolleraMinne(SuffixAutomat::Minne(n), tillgangligt);
     const std::function<void()> steg = [andning] { andning->Steg(); };
     const SuffixAutomat automat(text, steg);
     std::size_t nasta_steg = s + kSteg;
@@ -157,7 +173,7 @@ int cSQueZe::SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
   Andning andning(andas_, intervall_);
   std::string packad;
   try {
-    packad = Packa(StringToCompress, &andning);
+    packad = Packa(StringToCompress, &andning, tillgangligt_);
   } catch (const std::bad_alloc&) {
     return ENOMEM;
   }

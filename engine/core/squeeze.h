@@ -50,6 +50,10 @@ class cSQueZe {
                    std::chrono::steady_clock::duration intervall =
                        std::chrono::milliseconds(5));
 
+  // Makes packing take `bytes` as the memory it may still use, instead of
+  // asking the system (0: ask the system, the default). For tests.
+  void SattTillgangligtMinne(std::size_t bytes) { tillgangligt_ = bytes; }
+
   // Limits what UNSQueZe produces to `max` characters (a damaged packed
   // text can otherwise describe an output that grows exponentially).
   void SattMaxUppackad(std::size_t max) { max_uppackad_ = max; }
@@ -57,7 +61,8 @@ class cSQueZe {
   // Packs `StringToCompress` into `*ut` and adds the sum of its codes to
   // `*ChkSum` (wrapping modulo 2^32). Returns 0, or EINVAL for an empty
   // text, EFBIG for a text longer than kMaxPacka, ENOMEM when the memory
-  // runs out (nothing is added then).
+  // runs out or the tables it needs would not fit in the memory still
+  // available (nothing is added then).
   int SQueZe(std::string_view StringToCompress, std::int32_t* ChkSum,
              std::string* ut);
 
@@ -99,6 +104,7 @@ class cSQueZe {
   std::function<void()> andas_;
   std::chrono::steady_clock::duration intervall_{};
   std::size_t max_uppackad_ = kMaxUppackad;
+  std::size_t tillgangligt_ = 0;
 };
 
 }  // namespace pyssloarkiv

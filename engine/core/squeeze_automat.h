@@ -34,6 +34,10 @@ class SuffixAutomat {
   // last character are packed into 28 bits).
   static constexpr std::size_t kMaxLangd = std::size_t{1} << 28;
 
+  // About the most memory the automaton of n characters writes (texts
+  // measure 28 to 40 bytes per character).
+  static constexpr std::size_t Minne(std::size_t n) { return 48 * n; }
+
   // A match: `langd` characters starting at `start` (0-based); `langd` is 0
   // when not even the first character occurs before s.
   struct Traff {

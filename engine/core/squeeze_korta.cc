@@ -20,6 +20,11 @@ constexpr int kTaggSkift = 36;
 
 }  // namespace
 
+std::size_t KortSokare::Minne(std::size_t n) {
+  return std::bit_ceil(n + n / 2 + 16) * sizeof(std::uint64_t) +
+         65536 * sizeof(std::int32_t);
+}
+
 KortSokare::KortSokare(std::string_view text)
     : text_(text),
       t_(reinterpret_cast<const unsigned char*>(text.data())),

@@ -44,6 +44,9 @@ class KortSokare {
     bool osaker = false;
   };
 
+  // The memory the finder of a text of n characters writes, at most.
+  static std::size_t Minne(std::size_t n);
+
   // Prepares the tables for `text` (at most 2^31 - 2 characters), which
   // must outlive the finder. Throws std::bad_alloc when memory runs out.
   explicit KortSokare(std::string_view text);

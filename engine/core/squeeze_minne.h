@@ -1,7 +1,12 @@
-// StorVektor: a fixed-capacity array for the packer's large tables. Its
-// memory is reserved address space (committed page by page as it is
-// written) and asks for huge pages, which the random accesses of the match
-// finder need to avoid a page-table walk per access.
+// Memory for the packer's large tables.
+//
+// StorVektor: a fixed-capacity array. Its memory is reserved address space
+// (committed page by page as it is written) and asks for huge pages, which
+// the random accesses of the match finder need to avoid a page-table walk
+// per access. As reserved space is only counted once it is written, the
+// packer first checks what it will write against TillgangligtMinne(): a
+// table that outgrew the memory would get the process killed instead of an
+// error to report.
 
 #ifndef PYSSLOARKIV_CORE_SQUEEZE_MINNE_H_
 #define PYSSLOARKIV_CORE_SQUEEZE_MINNE_H_
@@ -13,6 +18,11 @@
 #include <type_traits>
 
 namespace pyssloarkiv {
+
+// Bytes of memory the process can still be given without swapping: the
+// system's available memory, or less when the process's control group has
+// a lower limit. The largest size_t when the system does not tell.
+std::size_t TillgangligtMinne();
 
 template <typename T>
 class StorVektor {

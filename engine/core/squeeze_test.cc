@@ -111,6 +111,40 @@ TEST(Packning, KodsummanLikaMedTeckenForTecken) {
   }
 }
 
+TEST(Packning, ForLiteMinneGerFelIStalletForKrasch) {
+  // Tables that would not fit in the memory left are refused up front: the
+  // quick finder of 20000 characters writes about 0.5 MB, the automaton
+  // about 1 MB, and only texts with runs over 8 characters need it.
+  std::mt19937 slump(5);
+  std::string slumpbytes(20000, '\0');
+  for (char& c : slumpbytes) c = static_cast<char>(slump());
+  std::string upprepad;
+  while (upprepad.size() < 20000) upprepad += "abcdefghijk";
+  struct Fall {
+    const std::string* text;
+    std::size_t minne;
+    int fel;
+  } fall[] = {
+      {&slumpbytes, 600 << 10, 0},
+      {&upprepad, 600 << 10, ENOMEM},
+      {&slumpbytes, 100 << 10, ENOMEM},
+      {&upprepad, 2 << 20, 0},
+  };
+  for (const Fall& f : fall) {
+    cSQueZe sqz;
+    sqz.SattTillgangligtMinne(f.minne);
+    std::int32_t summa = 3;
+    std::string ut = "orord";
+    ASSERT_EQ(sqz.SQueZe(*f.text, &summa, &ut), f.fel) << f.minne;
+    if (f.fel != 0) {
+      EXPECT_EQ(ut, "orord");
+      EXPECT_EQ(summa, 3);
+    } else {
+      EXPECT_EQ(Uppacka(ut), *f.text);
+    }
+  }
+}
+
 TEST(Packning, TomTextVagras) {
   cSQueZe sqz;
   std::int32_t summa = 0;
