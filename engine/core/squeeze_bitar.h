@@ -66,6 +66,7 @@ class BitLasare {
     while (antal > 0 && kvar_ > 0) {
       Fyll();
       const int n = std::min(antal, i_buf_);
+      if (n == 0) break;  // cannot happen: bits remain, so Fyll found some
       v = (v << n) | (buf_ >> (64 - n));  // 0 < n <= 63
       Konsumera(n);
       antal -= n;
