@@ -16,6 +16,7 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QUrl>
+#include <array>
 
 #include "grid.h"
 
@@ -200,23 +201,20 @@ void FrmPyssloDesign::SkapaKontroller() {
     w->hide();
   }
 
-  // Tables.
-  ram(1, "Tabeller", 60, 1560, 3495, 1635);
-  etikett(1, fra_[1], "Namn:", 120, 360, 495, 195);
-  textruta(1, fra_[1], 100, 660, 300, 1755);
-  knapp(5, fra_[1], nullptr, 2460, 300, "");
-  knapp(3, fra_[1], nullptr, 2760, 300, "");
-  knapp(4, fra_[1], nullptr, 3060, 300, "");
-  lista(0, fra_[1]);
-
-  // Fields.
-  ram(2, "Fält", 3660, 1560, 3495, 1635);
-  etikett(2, fra_[2], "Namn:", 120, 360, 495, 195);
-  textruta(2, fra_[2], 100, 660, 300, 1755);
-  knapp(6, fra_[2], nullptr, 2460, 300, "");
-  knapp(8, fra_[2], nullptr, 2760, 300, "");
-  knapp(7, fra_[2], nullptr, 3060, 300, "");
-  lista(1, fra_[2]);
+  // Tables and fields: frame n holds label and text box n, three buttons
+  // side by side and list n - 1.
+  auto namnram = [&](int n, const char* titel, int l,
+                     std::array<int, 3> knappar) {
+    ram(n, titel, l, 1560, 3495, 1635);
+    etikett(n, fra_[n], "Namn:", 120, 360, 495, 195);
+    textruta(n, fra_[n], 100, 660, 300, 1755);
+    for (int k = 0; k < 3; ++k) {
+      knapp(knappar[k], fra_[n], nullptr, 2460 + 300 * k, 300, "");
+    }
+    lista(n - 1, fra_[n]);
+  };
+  namnram(1, "Tabeller", 60, {5, 3, 4});
+  namnram(2, "Fält", 3660, {6, 8, 7});
 
   // Records.
   ram(3, "Poster", 60, 3240, 7095, 2595);

@@ -54,58 +54,44 @@ std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
 }
 
 std::uint32_t SuffixAutomat::Kant(std::int32_t t, std::uint8_t c) const {
+  const std::uint32_t* kant = KantPlats(t, c);
+  return kant == nullptr ? 0 : *kant;
+}
+
+const std::uint32_t* SuffixAutomat::KantPlats(std::int32_t t,
+                                              std::uint8_t c) const {
   const Tillstand& s = tillstand_[t];
   const std::uint32_t varde = s.kant & kVarde;
   switch (s.kant >> 30) {
     case kEnkel:
-      return Tecken(s) == c ? varde : 0;
+      // The kind bits of a single transition are 0: `kant` is the
+      // transition itself.
+      return varde != 0 && Tecken(s) == c ? &s.kant : nullptr;
     case kLiten: {
       const Liten& b = sma_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      return i < 0 ? 0 : b.mal[i];
+      return i < 0 ? nullptr : &b.mal[i];
     }
     case kMellan: {
       const Mellan& b = mellan_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      return i < 0 ? 0 : b.mal[i];
+      return i < 0 ? nullptr : &b.mal[i];
     }
     default:
-      return tabeller_[varde].mal[c];
+      return &tabeller_[varde].mal[c];
   }
 }
 
 bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
                             std::uint32_t till) {
-  Tillstand& s = tillstand_[t];
+  const Tillstand& s = tillstand_[t];
   if (s.lank != 0) __builtin_prefetch(&tillstand_[s.lank - 1]);
-  const std::uint32_t varde = s.kant & kVarde;
-  std::uint32_t* m = nullptr;
-  switch (s.kant >> 30) {
-    case kEnkel:
-      if (Tecken(s) != c || static_cast<std::int32_t>(varde & kMal) != fran) {
-        return false;
-      }
-      s.kant = till;
-      return true;
-    case kLiten: {
-      Liten& b = sma_[varde];
-      const int i = Sok(b.tecken, b.antal, c);
-      if (i >= 0) m = &b.mal[i];
-      break;
-    }
-    case kMellan: {
-      Mellan& b = mellan_[varde];
-      const int i = Sok(b.tecken, b.antal, c);
-      if (i >= 0) m = &b.mal[i];
-      break;
-    }
-    default:
-      m = &tabeller_[varde].mal[c];
-  }
-  if (m == nullptr || static_cast<std::int32_t>(*m & kMal) != fran) {
+  // The automaton itself is not const here, so neither is the slot.
+  auto* kant = const_cast<std::uint32_t*>(KantPlats(t, c));
+  if (kant == nullptr || static_cast<std::int32_t>(*kant & kMal) != fran) {
     return false;
   }
-  *m = till;
+  *kant = till;
   return true;
 }
 

@@ -108,6 +108,8 @@ class SuffixAutomat {
   std::int32_t Ga(std::int32_t t, std::uint8_t c) const;
   // t's transition on c (with kFast), or 0.
   std::uint32_t Kant(std::int32_t t, std::uint8_t c) const;
+  // Where t keeps its transition on c, or nullptr when it has none.
+  const std::uint32_t* KantPlats(std::int32_t t, std::uint8_t c) const;
   // Sets t's transition on c to `till` when it leads to `fran`; false
   // (changing nothing) otherwise.
   bool ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,

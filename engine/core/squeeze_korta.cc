@@ -18,24 +18,30 @@ std::uint64_t Mask(std::size_t langd) {
 constexpr int kLangdSkift = 32;
 constexpr int kTaggSkift = 36;
 
+// Entries of the table of two-character keys: one per pair of codes.
+constexpr std::size_t kPar = 65536;
+
+// Slots of the key table for a text of n characters. Every position has at
+// most one key, so the table stays at most two thirds full.
+std::size_t AntalPlatser(std::size_t n) {
+  return std::bit_ceil(n + n / 2 + 16);
+}
+
 }  // namespace
 
 std::size_t KortSokare::Minne(std::size_t n) {
-  return std::bit_ceil(n + n / 2 + 16) * sizeof(std::uint64_t) +
-         65536 * sizeof(std::int32_t);
+  return AntalPlatser(n) * sizeof(std::uint64_t) + kPar * sizeof(std::int32_t);
 }
 
 KortSokare::KortSokare(std::string_view text)
     : text_(text),
       t_(reinterpret_cast<const unsigned char*>(text.data())),
       n_(text.size()),
-      forsta2_(65536),
-      // Every position has at most one key, so the table stays at most
-      // two thirds full.
-      nycklar_(std::bit_ceil(text.size() + text.size() / 2 + 16)) {
+      forsta2_(kPar),
+      nycklar_(AntalPlatser(text.size())),
+      mask_(AntalPlatser(text.size()) - 1) {
   for (std::int32_t& f : forsta1_) f = -1;
-  forsta2_.LaggTill(65536);
-  mask_ = std::bit_ceil(text.size() + text.size() / 2 + 16) - 1;
+  forsta2_.LaggTill(kPar);
   nycklar_.LaggTill(mask_ + 1);
 }
 

@@ -76,7 +76,7 @@ class KortSokare {
   std::int32_t forsta1_[256];
   StorVektor<std::int32_t> forsta2_;  // 65536 entries, position + 1
   StorVektor<std::uint64_t> nycklar_;
-  std::size_t mask_ = 0;
+  std::size_t mask_;
 };
 
 }  // namespace pyssloarkiv

@@ -17,23 +17,37 @@ std::optional<TableFormat> ParseTableFormat(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// The backslash escape that TSV and JSON both give c, or nullptr.
+const char* SharedEscape(char c) {
+  switch (c) {
+    case '\\':
+      return "\\\\";
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    default:
+      return nullptr;
+  }
+}
+
+std::string_view Cell(const Matris& t, int f, int r) {
+  const std::optional<std::string>& cell = t(f, r);
+  return cell ? std::string_view(*cell) : std::string_view();
+}
+
+}  // namespace
+
 void AppendTsvValue(std::string_view value, std::string* out) {
   for (char c : value) {
-    switch (c) {
-      case '\\':
-        out->append("\\\\");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      default:
-        out->push_back(c);
+    if (const char* escape = SharedEscape(c)) {
+      out->append(escape);
+    } else {
+      out->push_back(c);
     }
   }
 }
@@ -42,43 +56,20 @@ void AppendJsonString(std::string_view value, std::string* out) {
   out->push_back('"');
   for (char c : value) {
     const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out->append("\\\"");
-        break;
-      case '\\':
-        out->append("\\\\");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
-      default:
-        if (u < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", u);
-          out->append(buf);
-        } else {
-          out->push_back(c);
-        }
+    if (c == '"') {
+      out->append("\\\"");
+    } else if (const char* escape = SharedEscape(c)) {
+      out->append(escape);
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out->append(buf);
+    } else {
+      out->push_back(c);
     }
   }
   out->push_back('"');
 }
-
-namespace {
-
-std::string_view Cell(const Matris& t, int f, int r) {
-  const std::optional<std::string>& cell = t(f, r);
-  return cell ? std::string_view(*cell) : std::string_view();
-}
-
-}  // namespace
 
 bool WriteTable(const Matris& table, TableFormat format, Output& out,
                 ProgressBar& progress) {
