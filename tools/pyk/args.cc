@@ -11,67 +11,88 @@ constexpr unsigned kDb = kDatabaseOptions;
 }  // namespace
 
 const std::vector<CommandInfo>& Commands() {
+  constexpr unsigned kListing = kDb | kFormatOption;
+  static constexpr char kText[] = "text|json";
+  static constexpr char kTable[] = "csv|tsv|json|sql";
   static const std::vector<CommandInfo> commands = {
-      {"create", 1, 1, kDb, "DB",
+      {"create", 1, 1, kDb, "", "DB",
        "Creates an empty database file (\".pyk\" is added when missing).\n"
        "An existing file is not replaced unless --yes is given."},
-      {"info", 1, 1, kDb, "DB",
+      {"info", 1, 1, kListing, kText, "DB [--format text|json]",
        "Lists each table with its field count and record count."},
-      {"tables", 1, 1, kDb, "DB", "Lists the table names, one per line."},
-      {"fields", 2, 2, kDb, "DB TABLE",
+      {"tables", 1, 1, kListing, kText, "DB [--format text|json]",
+       "Lists the table names, one per line."},
+      {"fields", 2, 2, kListing, kText, "DB TABLE [--format text|json]",
        "Lists the field names of a table, one per line."},
-      {"count", 2, 2, kDb, "DB TABLE", "Prints the record count of a table."},
-      {"get", 4, 4, kDb, "DB TABLE FIELD INDEX",
+      {"count", 2, 2, kListing, kText, "DB TABLE [--format text|json]",
+       "Prints the record count of a table."},
+      {"get", 4, 4, kListing, kText,
+       "DB TABLE FIELD INDEX [--format text|json]",
        "Prints one value (records are numbered from 0)."},
-      {"dump", 2, 2, kDb | kFormatOption, "DB TABLE [--format csv|tsv|json]",
+      {"dump", 1, 2,
+       kDb | kFormatOption | kAllOption | kBomOption | kSeparatorOption, kTable,
+       "DB (TABLE | --all) [--format csv|tsv|json|sql] [--separator S] "
+       "[--bom]",
        "Prints a whole table: CSV (RFC 4180, header row of field names,\n"
-       "default), TSV (\\t \\n \\r \\\\ escaped) or JSON (an array of "
-       "objects)."},
-      {"search", 4, 4, kDb | kSearchOptions,
+       "default; --separator , ; or tab), TSV (\\t \\n \\r \\\\ escaped), "
+       "JSON\n"
+       "(an array of objects) or SQL (BEGIN, CREATE TABLE with TEXT\n"
+       "fields, INSERTs, COMMIT; loads into sqlite3 and PostgreSQL).\n"
+       "--all with --format sql dumps every table. --bom starts CSV or TSV\n"
+       "with a UTF-8 byte order mark for spreadsheets."},
+      {"search", 4, 4, kListing | kSearchOptions, kText,
        "DB TABLE FIELD VALUE [--kind 0-3] [--from N] [--set NEW] [--delete]",
        "Prints the index of the first record at or after --from whose value\n"
        "matches, or -1. Kinds: 0 equal ignoring case (default), 1 contains\n"
        "ignoring case, 2 equal, 3 contains. --set changes the value found,\n"
        "--delete removes the record found."},
-      {"add-table", 2, 2, kDb, "DB TABLE", "Adds a table."},
-      {"rename-table", 3, 3, kDb, "DB TABLE NEW-NAME",
+      {"add-table", 2, 2, kDb, "", "DB TABLE", "Adds a table."},
+      {"rename-table", 3, 3, kDb, "", "DB TABLE NEW-NAME",
        "Renames a table (the old name must match exactly)."},
-      {"drop-table", 2, 2, kDb, "DB TABLE",
+      {"drop-table", 2, 2, kDb, "", "DB TABLE",
        "Removes a table with its fields and records."},
-      {"add-field", 3, 3, kDb, "DB TABLE FIELD",
+      {"add-field", 3, 3, kDb, "", "DB TABLE FIELD",
        "Adds a field (and the table when missing)."},
-      {"rename-field", 4, 4, kDb, "DB TABLE FIELD NEW-NAME",
+      {"rename-field", 4, 4, kDb, "", "DB TABLE FIELD NEW-NAME",
        "Renames a field (the old name must match exactly)."},
-      {"drop-field", 3, 3, kDb, "DB TABLE FIELD",
+      {"drop-field", 3, 3, kDb, "", "DB TABLE FIELD",
        "Removes a field with its values."},
-      {"add-record", 2, -1, kDb, "DB TABLE [FIELD=VALUE ...]",
+      {"add-record", 2, -1, kDb, "", "DB TABLE [FIELD=VALUE ...]",
        "Adds a record and prints its index."},
-      {"set", 5, 5, kDb, "DB TABLE FIELD INDEX VALUE",
+      {"set", 5, 5, kDb, "", "DB TABLE FIELD INDEX VALUE",
        "Changes one value of an existing record."},
-      {"delete-record", 2, 3, kDb | kAllOption, "DB TABLE (INDEX | --all)",
+      {"delete-record", 2, 3, kDb | kAllOption, "", "DB TABLE (INDEX | --all)",
        "Removes one record, or every record with --all."},
-      {"import", 3, 3, kDb, "DB TABLE FILE.csv",
+      {"import", 3, 3, kDb | kSeparatorOption | kEncodingOption, "",
+       "DB TABLE FILE.csv [--separator S] [--encoding E]",
        "Adds one record per CSV row (\"-\" reads standard input). The header\n"
-       "row names the fields; a missing table or field is created. Input is\n"
-       "UTF-8 (with or without BOM) or else Windows-1252. A row with the\n"
-       "wrong number of values, or a value the database cannot hold, refuses\n"
-       "the whole import: nothing is saved."},
-      {"export", 3, 3, kDb | kBomOption, "DB TABLE FILE.csv [--bom]",
-       "Writes a table as CSV into a file (\"-\" for standard output);\n"
-       "--bom starts it with a UTF-8 byte order mark for spreadsheets."},
-      {"transform", 0, 2, kTransformOptions,
+       "row names the fields; a missing table or field is created, and a\n"
+       "missing database file too. The separator (, ; or tab) is the one\n"
+       "the header line uses unless --separator names it. --encoding auto\n"
+       "(default) reads UTF-8 (with or without BOM), UTF-16 with a BOM, or\n"
+       "Windows-1252 when no line is UTF-8, and refuses a file that mixes\n"
+       "them; --encoding utf-8 or cp1252 decides. A row with the wrong\n"
+       "number of values, or a value the database cannot hold, refuses the\n"
+       "whole import: nothing is saved."},
+      {"export", 2, 3,
+       kDb | kFormatOption | kAllOption | kBomOption | kSeparatorOption, kTable,
+       "DB (TABLE | --all) FILE [--format csv|tsv|json|sql] [--separator S] "
+       "[--bom]",
+       "Writes a table into a file (\"-\" for standard output) in the\n"
+       "formats of dump; the file appears only once it is complete."},
+      {"transform", 0, 2, kTransformOptions, "",
        "--action N [--password P] [--count K] [IN [OUT]]",
        "Packs, unpacks, enciphers or deciphers bytes (standard input and\n"
        "output by default): 1 pack, 2 unpack, 4 encipher, 5 pack+encipher,\n"
        "8 decipher, 10 decipher+unpack. --count repeats the cipher."},
-      {"backup", 2, 2, kDb, "DB FOLDER",
+      {"backup", 2, 2, kDb, "", "DB FOLDER",
        "Copies a database into a folder; --yes replaces an existing copy."},
-      {"restore", 2, 2, kDb, "FILE FOLDER",
+      {"restore", 2, 2, kDb, "", "FILE FOLDER",
        "Copies a backup into a folder; --yes replaces an existing file."},
-      {"check", 1, 1, kDb, "DB",
+      {"check", 1, 1, kListing, kText, "DB [--format text|json]",
        "Opens a database and reports its tables, fields and records and\n"
        "whether it is enciphered or has a password."},
-      {"help", 0, 1, 0, "[COMMAND]", "Shows the help of pyk or a command."},
+      {"help", 0, 1, 0, "", "[COMMAND]", "Shows the help of pyk or a command."},
   };
   return commands;
 }
@@ -103,6 +124,7 @@ constexpr OptionDef kOptionDefs[] = {
     {"help", false, 0},
     {"version", false, 0},
     {"password", true, kDatabaseOptions | kTransformOptions},
+    {"password-file", true, kDatabaseOptions | kTransformOptions},
     {"crypt", true, kDatabaseOptions},
     {"yes", false, kDatabaseOptions},
     {"no", false, kDatabaseOptions},
@@ -116,6 +138,8 @@ constexpr OptionDef kOptionDefs[] = {
     {"bom", false, kBomOption},
     {"action", true, kTransformOptions},
     {"count", true, kTransformOptions},
+    {"separator", true, kSeparatorOption},
+    {"encoding", true, kEncodingOption},
 };
 
 // Stores option `name` with `value`; false with `*error` on a bad value.
@@ -140,6 +164,8 @@ bool Apply(std::string_view name, const std::string& value, Invocation* inv,
     inv->version = true;
   } else if (name == "password") {
     o.password = value;
+  } else if (name == "password-file") {
+    o.password_file = value;
   } else if (name == "crypt") {
     return number(0, 1000000, &o.crypt);
   } else if (name == "yes" || name == "no") {
@@ -152,11 +178,27 @@ bool Apply(std::string_view name, const std::string& value, Invocation* inv,
   } else if (name == "quiet") {
     o.quiet = true;
   } else if (name == "format") {
-    if (value != "csv" && value != "tsv" && value != "json") {
-      *error = "--format must be csv, tsv or json, not '" + value + "'";
+    o.format = value;  // checked against the command's formats later
+  } else if (name == "separator") {
+    if (value == "," || value == ";") {
+      o.separator = value[0];
+    } else if (value == "tab" || value == "\t") {
+      o.separator = '\t';
+    } else {
+      *error = "--separator must be ',', ';' or tab, not '" + value + "'";
       return false;
     }
-    o.format = value;
+  } else if (name == "encoding") {
+    if (value == "auto") {
+      o.encoding = Encoding::kAuto;
+    } else if (value == "utf-8" || value == "utf8") {
+      o.encoding = Encoding::kUtf8;
+    } else if (value == "cp1252" || value == "windows-1252") {
+      o.encoding = Encoding::kCp1252;
+    } else {
+      *error = "--encoding must be auto, utf-8 or cp1252, not '" + value + "'";
+      return false;
+    }
   } else if (name == "kind") {
     return number(0, 3, &o.kind);
   } else if (name == "from") {
@@ -184,6 +226,13 @@ bool Apply(std::string_view name, const std::string& value, Invocation* inv,
 }
 
 }  // namespace
+
+std::string Invocation::format() const {
+  if (options.format) return *options.format;
+  if (command == nullptr) return "";
+  const std::string formats = command->formats;
+  return formats.substr(0, formats.find('|'));
+}
 
 bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
                     std::string* error) {
@@ -249,6 +298,18 @@ bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
         *error = "option --" + name + " does not apply to '" + c.name + "'";
         return false;
       }
+    }
+  }
+  if (inv->options.format) {
+    const std::string formats = std::string("|") + c.formats + "|";
+    const std::string& f = *inv->options.format;
+    if (f.empty() || f.find('|') != std::string::npos ||
+        formats.find("|" + f + "|") == std::string::npos) {
+      std::string list = c.formats;
+      for (char& ch : list) ch = ch == '|' ? ',' : ch;
+      *error = std::string("--format of '") + c.name + "' is one of " + list +
+               ", not '" + f + "'";
+      return false;
     }
   }
   const int n = static_cast<int>(inv->args.size());

@@ -13,20 +13,29 @@ namespace pyk {
 
 // Groups of options; each command accepts some of them.
 enum OptionGroup : unsigned {
-  kDatabaseOptions = 1,   // --password --crypt --yes --no --quiet
-  kFormatOption = 2,      // --format
-  kSearchOptions = 4,     // --kind --from --set --delete
-  kAllOption = 8,         // --all
-  kBomOption = 16,        // --bom
-  kTransformOptions = 32  // --action --password --count --quiet
+  kDatabaseOptions = 1,    // --password --password-file --crypt --yes --no
+                           // --quiet
+  kFormatOption = 2,       // --format (the values CommandInfo::formats lists)
+  kSearchOptions = 4,      // --kind --from --set --delete
+  kAllOption = 8,          // --all
+  kBomOption = 16,         // --bom
+  kTransformOptions = 32,  // --action --password --count --quiet
+  kSeparatorOption = 64,   // --separator
+  kEncodingOption = 128    // --encoding
 };
+
+// How an input file is decoded (--encoding).
+enum class Encoding { kAuto, kUtf8, kCp1252 };
 
 struct Options {
   std::optional<std::string> password;
-  std::int32_t crypt = 0;      // 0: the file is not enciphered
-  std::optional<bool> answer;  // --yes (true) / --no (false)
+  std::optional<std::string> password_file;  // "-": standard input
+  std::int32_t crypt = 0;                    // 0: the file is not enciphered
+  std::optional<bool> answer;                // --yes (true) / --no (false)
   bool quiet = false;
-  std::string format = "csv";
+  std::optional<std::string> format;  // unset: the command's first format
+  std::optional<char> separator;      // ',' ';' or '\t'
+  Encoding encoding = Encoding::kAuto;
   std::int32_t kind = 0;
   std::int32_t from = 0;
   std::optional<std::string> set;
@@ -43,6 +52,7 @@ struct CommandInfo {
   int min_args;
   int max_args;  // -1: no limit
   unsigned options;
+  const char* formats;      // with kFormatOption: "csv|tsv", default first
   const char* synopsis;     // the arguments, e.g. "DB TABLE"
   const char* description;  // one paragraph, may hold line breaks
 };
@@ -58,6 +68,9 @@ struct Invocation {
   Options options;
   bool help = false;
   bool version = false;
+
+  // The output format: --format, or the command's default.
+  std::string format() const;
 };
 
 // Parses the arguments after the program name. Options start with "--" and

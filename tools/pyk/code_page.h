@@ -26,6 +26,18 @@ inline constexpr std::size_t kLongestStoredText = pyssloarkiv::kLangstaText;
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// What a scan of a byte string for UTF-8 found.
+struct Utf8Scan {
+  std::size_t first_invalid = std::string_view::npos;  // npos: all valid
+  bool has_multibyte = false;  // a valid sequence of two or more bytes
+};
+
+// Scans `bytes` as UTF-8 to its end (an invalid byte is stepped over).
+Utf8Scan ScanUtf8(std::string_view bytes);
+
+// Appends code point `c` (at most U+10FFFF, no surrogate) as UTF-8.
+void AppendUtf8(char32_t c, std::string* out);
+
 // The UTF-8 form of Windows-1252 bytes. Never fails.
 std::string BytesToUtf8(std::string_view bytes);
 

@@ -48,13 +48,22 @@ int ReadInput(const std::string& path, std::string* bytes) {
 int FinishOutput(Output& out) {
   std::string error;
   if (out.Finish(&error)) return kExitOk;
-  if (!error.empty()) Refuse(error);
-  return kExitFailed;
+  if (error.empty()) return kExitPipe;
+  return Refuse(error);
 }
 
-int OpenToRead(Session& s, const std::string& path, bool learn_password) {
+int PrintLines(const std::vector<std::string>& lines) {
+  Output out;
+  for (const std::string& line : lines) {
+    out.Write(line);
+    out.Write("\n");
+  }
+  return FinishOutput(out);
+}
+
+int OpenToRead(Session& s, const std::string& path) {
   const int before = s.platform().messages();
-  if (s.OpenToRead(path, learn_password)) return kExitOk;
+  if (s.OpenToRead(path)) return kExitOk;
   return EngineFailed(s.platform(), before, "cannot open '" + path + "'");
 }
 
@@ -69,7 +78,7 @@ std::optional<std::int32_t> RecordIndexArg(const std::string& text) {
 
 int RequireTable(Session& s, const std::string& table) {
   if (s.db().FinnsTabell(table)) return kExitOk;
-  return Refuse("there is no table named '" + table + "'");
+  return Refuse(s.path() + ": there is no table named '" + table + "'");
 }
 
 int ReadWholeTable(Session& s, const std::string& table,
@@ -79,22 +88,23 @@ int ReadWholeTable(Session& s, const std::string& table,
   *matris = s.db().HamtaTabell(table, true);
   if (*matris) return kExitOk;
   return EngineFailed(s.platform(), before,
-                      "cannot read table '" + table + "'");
+                      s.path() + ": cannot read table '" + table + "'");
 }
 
 int RequireField(Session& s, const std::string& table,
                  const std::string& field) {
   if (const int status = RequireTable(s, table)) return status;
   if (s.db().FinnsFalt(table, field)) return kExitOk;
-  return Refuse("there is no field named '" + field + "' in table '" + table +
-                "'");
+  return Refuse(s.path() + ": there is no field named '" + field +
+                "' in table '" + table + "'");
 }
 
 int RequireRecord(Session& s, const std::string& table, std::int32_t index) {
   const std::int32_t count = s.db().AntalPoster(table, true);
   if (index < count) return kExitOk;
-  return Refuse("table '" + table + "' has " + std::to_string(count) +
-                " records: there is no record " + std::to_string(index));
+  return Refuse(s.path() + ": table '" + table + "' has " +
+                std::to_string(count) + " records: there is no record " +
+                std::to_string(index));
 }
 
 int RequireStorable(const std::string& value, const std::string& what) {
@@ -133,12 +143,32 @@ std::vector<std::string> FieldNames(Session& s, const std::string& table) {
   return names;
 }
 
-int ChangeAndSave(const Invocation& inv, const std::string& path,
-                  const std::function<int(Session&)>& change) {
+namespace {
+
+// Claims the name `path` for a new database: true when no file had it.
+bool ClaimNewFile(const std::string& path) {
+  if (path.size() < 4 || NameKey(path.substr(path.size() - 4)) != ".pyk") {
+    return false;
+  }
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+int ChangeOrCreateAndSave(const Invocation& inv, const std::string& path,
+                          const std::function<int(Session&)>& change,
+                          bool create) {
   Session s(inv.options);
   PykPlatform& p = s.platform();
   int before = p.messages();
-  if (!s.OpenToChange(path)) {
+  if (create) {
+    std::string file = path;
+    if (!s.Create(&file)) {
+      return EngineFailed(p, before, "cannot create '" + path + "'");
+    }
+  } else if (!s.OpenToChange(path)) {
     return EngineFailed(p, before, "cannot open '" + path + "'");
   }
   if (Interrupted()) return kExitInterrupted;
@@ -146,6 +176,21 @@ int ChangeAndSave(const Invocation& inv, const std::string& path,
   if (Interrupted()) return kExitInterrupted;
   before = p.messages();
   return Outcome(s, before, s.Save(), "cannot save '" + path + "'");
+}
+
+}  // namespace
+
+int ChangeAndSave(const Invocation& inv, const std::string& path,
+                  const std::function<int(Session&)>& change,
+                  bool create_missing) {
+  const bool create = create_missing && ClaimNewFile(path);
+  const int status = ChangeOrCreateAndSave(inv, path, change, create);
+  // A database made for a change that did not happen goes again.
+  if (create && status != kExitOk) ::unlink(path.c_str());
+  if (create && status == kExitOk && !inv.options.quiet) {
+    std::fprintf(stderr, "pyk: created the database '%s'\n", path.c_str());
+  }
+  return status;
 }
 
 int Outcome(Session& s, int before, bool ok, const std::string& fallback) {

@@ -14,14 +14,14 @@
 
 namespace pyk {
 
-// Finishes `out`; on a write error prints why and returns kExitFailed,
-// else kExitOk.
+// Finishes `out`; on a write error prints why and returns kExitFailed; a
+// closed pipe on standard output gives kExitPipe without a word; else
+// kExitOk.
 int FinishOutput(Output& out);
 
 // Opens `path` for reading (see Session::OpenToRead); kExitOk, or the
 // status after the failure was reported.
-int OpenToRead(Session& s, const std::string& path,
-               bool learn_password = false);
+int OpenToRead(Session& s, const std::string& path);
 
 // Reads all of `path` ("-": standard input) into `*bytes`. Returns kExitOk,
 // or the status after a refusal or an interrupt.
@@ -44,8 +44,9 @@ int RequireField(Session& s, const std::string& table,
 // Refuses when record `index` does not exist in `table`.
 int RequireRecord(Session& s, const std::string& table, std::int32_t index);
 
-// Refuses when `value` (`what` names it in the message) cannot be stored in
-// a database: a character outside the code page or too long.
+// Refuses when `value` (`what` names it in the message, with its table)
+// cannot be stored in a database: a character outside the code page or too
+// long.
 int RequireStorable(const std::string& value, const std::string& what);
 
 // The field names of the first table named `table`, exactly as stored (a
@@ -54,9 +55,15 @@ std::vector<std::string> FieldNames(Session& s, const std::string& table);
 
 // Opens `path` for a change, runs `change` and saves when it returns
 // kExitOk. Nothing is saved when the change fails or the run is
-// interrupted. Returns the exit status.
+// interrupted. With `create_missing`, a missing `path` ending in ".pyk" is
+// created first (and removed again when the change fails), with a note on
+// stderr unless --quiet. Returns the exit status.
 int ChangeAndSave(const Invocation& inv, const std::string& path,
-                  const std::function<int(Session&)>& change);
+                  const std::function<int(Session&)>& change,
+                  bool create_missing = false);
+
+// Prints `lines` on standard output, one per line; the exit status.
+int PrintLines(const std::vector<std::string>& lines);
 
 // kExitOk when an engine operation succeeded (`ok`); else reports the
 // failure (see EngineFailed) with the messages counted from `before`.

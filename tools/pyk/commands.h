@@ -35,6 +35,14 @@ int RunDeleteRecord(const Invocation& inv);
 int RunImport(const Invocation& inv);
 int RunExport(const Invocation& inv);
 
+// Writes table `*table` of the database `path`, or every table when `table`
+// is null (--all), into `file` ("-": standard output) in the format of
+// `inv` (--format, --separator, --bom); a progress bar when
+// `show_progress`. Returns the exit status.
+int WriteTables(const Invocation& inv, const std::string& path,
+                const std::string* table, const std::string& file,
+                bool show_progress);
+
 // Files: transform, backup, restore, check (commands_file.cc).
 int RunTransform(const Invocation& inv);
 int RunBackup(const Invocation& inv);

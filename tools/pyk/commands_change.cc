@@ -24,7 +24,7 @@ int SimpleChange(const Invocation& inv, const std::string& fallback,
                  const std::function<bool(pyssloarkiv::PyssloArkiv&)>& op) {
   return ChangeAndSave(inv, inv.args[0], [&](Session& s) {
     const int before = s.platform().messages();
-    return Outcome(s, before, op(s.db()), fallback);
+    return Outcome(s, before, op(s.db()), s.path() + ": " + fallback);
   });
 }
 
@@ -76,7 +76,7 @@ int RunDropTable(const Invocation& inv) {
 int RunAddField(const Invocation& inv) {
   const std::string& t = inv.args[1];
   const std::string& f = inv.args[2];
-  return SimpleChange(inv, "cannot add field '" + f + "'",
+  return SimpleChange(inv, "cannot add field '" + f + "' to table '" + t + "'",
                       [&](auto& db) { return db.NyttFalt(t, f, true); });
 }
 
@@ -84,15 +84,16 @@ int RunRenameField(const Invocation& inv) {
   const std::string& t = inv.args[1];
   const std::string& f = inv.args[2];
   const std::string& to = inv.args[3];
-  return SimpleChange(inv, "cannot rename field '" + f + "'", [&](auto& db) {
-    return db.EditeraFaltNamn(t, f, to, true);
-  });
+  return SimpleChange(
+      inv, "cannot rename field '" + f + "' of table '" + t + "'",
+      [&](auto& db) { return db.EditeraFaltNamn(t, f, to, true); });
 }
 
 int RunDropField(const Invocation& inv) {
   const std::string& t = inv.args[1];
   const std::string& f = inv.args[2];
-  return SimpleChange(inv, "cannot remove field '" + f + "'",
+  return SimpleChange(inv,
+                      "cannot remove field '" + f + "' of table '" + t + "'",
                       [&](auto& db) { return db.RaderaFalt(t, f, true); });
 }
 
@@ -106,8 +107,9 @@ int RunAddRecord(const Invocation& inv) {
       return UsageError("'" + arg + "' is not FIELD=VALUE");
     }
     pairs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
-    if (const int st = RequireStorable(
-            pairs.back().second, "the value of '" + pairs.back().first + "'")) {
+    if (const int st = RequireStorable(pairs.back().second,
+                                       "the value of '" + pairs.back().first +
+                                           "' for table '" + table + "'")) {
       return st;
     }
   }
@@ -118,7 +120,9 @@ int RunAddRecord(const Invocation& inv) {
     int before = p.messages();
     for (const auto& [field, value] : pairs) {
       if (!db.FinnsFalt(table, field) && !db.NyttFalt(table, field, true)) {
-        return EngineFailed(p, before, "cannot add field '" + field + "'");
+        return EngineFailed(p, before,
+                            s.path() + ": cannot add field '" + field +
+                                "' to table '" + table + "'");
       }
     }
     const std::int32_t count =
@@ -127,22 +131,22 @@ int RunAddRecord(const Invocation& inv) {
                           : db.NyPost(table, pairs[0].first, pairs[0].second);
     if (db.AntalPoster(table, true) != count + 1 || index != count) {
       return EngineFailed(p, before,
-                          "no record was added to '" + table +
+                          s.path() + ": no record was added to '" + table +
                               "' (a table without fields holds no records)");
     }
     for (std::size_t i = 1; i < pairs.size(); ++i) {
       before = p.messages();
       if (!db.EditeraPost(table, pairs[i].first, index, pairs[i].second,
                           true)) {
-        return EngineFailed(
-            p, before, "cannot store the value of '" + pairs[i].first + "'");
+        return EngineFailed(p, before,
+                            s.path() + ": cannot store the value of '" +
+                                pairs[i].first + "' in table '" + table + "'");
       }
     }
     return kExitOk;
   });
   if (status != kExitOk) return status;
-  std::printf("%d\n", index);
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  return PrintLines({std::to_string(index)});
 }
 
 int RunSet(const Invocation& inv) {
@@ -151,14 +155,18 @@ int RunSet(const Invocation& inv) {
   const std::string& table = inv.args[1];
   const std::string& field = inv.args[2];
   const std::string& value = inv.args[4];
-  if (const int st = RequireStorable(value, "the value")) return st;
+  if (const int st = RequireStorable(
+          value, "the value for '" + field + "' in table '" + table + "'")) {
+    return st;
+  }
   return ChangeAndSave(inv, inv.args[0], [&](Session& s) {
     if (const int st = RequireField(s, table, field)) return st;
     if (const int st = RequireRecord(s, table, *index)) return st;
     const int before = s.platform().messages();
     return Outcome(s, before,
                    s.db().EditeraPost(table, field, *index, value, true),
-                   "cannot store the value");
+                   s.path() + ": cannot store the value for '" + field +
+                       "' in table '" + table + "'");
   });
 }
 
@@ -181,8 +189,9 @@ int RunDeleteRecord(const Invocation& inv) {
       if (const int st = RequireRecord(s, table, index)) return st;
     }
     const int before = s.platform().messages();
-    return Outcome(s, before, s.db().RaderaPost(table, index, all),
-                   "cannot remove the record");
+    return Outcome(
+        s, before, s.db().RaderaPost(table, index, all),
+        s.path() + ": cannot remove records of table '" + table + "'");
   });
 }
 

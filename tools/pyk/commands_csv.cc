@@ -1,5 +1,7 @@
-// CSV import into a table and export of a table.
+// CSV import into a table; export and dump of tables as CSV, TSV, JSON or
+// SQL.
 
+#include <cstdio>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -8,10 +10,12 @@
 #include "command_util.h"
 #include "commands.h"
 #include "csv.h"
+#include "input_coding.h"
 #include "interrupt.h"
 #include "output.h"
 #include "progress.h"
 #include "session.h"
+#include "sql_format.h"
 #include "table_format.h"
 
 namespace pyk {
@@ -68,11 +72,14 @@ int PrepareTable(Session& s, const std::string& table,
   PykPlatform& p = s.platform();
   const int before = p.messages();
   if (!db.FinnsTabell(table) && !db.NyTabell(table, true)) {
-    return EngineFailed(p, before, "cannot add table '" + table + "'");
+    return EngineFailed(p, before,
+                        s.path() + ": cannot add table '" + table + "'");
   }
   for (const std::string& name : header) {
     if (!db.FinnsFalt(table, name) && !db.NyttFalt(table, name, true)) {
-      return EngineFailed(p, before, "cannot add field '" + name + "'");
+      return EngineFailed(p, before,
+                          s.path() + ": cannot add field '" + name +
+                              "' to table '" + table + "'");
     }
   }
   return kExitOk;
@@ -80,8 +87,8 @@ int PrepareTable(Session& s, const std::string& table,
 
 // Adds the records of the CSV text `text` to `table`.
 int ImportRecords(Session& s, const std::string& table, const std::string& file,
-                  const std::string& text, bool quiet) {
-  CsvReader reader(text);
+                  const std::string& text, char separator, bool quiet) {
+  CsvReader reader(text, separator);
   std::vector<std::string> header, cells;
   std::string error;
   switch (reader.Next(&header, &error)) {
@@ -143,38 +150,149 @@ int ImportRecords(Session& s, const std::string& table, const std::string& file,
   return kExitOk;
 }
 
+const char* SeparatorName(char separator) {
+  return separator == '\t' ? "tab" : separator == ';' ? "';'" : "','";
+}
+
+// Prints a note on stderr (not under --quiet).
+void Note(const Options& o, const std::string& text) {
+  if (!o.quiet) std::fprintf(stderr, "pyk: %s\n", text.c_str());
+}
+
+// Writes table `table` of `s` to `out` in a format other than SQL.
+int WriteOneTable(const Invocation& inv, Session& s, const std::string& table,
+                  Output& out, bool show_progress) {
+  std::optional<pyssloarkiv::Matris> matris;
+  if (const int st = ReadWholeTable(s, table, &matris)) return st;
+  const auto format = ParseTableFormat(inv.format());
+  if (!format) return UsageError("unknown format '" + inv.format() + "'");
+  if (inv.options.bom) out.Write("\xEF\xBB\xBF");
+  ProgressBar bar(inv.command->name,
+                  static_cast<std::uint64_t>(matris->UBound2()),
+                  show_progress && ShouldShowProgress(inv.options.quiet));
+  if (!WriteTable(*matris, *format, inv.options.separator.value_or(','), out,
+                  bar)) {
+    return kExitInterrupted;
+  }
+  bar.Finish();
+  return kExitOk;
+}
+
+// Writes `tables` of `s` to `out` as one SQL transaction.
+int WriteSql(const Invocation& inv, Session& s,
+             const std::vector<std::string>& tables, Output& out) {
+  SqlWriter sql(out);
+  sql.Begin();
+  std::unordered_set<std::string> seen;
+  for (const std::string& table : tables) {
+    if (!seen.insert(NameKey(table)).second) {
+      Note(inv.options, s.path() + ": a second table named '" + table +
+                            "' cannot be told apart by its name; it is left "
+                            "out");
+      continue;
+    }
+    std::optional<pyssloarkiv::Matris> matris;
+    if (const int st = ReadWholeTable(s, table, &matris)) return st;
+    std::vector<std::string> notes;
+    std::string error;
+    const bool written = sql.Table(table, *matris, &notes, &error);
+    for (const std::string& note : notes) {
+      Note(inv.options, s.path() + ": " + note);
+    }
+    if (!written) {
+      return error.empty() ? kExitInterrupted : Refuse(s.path() + ": " + error);
+    }
+    if (out.failed()) break;
+  }
+  sql.Commit();
+  return kExitOk;
+}
+
+// Checks the options of dump and export against each other; kExitOk or a
+// usage error.
+int CheckTableOptions(const Invocation& inv, bool table_given) {
+  const Options& o = inv.options;
+  const std::string format = inv.format();
+  if (o.all == table_given) {
+    return UsageError("give either TABLE or --all: pyk " +
+                      std::string(inv.command->name) + " " +
+                      inv.command->synopsis);
+  }
+  if (o.all && format != "sql") {
+    return UsageError("--all needs --format sql");
+  }
+  if (o.separator && format != "csv") {
+    return UsageError("--separator applies to --format csv only");
+  }
+  if (o.bom && format != "csv" && format != "tsv") {
+    return UsageError("--bom applies to --format csv and tsv only");
+  }
+  return kExitOk;
+}
+
 }  // namespace
+
+int WriteTables(const Invocation& inv, const std::string& path,
+                const std::string* table, const std::string& file,
+                bool show_progress) {
+  if (const int st = CheckTableOptions(inv, table != nullptr)) return st;
+  Session s(inv.options);
+  if (const int st = OpenToRead(s, path)) return st;
+  if (table != nullptr) {
+    if (const int st = RequireTable(s, *table)) return st;
+  }
+  Output out;
+  std::string error;
+  if (!out.OpenFile(file, &error)) return Refuse(error);
+  int status;
+  if (inv.format() == "sql") {
+    const std::vector<std::string> tables =
+        table ? std::vector<std::string>{*table} : s.db().HamtaTabeller(true);
+    status = WriteSql(inv, s, tables, out);
+  } else {
+    status = WriteOneTable(inv, s, *table, out, show_progress);
+  }
+  if (status != kExitOk) return status;
+  return FinishOutput(out);
+}
 
 int RunImport(const Invocation& inv) {
   const std::string& table = inv.args[1];
   const std::string& file = inv.args[2];
-  if (const int st = RequireStorable(table, "the table name")) return st;
-  return ChangeAndSave(inv, inv.args[0], [&](Session& s) {
-    std::string text;
-    if (const int st = ReadInput(file, &text)) return st;
-    DecodeCsvInput(&text);
-    return ImportRecords(s, table, file, text, inv.options.quiet);
-  });
+  if (const int st = RequireStorable(table, "the table name '" + table + "'")) {
+    return st;
+  }
+  const Options& o = inv.options;
+  return ChangeAndSave(
+      inv, inv.args[0],
+      [&](Session& s) {
+        std::string text;
+        if (const int st = ReadInput(file, &text)) return st;
+        const DecodeResult coding = DecodeInput(&text, o.encoding);
+        if (!coding.ok) {
+          return Refuse(Where(file, coding.line) + coding.error +
+                        "; nothing was imported");
+        }
+        const std::string shown = file == "-" ? "standard input" : file;
+        if (o.encoding == Encoding::kAuto &&
+            coding.coding != InputCoding::kUtf8 &&
+            coding.coding != InputCoding::kUtf8WithBom) {
+          Note(o, shown + ": read as " + CodingName(coding.coding));
+        }
+        const char separator = o.separator.value_or(DetectSeparator(text));
+        if (!o.separator && separator != ',') {
+          Note(o, shown + ": the values are separated by " +
+                      SeparatorName(separator) + " (as in the header line)");
+        }
+        return ImportRecords(s, table, file, text, separator, o.quiet);
+      },
+      /*create_missing=*/true);
 }
 
 int RunExport(const Invocation& inv) {
-  const std::string& table = inv.args[1];
-  const std::string& file = inv.args[2];
-  Session s(inv.options);
-  if (const int st = OpenToRead(s, inv.args[0])) return st;
-  std::optional<pyssloarkiv::Matris> matris;
-  if (const int st = ReadWholeTable(s, table, &matris)) return st;
-  Output out;
-  std::string error;
-  if (!out.OpenFile(file, &error)) return Refuse(error);
-  if (inv.options.bom) out.Write("\xEF\xBB\xBF");
-  ProgressBar bar("export", static_cast<std::uint64_t>(matris->UBound2()),
-                  ShouldShowProgress(inv.options.quiet));
-  if (!WriteTable(*matris, TableFormat::kCsv, out, bar)) {
-    return kExitInterrupted;
-  }
-  bar.Finish();
-  return FinishOutput(out);
+  const bool table_given = inv.args.size() == 3;
+  const std::string* table = table_given ? &inv.args[1] : nullptr;
+  return WriteTables(inv, inv.args[0], table, inv.args.back(), true);
 }
 
 }  // namespace pyk

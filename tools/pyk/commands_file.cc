@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "output.h"
 #include "session.h"
+#include "table_format.h"
 
 namespace pyk {
 
@@ -52,11 +53,13 @@ int RunTransform(const Invocation& inv) {
     const std::string text = db->FixaText(
         BytesToUtf8(bytes), static_cast<pyssloarkiv::pykTextAction>(*o.action),
         o.password.value_or(""), o.count, true);
+    const std::string shown = in == "-" ? "standard input" : in;
     if (text.empty()) {
-      return EngineFailed(platform, before, "the transform failed");
+      return EngineFailed(platform, before, shown + ": the transform failed");
     }
     if (!Utf8ToBytes(text, &result)) {
-      return Refuse("the transform gave characters outside the code page");
+      return Refuse(shown +
+                    ": the transform gave characters outside the code page");
     }
   }
   Output out;
@@ -77,7 +80,7 @@ int RunRestore(const Invocation& inv) {
 int RunCheck(const Invocation& inv) {
   const std::string& path = inv.args[0];
   Session s(inv.options);
-  if (const int st = OpenToRead(s, path, true)) return st;
+  if (const int st = OpenToRead(s, path)) return st;
   pyssloarkiv::PyssloArkiv& db = s.db();
   std::int64_t fields = 0, records = 0;
   for (const std::string& t : db.HamtaTabeller(true)) {
@@ -86,7 +89,21 @@ int RunCheck(const Invocation& inv) {
   }
   const std::int32_t crypt = inv.options.crypt;
   std::string text;
-  text += "file:       " + db.Filnamn() + "\n";
+  if (inv.format() == "json") {
+    text = "{\"file\": ";
+    AppendJsonString(db.Filnamn(), &text);
+    text += ", \"tables\": " + std::to_string(db.AntalTabeller()) +
+            ", \"fields\": " + std::to_string(fields) +
+            ", \"records\": " + std::to_string(records) +
+            ", \"enciphered_times\": " + std::to_string(crypt) +
+            ", \"password\": " + (s.has_password() ? "true" : "false") +
+            ", \"write_lock_held_by_another\": " +
+            (db.Skrivskyddad() ? "true" : "false") + "}\n";
+    Output out;
+    out.Write(text);
+    return FinishOutput(out);
+  }
+  text += "file:       " + Escaped(db.Filnamn()) + "\n";
   text += "tables:     " + std::to_string(db.AntalTabeller()) + "\n";
   text += "fields:     " + std::to_string(fields) + "\n";
   text += "records:    " + std::to_string(records) + "\n";

@@ -18,15 +18,6 @@ namespace pyk {
 
 namespace {
 
-int PrintLines(const std::vector<std::string>& lines) {
-  Output out;
-  for (const std::string& line : lines) {
-    out.Write(line);
-    out.Write("\n");
-  }
-  return FinishOutput(out);
-}
-
 std::string PadRight(const std::string& text, std::size_t width) {
   return text + std::string(width - std::min(width, DisplayWidth(text)), ' ');
 }
@@ -35,15 +26,60 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
 }
 
+bool Json(const Invocation& inv) { return inv.format() == "json"; }
+
+std::string JsonString(std::string_view value) {
+  std::string out;
+  AppendJsonString(value, &out);
+  return out;
+}
+
+// Prints `items` one per line (escaped), or as a JSON array of strings.
+int PrintList(const Invocation& inv, const std::vector<std::string>& items) {
+  std::vector<std::string> lines;
+  if (Json(inv)) {
+    std::string array = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) array += ", ";
+      AppendJsonString(items[i], &array);
+    }
+    lines.push_back(array + "]");
+  } else {
+    for (const std::string& item : items) lines.push_back(Escaped(item));
+  }
+  return PrintLines(lines);
+}
+
+// Prints one value: escaped text, or a JSON string.
+int PrintValue(const Invocation& inv, const std::string& value) {
+  return PrintLines({Json(inv) ? JsonString(value) : Escaped(value)});
+}
+
+// Prints a number, the same in text and JSON.
+int PrintNumber(std::int64_t n) { return PrintLines({std::to_string(n)}); }
+
 }  // namespace
 
 int RunInfo(const Invocation& inv) {
   Session s(inv.options);
   if (const int st = OpenToRead(s, inv.args[0])) return st;
   const std::vector<std::string> tables = s.db().HamtaTabeller(true);
+  if (Json(inv)) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      const std::string& t = tables[i];
+      text += i > 0 ? ",\n  " : "\n  ";
+      text += "{\"table\": " + JsonString(t) +
+              ", \"fields\": " + std::to_string(s.db().AntalFalt(t)) +
+              ", \"records\": " + std::to_string(s.db().AntalPoster(t, true)) +
+              "}";
+    }
+    text += tables.empty() ? "]" : "\n]";
+    return PrintLines({text});
+  }
   std::vector<std::vector<std::string>> rows = {{"TABLE", "FIELDS", "RECORDS"}};
   for (const std::string& t : tables) {
-    rows.push_back({t, std::to_string(s.db().AntalFalt(t)),
+    rows.push_back({Escaped(t), std::to_string(s.db().AntalFalt(t)),
                     std::to_string(s.db().AntalPoster(t, true))});
   }
   std::size_t width[3] = {0, 0, 0};
@@ -63,21 +99,21 @@ int RunInfo(const Invocation& inv) {
 int RunTables(const Invocation& inv) {
   Session s(inv.options);
   if (const int st = OpenToRead(s, inv.args[0])) return st;
-  return PrintLines(s.db().HamtaTabeller(true));
+  return PrintList(inv, s.db().HamtaTabeller(true));
 }
 
 int RunFields(const Invocation& inv) {
   Session s(inv.options);
   if (const int st = OpenToRead(s, inv.args[0])) return st;
   if (const int st = RequireTable(s, inv.args[1])) return st;
-  return PrintLines(FieldNames(s, inv.args[1]));
+  return PrintList(inv, FieldNames(s, inv.args[1]));
 }
 
 int RunCount(const Invocation& inv) {
   Session s(inv.options);
   if (const int st = OpenToRead(s, inv.args[0])) return st;
   if (const int st = RequireTable(s, inv.args[1])) return st;
-  return PrintLines({std::to_string(s.db().AntalPoster(inv.args[1], true))});
+  return PrintNumber(s.db().AntalPoster(inv.args[1], true));
 }
 
 int RunGet(const Invocation& inv) {
@@ -89,21 +125,13 @@ int RunGet(const Invocation& inv) {
   const std::string& field = inv.args[2];
   if (const int st = RequireField(s, table, field)) return st;
   if (const int st = RequireRecord(s, table, *index)) return st;
-  return PrintLines({s.db().HamtaVarde(table, field, *index, true)});
+  return PrintValue(inv, s.db().HamtaVarde(table, field, *index, true));
 }
 
 int RunDump(const Invocation& inv) {
-  const auto format = ParseTableFormat(inv.options.format);
-  if (!format) return UsageError("unknown format '" + inv.options.format + "'");
-  Session s(inv.options);
-  if (const int st = OpenToRead(s, inv.args[0])) return st;
-  const std::string& table = inv.args[1];
-  std::optional<pyssloarkiv::Matris> matris;
-  if (const int st = ReadWholeTable(s, table, &matris)) return st;
-  Output out;
-  ProgressBar progress("dump", matris->UBound2(), false);
-  if (!WriteTable(*matris, *format, out, progress)) return kExitInterrupted;
-  return FinishOutput(out);
+  const bool table_given = inv.args.size() == 2;
+  return WriteTables(inv, inv.args[0], table_given ? &inv.args[1] : nullptr,
+                     "-", false);
 }
 
 int RunSearch(const Invocation& inv) {
@@ -124,10 +152,14 @@ int RunSearch(const Invocation& inv) {
     Session s(o);
     if (const int st = OpenToRead(s, path)) return st;
     if (const int st = search(s, &found)) return st;
-    return PrintLines({std::to_string(found)});
+    return PrintNumber(found);
   }
   if (o.set) {
-    if (const int st = RequireStorable(*o.set, "the new value")) return st;
+    if (const int st =
+            RequireStorable(*o.set, "the new value for '" + field +
+                                        "' in table '" + table + "'")) {
+      return st;
+    }
   }
   // A search that changes saves only when it found something.
   Session s(o);
@@ -142,7 +174,7 @@ int RunSearch(const Invocation& inv) {
     before = p.messages();
     if (!s.Save()) return EngineFailed(p, before, "cannot save '" + path + "'");
   }
-  return PrintLines({std::to_string(found)});
+  return PrintNumber(found);
 }
 
 }  // namespace pyk

@@ -1,18 +1,27 @@
 #include "csv.h"
 
-#include "code_page.h"
-
 namespace pyk {
 
-InputCoding DecodeCsvInput(std::string* bytes) {
-  if (bytes->starts_with("\xEF\xBB\xBF")) {
-    bytes->erase(0, 3);
-    if (IsValidUtf8(*bytes)) return InputCoding::kUtf8WithBom;
-  } else if (IsValidUtf8(*bytes)) {
-    return InputCoding::kUtf8;
+char DetectSeparator(std::string_view text) {
+  int comma = 0, semicolon = 0, tab = 0;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') {
+      quoted = !quoted;  // a doubled quote toggles twice
+    } else if (quoted) {
+      continue;
+    } else if (c == '\r' || c == '\n') {
+      break;
+    } else if (c == ',') {
+      ++comma;
+    } else if (c == ';') {
+      ++semicolon;
+    } else if (c == '\t') {
+      ++tab;
+    }
   }
-  *bytes = BytesToUtf8(*bytes);
-  return InputCoding::kWindows1252;
+  if (comma >= semicolon && comma >= tab) return ',';
+  return semicolon >= tab ? ';' : '\t';
 }
 
 bool CsvReader::SkipLineBreak() {
@@ -64,7 +73,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
         }
         break;
       }
-      if (pos_ < n && text_[pos_] != ',' && text_[pos_] != '\r' &&
+      if (pos_ < n && text_[pos_] != separator_ && text_[pos_] != '\r' &&
           text_[pos_] != '\n') {
         *error = "text follows a closing quote";
         return kError;
@@ -73,12 +82,12 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
       const std::size_t start = pos_;
       while (pos_ < n) {
         const char c = text_[pos_];
-        if (c == ',' || c == '\r' || c == '\n') break;
+        if (c == separator_ || c == '\r' || c == '\n') break;
         ++pos_;
       }
       cell.assign(text_.substr(start, pos_ - start));
     }
-    if (pos_ < n && text_[pos_] == ',') {
+    if (pos_ < n && text_[pos_] == separator_) {
       ++pos_;
       continue;
     }
@@ -87,23 +96,21 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
   }
 }
 
-namespace {
-
-// True when `value` holds a character that makes quoting necessary. A plain
-// loop: find_first_of with a set is many times slower on long exports.
-bool NeedsQuotes(std::string_view value) {
-  for (char c : value) {
-    if (c == ',' || c == ';' || c == '"' || c == '\r' || c == '\n') {
-      return true;
-    }
+CsvWriter::CsvWriter(char separator) : separator_(separator) {
+  for (const char c : {separator, ',', ';', '"', '\r', '\n'}) {
+    special_[static_cast<unsigned char>(c)] = true;
   }
-  return false;
 }
 
-}  // namespace
-
-void AppendCsvValue(std::string_view value, std::string* out) {
-  if (!NeedsQuotes(value)) {
+void CsvWriter::AppendValue(std::string_view value, std::string* out) const {
+  bool quote = false;
+  for (const char c : value) {
+    if (special_[static_cast<unsigned char>(c)]) {
+      quote = true;
+      break;
+    }
+  }
+  if (!quote) {
     out->append(value);
     return;
   }
@@ -122,15 +129,15 @@ void AppendCsvValue(std::string_view value, std::string* out) {
   out->push_back('"');
 }
 
-void AppendCsvRecord(const std::vector<std::string_view>& values,
-                     std::string* out) {
+void CsvWriter::AppendRecord(const std::vector<std::string_view>& values,
+                             std::string* out) const {
   if (values.size() == 1 && values[0].empty()) {
     out->append("\"\"\r\n");
     return;
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out->push_back(',');
-    AppendCsvValue(values[i], out);
+    if (i > 0) out->push_back(separator_);
+    AppendValue(values[i], out);
   }
   out->append("\r\n");
 }

@@ -1,6 +1,7 @@
-// Comma-separated values as RFC 4180 describes them: reading with input
-// code detection, and writing with the quoting that lets every value come
-// back unchanged.
+// Comma-separated values as RFC 4180 describes them, also with ';' or tab
+// between the values as spreadsheets write them: reading, finding the
+// separator, and writing with the quoting that lets every value come back
+// unchanged.
 
 #ifndef PYK_CSV_H_
 #define PYK_CSV_H_
@@ -12,13 +13,10 @@
 
 namespace pyk {
 
-// The coding a CSV input was found to be in.
-enum class InputCoding { kUtf8, kUtf8WithBom, kWindows1252 };
-
-// Turns the raw bytes of a CSV input into UTF-8 in place: a UTF-8 byte order
-// mark is removed; input that is not valid UTF-8 is read as Windows-1252.
-// Returns the coding found.
-InputCoding DecodeCsvInput(std::string* bytes);
+// The separator of CSV text: the one of ',' ';' and tab that occurs most
+// often outside quotes on the header line (its first line; a quoted value
+// may span lines), ',' winning ties and when none occurs, then ';'.
+char DetectSeparator(std::string_view text);
 
 // Reads records from UTF-8 CSV text. Records end at CRLF, LF or CR; a quoted
 // value may hold separators, line breaks and doubled quotes. An empty line
@@ -28,8 +26,9 @@ class CsvReader {
  public:
   enum Result { kRecord, kEnd, kError };
 
-  // `text` must outlive the reader.
-  explicit CsvReader(std::string_view text) : text_(text) {}
+  // `text` must outlive the reader; `separator` stands between values.
+  explicit CsvReader(std::string_view text, char separator = ',')
+      : text_(text), separator_(separator) {}
 
   // Reads the next record into `*cells`. On kError, `*error` says why and
   // line() names the line of the record's start.
@@ -45,20 +44,32 @@ class CsvReader {
   bool SkipLineBreak();
 
   std::string_view text_;
+  char separator_;
   std::size_t pos_ = 0;
   int line_ = 1;
   int record_line_ = 0;
 };
 
-// Appends `value` as one CSV value, quoted when it holds a comma, a quote,
-// CR or LF (quotes doubled), or a semicolon (which spreadsheet programs in
-// many locales take for the separator).
-void AppendCsvValue(std::string_view value, std::string* out);
+// Writes CSV values separated by one of ',' ';' and tab.
+class CsvWriter {
+ public:
+  explicit CsvWriter(char separator = ',');
 
-// Appends one CSV record of `values` ending with CRLF. A record of a single
-// empty value is written as "" so that it is not read as an empty line.
-void AppendCsvRecord(const std::vector<std::string_view>& values,
-                     std::string* out);
+  // Appends `value` as one CSV value, quoted when it holds the separator, a
+  // comma or a semicolon (which spreadsheet programs in many locales take
+  // for the separator), a quote (doubled), CR or LF.
+  void AppendValue(std::string_view value, std::string* out) const;
+
+  // Appends one CSV record of `values` ending with CRLF. A record of a
+  // single empty value is written as "" so that it is not read as an empty
+  // line.
+  void AppendRecord(const std::vector<std::string_view>& values,
+                    std::string* out) const;
+
+ private:
+  char separator_;
+  bool special_[256] = {};  // characters that make quoting necessary
+};
 
 }  // namespace pyk
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "input_coding.h"
 
 namespace pyk {
 namespace {
@@ -16,8 +17,9 @@ using Records = std::vector<std::vector<std::string>>;
 
 // Reads all of `text`; stops at the first error, which goes to `*error`
 // together with its line.
-Records ReadAll(const std::string& text, std::string* error = nullptr) {
-  CsvReader reader(text);
+Records ReadAll(const std::string& text, std::string* error = nullptr,
+                char separator = ',') {
+  CsvReader reader(text, separator);
   Records records;
   std::vector<std::string> cells;
   std::string why;
@@ -72,16 +74,44 @@ TEST(CsvWriterTest, WhatIsWrittenReadsBackUnchanged) {
       {""},
       {"Åsa", "Émile", "€"},
   };
-  std::string text;
-  for (const auto& r : records) {
-    std::vector<std::string_view> values(r.begin(), r.end());
-    AppendCsvRecord(values, &text);
+  for (const char separator : {',', ';', '\t'}) {
+    const CsvWriter writer(separator);
+    std::string text;
+    for (const auto& r : records) {
+      std::vector<std::string_view> values(r.begin(), r.end());
+      writer.AppendRecord(values, &text);
+    }
+    EXPECT_EQ(ReadAll(text, nullptr, separator), records);
+    EXPECT_EQ(DetectSeparator(text), separator) << text;
+    if (separator == ',') {
+      EXPECT_TRUE(text.starts_with("plain,,\"a,b\",\"a;b\",\"\"\"\",")) << text;
+    }
   }
-  EXPECT_EQ(ReadAll(text), records);
-  EXPECT_TRUE(text.starts_with("plain,,\"a,b\",\"a;b\",\"\"\"\",")) << text;
+  std::string tabbed;
+  CsvWriter('\t').AppendRecord({"a\tb", "c"}, &tabbed);
+  EXPECT_EQ(tabbed, "\"a\tb\"\tc\r\n");
 }
 
-TEST(CsvInputTest, DetectsTheCoding) {
+TEST(CsvSeparatorTest, CountsOnlyTheHeaderLineOutsideQuotes) {
+  struct Case {
+    std::string text;
+    char separator;
+  };
+  const Case cases[] = {
+      {"a;b;c\r\n1,2,3,4,5\r\n", ';'},
+      {"\"x,y,z\";b\r\n", ';'},
+      {"a\tb\tc\n", '\t'},
+      {"a,b;c\n", ','},     // a tie goes to ','
+      {"a;b\tc\n", ';'},    // then to ';'
+      {"one\n1;2\n", ','},  // one field: nothing to find
+      {"\"a\nb;c;d\",e\n", ','},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DetectSeparator(c.text), c.separator) << c.text;
+  }
+}
+
+TEST(CsvInputTest, DetectsTheCodingOrRefusesAMix) {
   struct Case {
     std::string bytes;
     InputCoding coding;
@@ -102,9 +132,22 @@ TEST(CsvInputTest, DetectsTheCoding) {
   };
   for (const Case& c : cases) {
     std::string bytes = c.bytes;
-    EXPECT_EQ(DecodeCsvInput(&bytes), c.coding);
+    const DecodeResult r = DecodeInput(&bytes, Encoding::kAuto);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.coding, c.coding);
     EXPECT_EQ(bytes, c.text);
   }
+  // UTF-8 with one stray Windows-1252 byte on line 3.
+  std::string mixed =
+      "Namn\n\xC3\x85sa\nS\xF6"
+      "der\n";
+  const DecodeResult r = DecodeInput(&mixed, Encoding::kAuto);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.line, 3);
+  EXPECT_NE(r.error.find("--encoding cp1252"), std::string::npos);
+  EXPECT_EQ(mixed,
+            "Namn\n\xC3\x85sa\nS\xF6"
+            "der\n");
 }
 
 TEST(CodePageTest, EveryByteSurvivesTheTripThroughUtf8) {

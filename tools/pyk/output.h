@@ -27,6 +27,9 @@ class Output {
   // Appends text (buffered). A failure is remembered and reported by Finish.
   void Write(std::string_view text);
 
+  // True once a write failed (for standard output: also a closed pipe).
+  bool failed() const { return errno_ != 0; }
+
   // Writes out the buffer; for a file, renames it into place.
   // Returns false with `*error` set on any write failure. A closed pipe on
   // standard output leaves `*error` empty: the reader went away on purpose.

@@ -1,5 +1,8 @@
 #include "pyk.h"
 
+#include <signal.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +13,7 @@
 #include "commands.h"
 #include "help.h"
 #include "interrupt.h"
+#include "password.h"
 #include "session.h"
 
 namespace pyk {
@@ -49,7 +53,55 @@ constexpr Handler kHandlers[] = {
 
 int Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  if (std::fflush(stdout) == 0) return kExitOk;
+  return errno == EPIPE ? kExitPipe : kExitFailed;
+}
+
+// Whether the command reads its data from standard input.
+bool ReadsStandardInput(const Invocation& inv) {
+  const std::string name = inv.command->name;
+  if (name == "import") return inv.args.size() > 2 && inv.args[2] == "-";
+  if (name == "transform") return inv.args.empty() || inv.args[0] == "-";
+  return false;
+}
+
+// Takes the password from --password-file, else from PYK_PASSWORD, unless
+// --password gave it. Returns kExitOk or the status after a refusal.
+int ResolvePassword(Invocation* inv) {
+  Options& o = inv->options;
+  if (o.password_file) {
+    if (o.password) {
+      return UsageError(
+          "--password and --password-file cannot be given "
+          "together");
+    }
+    if (*o.password_file == "-" && ReadsStandardInput(*inv)) {
+      return UsageError(
+          "--password-file - and the data cannot both come "
+          "from standard input");
+    }
+    std::string password, error;
+    if (!ReadPasswordFile(*o.password_file, &password, &error)) {
+      return Refuse(error);
+    }
+    o.password = password;
+  } else if (!o.password) {
+    if (const char* env = std::getenv("PYK_PASSWORD")) o.password = env;
+  }
+  return kExitOk;
+}
+
+// Ends the process the way one ended by SIGPIPE does, after the command has
+// cleaned up (lock and temporary files are gone).
+int EndByBrokenPipe() {
+  std::fflush(stderr);
+  ::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+  ::raise(SIGPIPE);
+  return kExitPipe;
 }
 
 }  // namespace
@@ -59,8 +111,9 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-int Main(int argc, char** argv) {
-  InstallInterruptHandler();
+namespace {
+
+int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   Invocation inv;
   std::string error;
@@ -76,18 +129,23 @@ int Main(int argc, char** argv) {
     return Print(inv.command ? CommandHelp(*inv.command) : ToolHelp());
   }
   if (inv.version) return Print(VersionText());
-  if (!inv.options.password) {
-    if (const char* env = std::getenv("PYK_PASSWORD")) {
-      inv.options.password = env;
-    }
-  }
+  if (const int status = ResolvePassword(&inv)) return status;
   for (const Handler& h : kHandlers) {
     if (std::string_view(h.name) == inv.command->name) {
       const int status = h.run(inv);
+      if (status == kExitPipe) return status;
       return Interrupted() && status != kExitOk ? kExitInterrupted : status;
     }
   }
   return UsageError("unknown command");
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  InstallInterruptHandler();
+  const int status = Run(argc, argv);
+  return status == kExitPipe ? EndByBrokenPipe() : status;
 }
 
 }  // namespace pyk

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "password.h"
 #include "pyssloarkiv/types.h"
 
 namespace pyk {
@@ -12,7 +13,8 @@ using pyssloarkiv::MessageIcon;
 using pyssloarkiv::MessageRequest;
 
 PykPlatform::PykPlatform(const Options& options)
-    : hold_information_(options.quiet) {
+    : hold_information_(options.quiet),
+      quiet_answers_(options.quiet && options.answer.has_value()) {
   if (options.answer) {
     forced_answer =
         *options.answer ? pyssloarkiv::kAnswerYes : pyssloarkiv::kAnswerNo;
@@ -21,20 +23,36 @@ PykPlatform::PykPlatform(const Options& options)
 
 MessageAnswer PykPlatform::ShowMessage(const MessageRequest& request) {
   const bool question = request.buttons != MessageButtons::kOk;
-  if (question && decline_questions) return pyssloarkiv::kAnswerNo;
-  ++messages_;
-  if (!question && hold_information_ &&
-      request.icon == MessageIcon::kInformation) {
-    held_.push_back(request.text);
-    return pyssloarkiv::kAnswerOk;
+  if (question) {
+    if (decline_questions) return pyssloarkiv::kAnswerNo;
+    if (quiet_answers_) return *forced_answer;
+    return TerminalPlatform::ShowMessage(request);
   }
-  return TerminalPlatform::ShowMessage(request);
+  ++messages_;
+  if (capturing_) {
+    captured_.push_back(request);
+  } else if (hold_information_ && request.icon == MessageIcon::kInformation) {
+    held_.push_back(request.text);
+  } else {
+    Print(request.text);
+  }
+  return pyssloarkiv::kAnswerOk;
+}
+
+std::vector<MessageRequest> PykPlatform::StopCapture() {
+  capturing_ = false;
+  return std::move(captured_);
+}
+
+void PykPlatform::Print(const std::string& text) const {
+  const bool named = !database_.empty() &&
+                     text.find("'" + database_ + "'") != std::string::npos;
+  const std::string where = database_.empty() || named ? "" : database_ + ": ";
+  std::fprintf(stderr, "pyk: %s%s\n", where.c_str(), text.c_str());
 }
 
 void PykPlatform::ShowHeldMessages() {
-  for (const std::string& text : held_) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
+  for (const std::string& text : held_) Print(text);
   held_.clear();
 }
 
@@ -44,50 +62,75 @@ pyssloarkiv::pykFilAction ReadAction(std::int32_t crypt) {
   return crypt > 0 ? pyssloarkiv::pykFilDekryptera : pyssloarkiv::pykFilInget;
 }
 
+// True when the engine refused to open `path` for a wrong password alone.
+bool WrongPassword(const std::vector<MessageRequest>& messages,
+                   const std::string& path) {
+  return messages.size() == 1 &&
+         messages[0].text ==
+             "Kan inte öppna databasen '" + path + "', ogiltigt lösenord.";
+}
+
 }  // namespace
 
 Session::Session(const Options& options)
     : options_(options),
       password_(options.password.value_or("")),
+      password_given_(options.password.has_value()),
       platform_(options),
       db_(pyssloarkiv::SkapaPyssloArkiv(&platform_)) {}
 
 // The engine object goes first: its destruction releases the write lock.
 Session::~Session() { db_.reset(); }
 
-bool Session::Open(const std::string& path) {
+bool Session::OpenWith(const std::string& path, const std::string& password) {
   std::string file = path;
-  return db_->Oppna(file, 0, password_, ReadAction(options_.crypt),
+  return db_->Oppna(file, 0, password, ReadAction(options_.crypt),
                     options_.crypt > 0 ? options_.crypt : 1, true);
 }
 
-bool Session::OpenToRead(const std::string& path, bool learn_password) {
-  if (learn_password) LearnPassword(path);
+bool Session::Open(const std::string& path) {
+  path_ = path;
+  platform_.set_database(path);
+  // First without a password: a database without one opens so (with any
+  // password, so only this tells whether it has one), and one that needs a
+  // password says so without anything else being touched.
+  platform_.StartCapture();
+  const bool opened = OpenWith(path, "");
+  const std::vector<MessageRequest> said = platform_.StopCapture();
+  const bool needs_password = !opened && WrongPassword(said, path);
+  if (!needs_password || !password_given_) {
+    for (const MessageRequest& m : said) platform_.ShowMessage(m);
+  }
+  if (!needs_password) {
+    has_password_ = false;
+    return opened;
+  }
+  if (!password_given_) {
+    switch (PromptPassword("Lösenord för '" + path + "': ", &password_)) {
+      case PromptResult::kAnswered:
+        break;
+      case PromptResult::kNoTerminal:
+        Refuse(path +
+               " needs a password and there is no terminal to ask for it: "
+               "give it with --password-file FILE or in the environment "
+               "variable PYK_PASSWORD");
+        return false;
+      case PromptResult::kInterrupted:
+        return false;
+    }
+  }
+  has_password_ = true;
+  return OpenWith(path, password_);
+}
+
+bool Session::OpenToRead(const std::string& path) {
   platform_.decline_questions = true;
   const bool opened = Open(path);
   platform_.decline_questions = false;
   return opened;
 }
 
-void Session::LearnPassword(const std::string& path) {
-  // A database without a password opens with any password, so only an open
-  // without one tells. A second object opens it quietly (releasing the lock
-  // again when it goes) before the real open.
-  if (password_.empty()) {
-    has_password_ = false;
-    return;
-  }
-  auto probe = pyssloarkiv::SkapaPyssloArkiv(&platform_);
-  std::string file = path;
-  platform_.decline_questions = true;
-  has_password_ = !probe->Oppna(file, 0, "", ReadAction(options_.crypt),
-                                options_.crypt > 0 ? options_.crypt : 1, false);
-  platform_.decline_questions = false;
-}
-
 bool Session::OpenToChange(const std::string& path) {
-  // Saving keeps the password the database had.
-  LearnPassword(path);
   if (!Open(path)) return false;
   if (db_->Skrivskyddad()) {
     Refuse("'" + path +
@@ -99,9 +142,13 @@ bool Session::OpenToChange(const std::string& path) {
 }
 
 bool Session::Create(std::string* path) {
+  path_ = *path;
+  platform_.set_database(*path);
   if (!db_->Skapa(*path, 0, password_, pyssloarkiv::pykFilInget, 1, true)) {
     return false;
   }
+  path_ = *path;
+  platform_.set_database(*path);
   has_password_ = !password_.empty();
   if (db_->Skrivskyddad()) {
     Refuse("'" + *path + "' is held by another user; nothing was created");

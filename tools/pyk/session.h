@@ -19,10 +19,17 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
+// Standard output was a pipe whose reader went away: the status a shell
+// shows for a process ended by SIGPIPE. Main ends the process by that
+// signal once everything is cleaned up.
+inline constexpr int kExitPipe = 141;
 
-// Terminal services that count the messages shown, hold back information
-// messages under --quiet (a failing command shows them after all: they say
-// why it failed) and can decline questions silently.
+// Terminal services that show the engine's messages as pyk's own ("pyk: ",
+// the database's path when the text does not name it, then the engine's
+// text unchanged), count them, hold back information messages under
+// --quiet (a failing command shows them after all: they say why it failed),
+// can decline questions silently, and answer questions without showing them
+// under --quiet with --yes or --no.
 class PykPlatform : public pyssloarkiv::TerminalPlatform {
  public:
   // Takes --yes/--no and --quiet from `options`.
@@ -34,15 +41,29 @@ class PykPlatform : public pyssloarkiv::TerminalPlatform {
   // While true every question is answered No without being shown.
   bool decline_questions = false;
 
+  // The database the messages are about.
+  void set_database(const std::string& path) { database_ = path; }
+
   // How many messages were shown or held back so far.
   int messages() const { return messages_; }
   // Shows the information messages held back by --quiet.
   void ShowHeldMessages();
 
+  // From StartCapture to StopCapture, messages (not questions) are kept
+  // instead of shown; StopCapture returns them.
+  void StartCapture() { capturing_ = true; }
+  std::vector<pyssloarkiv::MessageRequest> StopCapture();
+
  private:
+  void Print(const std::string& text) const;
+
   bool hold_information_;
+  bool quiet_answers_;
   int messages_ = 0;
+  std::string database_;
   std::vector<std::string> held_;
+  bool capturing_ = false;
+  std::vector<pyssloarkiv::MessageRequest> captured_;
 };
 
 // A database opened by one command.
@@ -60,9 +81,11 @@ class Session {
   // Opens `path` for reading. A write lock held by someone else is left to
   // them (the question whether to take it over is answered No: reading
   // needs no write right). Returns false after the engine said why.
-  // With `learn_password`, has_password() tells afterwards whether the
-  // database holds a password.
-  bool OpenToRead(const std::string& path, bool learn_password = false);
+  //
+  // A database that needs a password when none was given (option, file or
+  // environment) asks for it on the terminal; without a terminal the open
+  // is refused with a message that says how to give one.
+  bool OpenToRead(const std::string& path);
 
   // Opens `path` for a change: the write right is needed, so the take-over
   // question is asked (or answered by --yes/--no). Returns false, after a
@@ -77,25 +100,26 @@ class Session {
   // the options. Returns false after the engine said why.
   bool Save();
 
-  // Whether the opened database holds a password (known after an open with
-  // a password; false otherwise).
+  // Whether the opened database holds a password.
   bool has_password() const { return has_password_; }
-  // The password given (option or environment); "" when none.
-  const std::string& password() const { return password_; }
+  // The path of the database as given.
+  const std::string& path() const { return path_; }
 
  private:
   bool Open(const std::string& path);
-  // Finds out whether the database at `path` holds a password.
-  void LearnPassword(const std::string& path);
+  bool OpenWith(const std::string& path, const std::string& password);
 
   Options options_;
   std::string password_;
+  bool password_given_;
   bool has_password_ = false;
+  std::string path_;
   PykPlatform platform_;
   std::unique_ptr<pyssloarkiv::PyssloArkiv> db_;
 };
 
-// Prints "pyk: `message`" on stderr and returns kExitFailed.
+// Prints "pyk: `message`" on stderr and returns kExitFailed. The message
+// names the file or table it is about.
 int Refuse(const std::string& message);
 
 // Reports that an engine operation failed: the messages it held back are

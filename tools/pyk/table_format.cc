@@ -52,6 +52,12 @@ void AppendTsvValue(std::string_view value, std::string* out) {
   }
 }
 
+std::string Escaped(std::string_view value) {
+  std::string out;
+  AppendTsvValue(value, &out);
+  return out;
+}
+
 void AppendJsonString(std::string_view value, std::string* out) {
   out->push_back('"');
   for (char c : value) {
@@ -71,8 +77,8 @@ void AppendJsonString(std::string_view value, std::string* out) {
   out->push_back('"');
 }
 
-bool WriteTable(const Matris& table, TableFormat format, Output& out,
-                ProgressBar& progress) {
+bool WriteTable(const Matris& table, TableFormat format, char separator,
+                Output& out, ProgressBar& progress) {
   const int fields = table.UBound1() + 1;
   const int rows = table.UBound2();
   const bool no_fields = fields <= 1 && rows <= 0 && !table(0, 0).has_value();
@@ -83,7 +89,7 @@ bool WriteTable(const Matris& table, TableFormat format, Output& out,
       return true;
     }
     out.Write(rows == 0 ? "[" : "[\n");
-    for (int r = 1; r <= rows; ++r) {
+    for (int r = 1; r <= rows && !out.failed(); ++r) {
       if (Interrupted()) return false;
       line.assign("  {");
       for (int f = 0; f < fields; ++f) {
@@ -104,13 +110,14 @@ bool WriteTable(const Matris& table, TableFormat format, Output& out,
     return true;
   }
   if (no_fields) return true;
+  const CsvWriter csv(separator);
   std::vector<std::string_view> values(fields);
-  for (int r = 0; r <= rows; ++r) {
+  for (int r = 0; r <= rows && !out.failed(); ++r) {
     if (Interrupted()) return false;
     line.clear();
     if (format == TableFormat::kCsv) {
       for (int f = 0; f < fields; ++f) values[f] = Cell(table, f, r);
-      AppendCsvRecord(values, &line);
+      csv.AppendRecord(values, &line);
     } else {
       for (int f = 0; f < fields; ++f) {
         if (f > 0) line.push_back('\t');

@@ -1,4 +1,5 @@
-// A whole table written as CSV, TSV or JSON.
+// A whole table written as CSV, TSV or JSON, and the escapes that keep one
+// value on one line.
 
 #ifndef PYK_TABLE_FORMAT_H_
 #define PYK_TABLE_FORMAT_H_
@@ -27,14 +28,19 @@ void AppendJsonString(std::string_view value, std::string* out);
 
 // Writes `table` (as HamtaTabell gives it: first index the field, second the
 // row, row 0 the field names) to `out`:
-// - CSV: a header row of field names, then one row per record, CRLF ends;
+// - CSV: a header row of field names, then one row per record, CRLF ends,
+//   `separator` between the values;
 // - TSV: the same with tabs and LF ends;
 // - JSON: an array with one object per record, field name to value (a cell
 //   without a value is null).
 // A table without fields writes nothing (JSON: an empty array). Advances
-// `progress` per record. Returns false when interrupted.
+// `progress` per record. Stops early when `out` failed (a closed pipe).
+// Returns false when interrupted.
 bool WriteTable(const pyssloarkiv::Matris& table, TableFormat format,
-                Output& out, ProgressBar& progress);
+                char separator, Output& out, ProgressBar& progress);
+
+// `value` with backslash, tab, LF and CR escaped as TSV escapes them.
+std::string Escaped(std::string_view value);
 
 }  // namespace pyk
 

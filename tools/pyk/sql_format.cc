@@ -1,0 +1,182 @@
+#include "sql_format.h"
+
+#include <cstring>
+
+#include "interrupt.h"
+
+namespace pyk {
+
+namespace {
+
+// PostgreSQL keeps the first 63 bytes of a name.
+constexpr std::size_t kLongestName = 63;
+// An INSERT ends after this many rows or about this many bytes.
+constexpr int kRowsPerInsert = 500;
+constexpr std::size_t kBytesPerInsert = 1 << 20;
+
+// `name` cut to at most `limit` bytes, not inside a UTF-8 character.
+std::string Cut(std::string_view name, std::size_t limit) {
+  if (name.size() <= limit) return std::string(name);
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return std::string(name.substr(0, end));
+}
+
+// The key under which sqlite3 and PostgreSQL both see two names as one.
+std::string Fold(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+// Makes `wanted` unique against `*taken` (keys by Fold) and takes it.
+std::string Unique(const std::string& wanted, std::set<std::string>* taken) {
+  std::string name = wanted;
+  for (int n = 2; taken->count(Fold(name)); ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    name = Cut(wanted, kLongestName - suffix.size()) + suffix;
+  }
+  taken->insert(Fold(name));
+  return name;
+}
+
+std::string Quoted(std::string_view name) {
+  return "'" + std::string(name) + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> SqlColumnNames(const std::vector<std::string>& names,
+                                        std::vector<std::string>* notes) {
+  // PostgreSQL's system columns; the names are taken before any field's.
+  std::set<std::string> taken = {"ctid", "xmin", "xmax",
+                                 "cmin", "cmax", "tableoid"};
+  std::vector<std::string> columns;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    std::string wanted = name.empty() ? "field_" + std::to_string(i + 1)
+                                      : Cut(name, kLongestName);
+    const std::string column = Unique(wanted, &taken);
+    if (column != name) {
+      notes->push_back("field " + std::to_string(i + 1) + " " + Quoted(name) +
+                       " becomes the column " + Quoted(column));
+    }
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+void AppendSqlName(std::string_view name, std::string* out) {
+  out->push_back('"');
+  for (const char c : name) {
+    if (c == '"') out->push_back('"');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+bool AppendSqlString(std::string_view value, std::string* out) {
+  out->push_back('\'');
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\'') {
+      out->append(value.substr(from, i + 1 - from));
+      out->push_back('\'');
+      from = i + 1;
+    } else if (c == '\0') {
+      return false;
+    }
+  }
+  out->append(value.substr(from));
+  out->push_back('\'');
+  return true;
+}
+
+void SqlWriter::Begin() { out_.Write("BEGIN;\n"); }
+
+void SqlWriter::Commit() { out_.Write("COMMIT;\n"); }
+
+bool SqlWriter::Table(const std::string& name, const pyssloarkiv::Matris& table,
+                      std::vector<std::string>* notes, std::string* error) {
+  const int fields = table.UBound1() + 1;
+  const int rows = table.UBound2();
+  if (fields <= 1 && rows <= 0 && !table(0, 0).has_value()) {
+    notes->push_back("table " + Quoted(name) +
+                     " has no fields, which an SQL table cannot have; it is "
+                     "left out");
+    return true;
+  }
+  std::vector<std::string> field_names;
+  for (int f = 0; f < fields; ++f) {
+    field_names.push_back(table(f, 0).value_or(""));
+  }
+  std::vector<std::string> table_notes;
+  const std::vector<std::string> columns =
+      SqlColumnNames(field_names, &table_notes);
+  for (const std::string& note : table_notes) {
+    notes->push_back("table " + Quoted(name) + ": " + note);
+  }
+  std::string wanted = name.empty() ? "table" : Cut(name, kLongestName);
+  // sqlite3 keeps names that start with "sqlite_" for itself.
+  if (Fold(wanted).starts_with("sqlite_")) {
+    wanted = Cut("t_" + wanted, kLongestName);
+  }
+  const std::string sql_name = Unique(wanted, &table_keys_);
+  if (sql_name != name) {
+    notes->push_back("table " + Quoted(name) + " becomes the SQL table " +
+                     Quoted(sql_name));
+  }
+  std::string text = "CREATE TABLE ";
+  AppendSqlName(sql_name, &text);
+  text += " (";
+  for (int f = 0; f < fields; ++f) {
+    if (f > 0) text += ", ";
+    AppendSqlName(columns[f], &text);
+    text += " TEXT";
+  }
+  text += ");\n";
+  std::string insert = "INSERT INTO ";
+  AppendSqlName(sql_name, &insert);
+  insert += " VALUES\n";
+  int in_insert = 0;  // rows in the INSERT being written
+  for (int r = 1; r <= rows && !out_.failed(); ++r) {
+    if (Interrupted()) {
+      error->clear();
+      return false;
+    }
+    if (in_insert == kRowsPerInsert ||
+        (in_insert > 0 && text.size() >= kBytesPerInsert)) {
+      text += ";\n";
+      out_.Write(text);
+      text.clear();
+      in_insert = 0;
+    }
+    text += in_insert == 0 ? insert : ",\n";
+    ++in_insert;
+    text += '(';
+    for (int f = 0; f < fields; ++f) {
+      if (f > 0) text += ',';
+      const std::optional<std::string>& cell = table(f, r);
+      if (!cell) {
+        text += "NULL";
+      } else if (!AppendSqlString(*cell, &text)) {
+        *error = "table " + Quoted(name) + ", record " + std::to_string(r - 1) +
+                 ", field " + Quoted(field_names[f]) +
+                 ": the value holds a NUL character, which SQL text cannot "
+                 "hold";
+        return false;
+      }
+    }
+    text += ')';
+  }
+  if (in_insert > 0) text += ";\n";
+  out_.Write(text);
+  return true;
+}
+
+}  // namespace pyk

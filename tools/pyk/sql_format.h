@@ -1,0 +1,60 @@
+// Tables written as SQL that loads unchanged into sqlite3 and PostgreSQL:
+// BEGIN, per table a CREATE TABLE with every field as TEXT and multi-row
+// INSERTs, COMMIT. Names and values are quoted the standard way ("name",
+// 'value', the quote doubled inside); an empty value stays '' and a cell
+// without a value is NULL.
+
+#ifndef PYK_SQL_FORMAT_H_
+#define PYK_SQL_FORMAT_H_
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output.h"
+#include "pyssloarkiv/types.h"
+
+namespace pyk {
+
+// Makes `names` usable as the column names of one SQL table: cut to the 63
+// bytes PostgreSQL keeps, an empty name becomes "field_N", a PostgreSQL
+// system column name and a name equal to an earlier one (letters A-Z
+// compared without case, as sqlite3 does) get "_2", "_3", ... Appends a
+// note on each renamed name to `*notes`.
+std::vector<std::string> SqlColumnNames(const std::vector<std::string>& names,
+                                        std::vector<std::string>* notes);
+
+// Appends `name` as a quoted SQL identifier.
+void AppendSqlName(std::string_view name, std::string* out);
+
+// Appends `value` as an SQL string literal. Returns false when it holds a
+// NUL character, which SQL text cannot carry.
+bool AppendSqlString(std::string_view value, std::string* out);
+
+// Writes one SQL transaction of tables to an output.
+class SqlWriter {
+ public:
+  explicit SqlWriter(Output& out) : out_(out) {}
+
+  // Writes "BEGIN;".
+  void Begin();
+
+  // Writes table `name` (`table` as HamtaTabell gives it). Names that had
+  // to change, and a table without fields (which SQL cannot make and which
+  // is left out), add a note to `*notes`. Returns false with `*error` set
+  // when a value cannot be written, or when interrupted (`*error` empty).
+  bool Table(const std::string& name, const pyssloarkiv::Matris& table,
+             std::vector<std::string>* notes, std::string* error);
+
+  // Writes "COMMIT;".
+  void Commit();
+
+ private:
+  Output& out_;
+  std::set<std::string> table_keys_;  // the table names used, folded
+};
+
+}  // namespace pyk
+
+#endif  // PYK_SQL_FORMAT_H_
