@@ -88,6 +88,12 @@ bool AppendSqlString(std::string_view value, std::string* out) {
       out->append(value.substr(from, i + 1 - from));
       out->push_back('\'');
       from = i + 1;
+    } else if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
+      // The sqlite3 shell drops a CR that ends a line, also inside a
+      // string; split the string there so that the CR ends none.
+      out->append(value.substr(from, i + 1 - from));
+      out->append("' || '");
+      from = i + 1;
     } else if (c == '\0') {
       return false;
     }

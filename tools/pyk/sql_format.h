@@ -28,8 +28,9 @@ std::vector<std::string> SqlColumnNames(const std::vector<std::string>& names,
 // Appends `name` as a quoted SQL identifier.
 void AppendSqlName(std::string_view name, std::string* out);
 
-// Appends `value` as an SQL string literal. Returns false when it holds a
-// NUL character, which SQL text cannot carry.
+// Appends `value` as an SQL string literal (split by || after a CR that
+// stands before an LF, which the sqlite3 shell would drop). Returns false
+// when it holds a NUL character, which SQL text cannot carry.
 bool AppendSqlString(std::string_view value, std::string* out);
 
 // Writes one SQL transaction of tables to an output.

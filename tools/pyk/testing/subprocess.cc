@@ -1,6 +1,7 @@
 #include "subprocess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace pyk::testing {
@@ -19,6 +21,19 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   for (std::string& t : texts) p.push_back(t.data());
   p.push_back(nullptr);
   return p;
+}
+
+// In the child: takes the user, folder and program of `spec`.
+[[noreturn]] void ChildCommon(const ProcessSpec& spec, std::vector<char*>& argv,
+                              std::vector<char*>& envp) {
+  if (spec.gid >= 0 &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(spec.gid) != 0)) {
+    _exit(125);
+  }
+  if (spec.uid >= 0 && ::setuid(spec.uid) != 0) _exit(125);
+  if (!spec.folder.empty() && ::chdir(spec.folder.c_str()) != 0) _exit(126);
+  ::execve(spec.program.c_str(), argv.data(), envp.data());
+  _exit(127);
 }
 
 // Starts the child; returns its pid and the parent's pipe ends.
@@ -45,12 +60,11 @@ pid_t Start(const ProcessSpec& spec, int* in, int* out, int* err) {
   std::vector<char*> envp = Pointers(env_text);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setsid();
     ::dup2(pin[0], 0);
     ::dup2(pout[1], 1);
     ::dup2(perr[1], 2);
-    if (!spec.folder.empty() && ::chdir(spec.folder.c_str()) != 0) _exit(126);
-    ::execve(spec.program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    ChildCommon(spec, argv, envp);
   }
   ::close(pin[0]);
   ::close(pout[1]);
@@ -121,10 +135,70 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   ProcessResult r;
   int in, out, err;
   const pid_t pid = Start(spec, &in, &out, &err);
+  if (spec.stdout_closed) {
+    // Like "| head -0": the reader leaves at once; pyk's writes then fail.
+    ::close(out);
+    out = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
   Pump(&in, out, err, spec.input, &r);
   if (in >= 0) ::close(in);
   ::close(out);
   ::close(err);
+  r.code = Wait(pid);
+  return r;
+}
+
+ProcessResult RunOnTerminal(const ProcessSpec& spec, const std::string& prompt,
+                            const std::string& answer) {
+  int pout[2];
+  if (::pipe2(pout, O_CLOEXEC) != 0) std::abort();
+  std::vector<std::string> argv_text = {spec.program};
+  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> env_text = spec.env;
+  std::vector<char*> argv = Pointers(argv_text);
+  std::vector<char*> envp = Pointers(env_text);
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    ::dup2(pout[1], 1);
+    ChildCommon(spec, argv, envp);
+  }
+  ::close(pout[1]);
+  ProcessResult r;
+  bool answered = false, term_open = true, out_open = true;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (term_open || out_open) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[2];
+    int n = 0;
+    if (term_open) fds[n++] = {master, POLLIN, 0};
+    if (out_open) fds[n++] = {pout[0], POLLIN, 0};
+    if (::poll(fds, n, 100) <= 0) continue;
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      char buf[4096];
+      const ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+      const bool is_term = fds[i].fd == master;
+      if (got <= 0) {
+        if (got < 0 && errno == EINTR) continue;
+        (is_term ? term_open : out_open) = false;
+        continue;
+      }
+      (is_term ? r.err : r.out).append(buf, got);
+    }
+    if (!answered && r.err.find(prompt) != std::string::npos) {
+      const std::string typed = answer + "\n";
+      if (::write(master, typed.data(), typed.size()) < 0) break;
+      answered = true;
+    }
+  }
+  ::close(master);
+  ::close(pout[0]);
   r.code = Wait(pid);
   return r;
 }

@@ -25,10 +25,22 @@ struct ProcessSpec {
   std::vector<std::string> env;     // "NAME=value", the whole environment
   std::string folder;               // working folder; "" keeps the current
   bool stderr_on_terminal = false;  // standard error is a pseudo-terminal
+  bool stdout_closed = false;       // the reader of standard output is gone
+  // Run as this user and group (the caller must be root); -1: unchanged.
+  int uid = -1;
+  int gid = -1;
 };
 
-// Runs `spec` to its end.
+// Runs `spec` to its end. The child runs in a session of its own, without
+// a controlling terminal.
 ProcessResult RunProcess(const ProcessSpec& spec);
+
+// Runs `spec` with a pseudo-terminal as its controlling terminal, standard
+// input and standard error (standard output stays a pipe). Once the
+// terminal shows `prompt`, `answer` is typed. `ProcessResult::err` holds
+// what the terminal showed. Gives up (killing the child) after 20 seconds.
+ProcessResult RunOnTerminal(const ProcessSpec& spec, const std::string& prompt,
+                            const std::string& answer);
 
 // A child whose standard input stays open until Finish: for tests that
 // interrupt a running command.
