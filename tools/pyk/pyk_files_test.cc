@@ -142,6 +142,7 @@ TEST_F(PykTest, AForeignWriteLockIsHonoured) {
       Pyk({"add-table", "d.pyk", "U", "--yes", "--quiet"});
   EXPECT_EQ(quiet.code, 0) << quiet.err;
   EXPECT_EQ(quiet.err.find("Du har nu tagit över"), std::string::npos);
+  EXPECT_EQ(quiet.err, "");  // not even the question
   EXPECT_FALSE(Exists("d.pyl"));
 }
 

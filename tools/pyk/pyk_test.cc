@@ -20,6 +20,7 @@ struct Step {
   std::optional<std::string> out = std::nullopt;  // the whole stdout
   std::string out_has = "";                       // part of stdout
   std::string err_has = "";                       // part of stderr
+  std::optional<std::string> err = std::nullopt;  // the whole stderr
   std::string in = "";
   std::vector<std::string> env = {};
 };
@@ -210,6 +211,57 @@ const Script kScripts[] = {
          {.args = {"check", "e.pyk", "--password", kSecret},
           .out_has = "password:   no"},
      }},
+    {"UnixManners",
+     {
+         // Every error starts with "pyk:" and names its file or table.
+         {.args = {"create", "/nonexistent/x.pyk"},
+          .code = 1,
+          .err_has = "pyk: /nonexistent/x.pyk: "},
+         {.args = {"create", "d.pyk"}},
+         {.args = {"add-table", "d.pyk", "T"}},
+         {.args = {"add-table", "d.pyk", "t"},
+          .code = 1,
+          .err = "pyk: d.pyk: Det finns redan en tabell med namnet 't'.\n"},
+         {.args = {"count", "d.pyk", "Saknas"},
+          .code = 1,
+          .err = "pyk: d.pyk: there is no table named 'Saknas'\n"},
+         {.args = {"tables", "saknas.pyk"},
+          .code = 1,
+          .err = "pyk: Kan inte hitta databasen 'saknas.pyk'.\n"},
+         // import creates a missing database, and says so.
+         {.args = {"import", "ny.pyk", "T", "-"},
+          .err = "pyk: created the database 'ny.pyk'\n",
+          .in = "A,B\n1,2\n"},
+         {.args = {"import", "tyst.pyk", "T", "-", "-q"},
+          .err = "",
+          .in = "A\n1\n"},
+         {.args = {"count", "tyst.pyk", "T"}, .out = "1\n"},
+         // ...and removes it again when the import fails.
+         {.args = {"import", "fel.pyk", "T", "-"},
+          .code = 1,
+          .err_has = "line 2: 1 value",
+          .in = "A,B\n1\n"},
+         {.args = {"tables", "fel.pyk"},
+          .code = 1,
+          .err_has = "Kan inte hitta databasen 'fel.pyk'."},
+         // A name without .pyk is not made into a new database.
+         {.args = {"import", "ny", "T", "-"},
+          .code = 1,
+          .err_has = "Kan inte hitta databasen 'ny'.",
+          .in = "A\n1\n"},
+         {.args = {"dump", "ny.pyk", "T", "--bom"},
+          .out = "\xEF\xBB\xBF"
+                 "A,B\r\n1,2\r\n"},
+         {.args = {"dump", "ny.pyk", "T", "--bom", "--format", "sql"},
+          .code = 2},
+         {.args = {"dump", "ny.pyk", "T", "--separator", ";"},
+          .out = "A;B\r\n1;2\r\n"},
+         {.args = {"export", "ny.pyk", "T", "ut.tsv", "--separator", "tab"}},
+         {.args = {"dump", "ny.pyk", "--all"}, .code = 2, .err_has = "sql"},
+         {.args = {"dump", "ny.pyk"}, .code = 2, .err_has = "--all"},
+         {.args = {"export", "ny.pyk", "-", "--all", "--format", "sql"},
+          .out_has = "CREATE TABLE \"T\" (\"A\" TEXT, \"B\" TEXT);"},
+     }},
     {"Encipherment",
      {
          {.args = {"create", "d.pyk", "--crypt", "2"}},
@@ -241,6 +293,9 @@ TEST_P(ScriptTest, EveryStepGivesItsStatusAndOutput) {
     }
     EXPECT_NE(r.out.find(step.out_has), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(step.err_has), std::string::npos) << r.err;
+    if (step.err) {
+      EXPECT_EQ(r.err, *step.err);
+    }
     EXPECT_EQ(r.out.find(kSecret), std::string::npos);
     EXPECT_EQ(r.err.find(kSecret), std::string::npos);
   }

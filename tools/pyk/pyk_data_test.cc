@@ -1,0 +1,326 @@
+// pyk with data from everyday tools: CSV in every separator and coding, text
+// and JSON output of every listing command, passwords asked at a terminal
+// or read from a file, and a reader that closes the pipe.
+
+#include <string>
+#include <vector>
+
+#include "json_check.h"
+#include "pyk_fixture.h"
+
+namespace pyk::testing {
+namespace {
+
+// `text` as UTF-16 with its byte order mark.
+std::string Utf16(const std::u16string& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t u : text) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    bytes += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+constexpr char kSwedish[] = "Namn,Stad\r\nÅsa,Malmö\r\nBo,Umeå\r\n";
+
+TEST_F(PykTest, ImportReadsEverySeparatorAndCodingOrRefuses) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> options = {};
+    int code = 0;
+    std::string dump = kSwedish;  // when imported
+    std::string err_has = "";
+  };
+  const Case cases[] = {
+      {"utf8_comma", "Namn,Stad\nÅsa,Malmö\nBo,Umeå\n"},
+      // What a spreadsheet in a Swedish locale saves.
+      {"cp1252_semicolon",
+       "Namn;Stad\r\n\xC5sa;Malm\xF6\r\nBo;Ume\xE5\r\n",
+       {},
+       0,
+       kSwedish,
+       "read as Windows-1252"},
+      {"utf8_bom_tab",
+       "\xEF\xBB\xBFNamn\tStad\nÅsa\tMalmö\nBo\tUmeå\n",
+       {},
+       0,
+       kSwedish,
+       "separated by tab"},
+      {"utf16le",
+       Utf16(u"Namn;Stad\r\nÅsa;Malmö\r\nBo;Umeå\r\n", false),
+       {},
+       0,
+       kSwedish,
+       "read as UTF-16LE"},
+      {"utf16be",
+       Utf16(u"Namn\tStad\nÅsa\tMalmö\nBo\tUmeå\n", true),
+       {},
+       0,
+       kSwedish,
+       "read as UTF-16BE"},
+      // The header decides: a ';' inside quotes does not count.
+      {"quoted_header",
+       "\"Namn;x\",Stad\n\"a;b\",c\n",
+       {},
+       0,
+       "\"Namn;x\",Stad\r\n\"a;b\",c\r\n"},
+      {"separator_given",
+       "Namn;Stad\nÅsa, Jr.;Malmö\n",
+       {"--separator", ";"},
+       0,
+       "Namn,Stad\r\n\"Åsa, Jr.\",Malmö\r\n"},
+      {"cp1252_given",
+       "Namn,Stad\n\xC3\x85sa,Malm\xC3\xB6\n",
+       {"--encoding", "cp1252"},
+       0,
+       "Namn,Stad\r\nÃ…sa,MalmÃ¶\r\n"},
+      // UTF-8 with one stray Windows-1252 byte on line 3.
+      {"mixed",
+       "Namn,Stad\nÅsa,Malmö\nBo,Ume\xE5\n",
+       {},
+       1,
+       "",
+       "line 3: not valid UTF-8, although other lines are UTF-8 (--encoding "
+       "cp1252"},
+      {"utf8_given",
+       "Namn,Stad\n\xC5sa,Malm\xF6\n",
+       {"--encoding", "utf-8"},
+       1,
+       "",
+       "line 2: not valid UTF-8"},
+      {"utf16_odd",
+       Utf16(u"Namn\n", false) + "x",
+       {},
+       1,
+       "",
+       "line 2: not valid UTF-16LE"},
+      {"utf16_outside_cp1252",
+       Utf16(u"Namn\nŁódź\n", false),
+       {},
+       1,
+       "",
+       "line 2: the value of 'Namn' holds a character that a database cannot "
+       "store (U+0141)"},
+      {"nul_byte",
+       std::string("Namn\nA\0B\n", 9),
+       {},
+       1,
+       "",
+       "line 2: a NUL byte"},
+  };
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("in.csv", c.bytes);
+    const std::string before = ReadFile("d.pyk");
+    std::vector<std::string> args = {"import", "d.pyk", c.name, "in.csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProcessResult r = Pyk(args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+    if (c.code == 0) {
+      EXPECT_EQ(Pyk({"dump", "d.pyk", c.name}).out, c.dump);
+      args.push_back("--quiet");
+      EXPECT_EQ(Pyk(args).err, "");  // notes are not errors
+    } else {
+      EXPECT_NE(r.err.find("pyk: in.csv, line "), std::string::npos) << r.err;
+      EXPECT_EQ(ReadFile("d.pyk"), before);
+    }
+  }
+}
+
+// Renders parsed JSON compactly, for comparing with an expected text.
+std::string Render(const Json& v) {
+  const auto quoted = [](const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return out + "\"";
+  };
+  switch (v.kind) {
+    case Json::kNull:
+      return "null";
+    case Json::kBool:
+      return v.boolean ? "true" : "false";
+    case Json::kNumber:
+      return v.text;
+    case Json::kString:
+      return quoted(v.text);
+    case Json::kArray: {
+      std::string out = "[";
+      for (const Json& item : v.items) {
+        out += (out.size() > 1 ? "," : "") + Render(item);
+      }
+      return out + "]";
+    }
+    case Json::kObject: {
+      std::string out = "{";
+      for (const auto& [name, value] : v.pairs) {
+        out += (out.size() > 1 ? "," : "") + quoted(name) + ":" + Render(value);
+      }
+      return out + "}";
+    }
+  }
+  return "";
+}
+
+TEST_F(PykTest, EveryListingSpeaksTextAndStrictJson) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"add-record", "d.pyk", "Kunder", "Namn=Åsa"}).code, 0);
+  ASSERT_EQ(Pyk({"add-record", "d.pyk", "two\nlines", "a\tb=x\\y\nz"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;  // the whole text output
+    std::string json;  // the JSON output, parsed and rendered compactly
+  };
+  const Case cases[] = {
+      {{"tables", "d.pyk"},
+       "Kunder\ntwo\\nlines\n",
+       "[\"Kunder\",\"two\\nlines\"]"},
+      {{"fields", "d.pyk", "two\nlines"}, "a\\tb\n", "[\"a\tb\"]"},
+      {{"get", "d.pyk", "two\nlines", "a\tb", "0"},
+       "x\\\\y\\nz\n",
+       "\"x\\\\y\\nz\""},
+      {{"count", "d.pyk", "Kunder"}, "1\n", "1"},
+      {{"search", "d.pyk", "Kunder", "Namn", "åsa"}, "0\n", "0"},
+      {{"info", "d.pyk"},
+       "TABLE       FIELDS  RECORDS\nKunder           1        1\n"
+       "two\\nlines       1        1\n",
+       "[{\"table\":\"Kunder\",\"fields\":1,\"records\":1},"
+       "{\"table\":\"two\\nlines\",\"fields\":1,\"records\":1}]"},
+      {{"check", "d.pyk"},
+       "file:       d.pyk\ntables:     2\nfields:     2\nrecords:    2\n"
+       "enciphered: no\npassword:   no\nwrite lock: free\n",
+       "{\"file\":\"d.pyk\",\"tables\":2,\"fields\":2,\"records\":2,"
+       "\"enciphered_times\":0,\"password\":false,"
+       "\"write_lock_held_by_another\":false}"},
+      {{"dump", "d.pyk", "two\nlines"},
+       "a\tb\r\n\"x\\y\nz\"\r\n",
+       "[{\"a\tb\":\"x\\\\y\\nz\"}]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ProcessResult text = Pyk(c.args);
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.out, c.text);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--format", "json"});
+    const ProcessResult json = Pyk(args);
+    EXPECT_EQ(json.code, 0) << json.err;
+    Json parsed;
+    std::string error;
+    EXPECT_TRUE(ParseJson(json.out, &parsed, &error)) << error << json.out;
+    EXPECT_EQ(Render(parsed), c.json);
+  }
+}
+
+TEST_F(PykTest, JsonCheckerIsStrict) {
+  for (const char* bad :
+       {"[1,]", "{\"a\":1,}", "01", "[\"a\nb\"]", "'a'", "[1] [2]", "\"\\x\"",
+        "\"\xC3\"", "nul", "{a:1}", "\"\\ud800\"", ""}) {
+    Json v;
+    std::string error;
+    EXPECT_FALSE(ParseJson(bad, &v, &error)) << bad;
+  }
+  Json v;
+  std::string error;
+  EXPECT_TRUE(
+      ParseJson(" {\"a\": [1.5e3, -0, true, null, \"\\u00e5\"]} ", &v, &error))
+      << error;
+  EXPECT_EQ(Render(v), "{\"a\":[1.5e3,-0,true,null,\"å\"]}");
+}
+
+// The password used below; no output may show it.
+constexpr char kSecret[] = "hemlig-123";
+
+TEST_F(PykTest, APasswordIsAskedAtTheTerminalWithoutEcho) {
+  ASSERT_EQ(Pyk({"create", "d.pyk", "--password", kSecret}).code, 0);
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "T", "--password", kSecret}).code, 0);
+  const std::string prompt = "Lösenord för 'd.pyk': ";
+  const ProcessResult read =
+      RunOnTerminal(Spec({"tables", "d.pyk"}), prompt, kSecret);
+  EXPECT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(read.out, "T\n");
+  EXPECT_NE(read.err.find(prompt), std::string::npos) << read.err;
+  EXPECT_EQ(read.err.find(kSecret), std::string::npos) << read.err;
+
+  // A change keeps the password it was opened with.
+  const ProcessResult change =
+      RunOnTerminal(Spec({"add-table", "d.pyk", "U"}), prompt, kSecret);
+  EXPECT_EQ(change.code, 0) << change.err;
+  EXPECT_EQ(Pyk({"tables", "d.pyk", "--password", kSecret}).out, "T\nU\n");
+
+  const ProcessResult wrong =
+      RunOnTerminal(Spec({"tables", "d.pyk"}), prompt, "fel");
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_NE(wrong.err.find("ogiltigt lösenord"), std::string::npos);
+}
+
+TEST_F(PykTest, APasswordComesFromAFileOrTheEnvironmentWithoutATerminal) {
+  ASSERT_EQ(Pyk({"create", "d.pyk", "--password", kSecret}).code, 0);
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "T", "--password", kSecret}).code, 0);
+  WriteFile("pw.txt", std::string(kSecret) + "\r\nandra raden\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string in = "";
+    int code = 0;
+    std::string err_has = "";
+  };
+  const Case cases[] = {
+      {{"tables", "d.pyk"},
+       "",
+       1,
+       "pyk: d.pyk needs a password and there is no terminal to ask for it: "
+       "give it with --password-file FILE or in the environment variable "
+       "PYK_PASSWORD"},
+      {{"tables", "d.pyk", "--password-file", "pw.txt"}},
+      {{"tables", "d.pyk", "--password-file", "-"},
+       std::string(kSecret) + "\n"},
+      {{"tables", "d.pyk", "--password-file", "saknas.txt"},
+       "",
+       1,
+       "pyk: cannot read the password file 'saknas.txt'"},
+      {{"import", "d.pyk", "T", "-", "--password-file", "-"},
+       "",
+       2,
+       "cannot both come from standard input"},
+      {{"tables", "d.pyk", "--password-file", "pw.txt", "--password", "x"},
+       "",
+       2,
+       "cannot be given together"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ProcessResult r = Pyk(c.args, c.in);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code == 0) {
+      EXPECT_EQ(r.out, "T\n");
+    }
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(kSecret), std::string::npos);
+  }
+}
+
+TEST_F(PykTest, AClosedPipeEndsQuietlyWithTheSigpipeStatus) {
+  std::string csv = "A,B\n";
+  for (int i = 0; i < 50000; ++i) csv += std::to_string(i) + ",xyz\n";
+  ASSERT_EQ(Pyk({"import", "d.pyk", "T", "-", "--quiet"}, csv).code, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", "d.pyk", "T"},
+        std::vector<std::string>{"dump", "d.pyk", "--all", "--format", "sql"},
+        std::vector<std::string>{"export", "d.pyk", "T", "-"},
+        std::vector<std::string>{"tables", "d.pyk"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessSpec spec = Spec(args);
+    spec.stdout_closed = true;
+    const ProcessResult r = RunProcess(spec);
+    EXPECT_EQ(r.code, 141);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
+}  // namespace pyk::testing
