@@ -11,14 +11,18 @@ namespace {
 
 constexpr char kDatabaseOptionsHelp[] =
     "Database options:\n"
-    "  --password P  the database password (or the environment variable\n"
-    "                PYK_PASSWORD, which keeps it out of the process list)\n"
+    "  --password P  the database password; other users can read it in the\n"
+    "                process list, so prefer --password-file or PYK_PASSWORD\n"
+    "  --password-file F  read the password from the first line of F\n"
+    "                (\"-\": standard input); without any of these a database\n"
+    "                that needs a password asks for it on the terminal\n"
     "  --crypt N     the file is enciphered N times (read and saved so)\n"
     "  --yes, --no   answer every question of the engine (take over a\n"
     "                write lock, replace a file) with yes or no; otherwise\n"
     "                a question is asked on the terminal, or gets its\n"
     "                default answer when there is none\n"
-    "  --quiet, -q   show no information messages\n";
+    "  --quiet, -q   show no information messages or notes, and with\n"
+    "                --yes or --no not the questions either\n";
 
 }  // namespace
 
@@ -47,7 +51,8 @@ std::string ToolHelp() {
       "  --version     the version\n"
       "\n"
       "Exit status: 0 success, 1 the engine refused or failed (its message\n"
-      "on stderr), 2 usage error, 130 interrupted (nothing saved).\n";
+      "on stderr), 2 usage error, 130 interrupted (nothing saved), 141\n"
+      "(SIGPIPE) the reader of the output went away.\n";
   return text;
 }
 

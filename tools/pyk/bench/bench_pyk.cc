@@ -1,5 +1,6 @@
 // Import and export of a large CSV file with pyk against the sqlite3 shell
-// doing the same (".import" in CSV mode, and a CSV query into a file), in
+// doing the same (".import" in CSV mode, and a CSV query into a file), and
+// an SQL dump of the table ("pyk dump --format sql" against ".dump"), in
 // one run.
 //
 // Usage: bench_pyk [ROWS]   (default 1000000 rows of 10 columns)
@@ -78,7 +79,7 @@ Time Best(Run run) {
 }
 
 void Report(const char* what, const Time& pyk, const Time& sqlite) {
-  std::printf("%-8s %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f\n", what, pyk.wall,
+  std::printf("%-9s %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f\n", what, pyk.wall,
               sqlite.wall, pyk.wall / sqlite.wall, pyk.cpu, sqlite.cpu,
               pyk.cpu / sqlite.cpu);
 }
@@ -148,17 +149,36 @@ int main(int argc, char** argv) {
     return Timed({"sqlite3", "-csv", "-header", "bench.db", "SELECT * FROM T;"},
                  dir, dir + "/sqlite_out.csv");
   });
+  const Time pyk_sql = Best([&] {
+    return Timed({pyk, "dump", "bench.pyk", "T", "--format", "sql"}, dir,
+                 dir + "/pyk_out.sql");
+  });
+  const Time sqlite_sql = Best([&] {
+    return Timed({"sqlite3", "bench.db", ".dump"}, dir,
+                 dir + "/sqlite_out.sql");
+  });
 
   std::printf("best of two runs; ratio below 1: pyk is faster\n");
-  std::printf("%-8s %9s %9s %7s %9s %9s %7s\n", "", "pyk wall", "sqlite3",
+  std::printf("%-9s %9s %9s %7s %9s %9s %7s\n", "", "pyk wall", "sqlite3",
               "ratio", "pyk cpu", "sqlite3", "ratio");
   Report("import", pyk_import, sqlite_import);
   Report("export", pyk_export, sqlite_export);
+  Report("sql dump", pyk_sql, sqlite_sql);
   std::printf("file size: %.1f MB .pyk, %.1f MB sqlite\n",
               std::filesystem::file_size(dir + "/bench.pyk") / 1e6,
               std::filesystem::file_size(dir + "/bench.db") / 1e6);
+  std::printf("sql dump size: %.1f MB pyk, %.1f MB sqlite3\n",
+              std::filesystem::file_size(dir + "/pyk_out.sql") / 1e6,
+              std::filesystem::file_size(dir + "/sqlite_out.sql") / 1e6);
   const bool same = Slurp(dir + "/pyk_out.csv") == csv;
   std::printf("pyk's exported CSV equals the input: %s\n", same ? "yes" : "NO");
+  // The SQL dump loads into sqlite3 with every row.
+  Timed({"sqlite3", "loaded.db", ".read pyk_out.sql"}, dir);
+  Timed({"sqlite3", "loaded.db", "SELECT count(*) FROM T;"}, dir,
+        dir + "/count.txt");
+  const bool loaded = Slurp(dir + "/count.txt") == std::to_string(rows) + "\n";
+  std::printf("pyk's SQL dump loads into sqlite3 with every row: %s\n",
+              loaded ? "yes" : "NO");
   std::filesystem::remove_all(dir);
-  return same ? 0 : 1;
+  return same && loaded ? 0 : 1;
 }
