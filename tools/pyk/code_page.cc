@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "pyssloarkiv/kodning.h"
 
@@ -63,6 +64,15 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
   std::size_t i = 0;
   char32_t c;
   while (i < bytes.size()) {
+    // Runs of ASCII, the common case, eight bytes at a time.
+    std::uint64_t word;
+    if (bytes.size() - i >= sizeof word) {
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;
