@@ -1,0 +1,54 @@
+// The SQL names and literals on their own: what sqlite3 and PostgreSQL
+// would take for the same name, or cut, becomes unique.
+
+#include "sql_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pyk {
+namespace {
+
+TEST(SqlNamesTest, ColumnsBecomeUniqueForSqliteAndPostgresql) {
+  const std::string long_name(70, 'x');
+  const std::string long_swedish = std::string(62, 'x') + "å";  // 64 bytes
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> columns;
+  };
+  const Case cases[] = {
+      {{"Namn", "Stad"}, {"Namn", "Stad"}},
+      {{"Namn", "NAMN", "namn_2"}, {"Namn", "NAMN_2", "namn_2_2"}},
+      // sqlite3 folds only A-Z: these differ for both servers.
+      {{"Åsa", "åsa"}, {"Åsa", "åsa"}},
+      {{"xmin", "ctid", "Xmin"}, {"xmin_2", "ctid_2", "Xmin_3"}},
+      {{"", "a"}, {"field_1", "a"}},
+      // PostgreSQL keeps 63 bytes of a name, and never half a character.
+      {{long_name, long_name + "y"},
+       {std::string(63, 'x'), std::string(61, 'x') + "_2"}},
+      {{long_swedish}, {std::string(62, 'x')}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;
+    EXPECT_EQ(SqlColumnNames(c.names, &notes), c.columns);
+    std::size_t renamed = 0;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      renamed += c.names[i] != c.columns[i];
+    }
+    EXPECT_EQ(notes.size(), renamed);
+  }
+}
+
+TEST(SqlNamesTest, QuotesNamesAndValuesTheStandardWay) {
+  std::string out;
+  AppendSqlName("a \"b\"", &out);
+  out += ' ';
+  EXPECT_TRUE(AppendSqlString("it's\\n\r\nx\ry", &out));
+  EXPECT_EQ(out, "\"a \"\"b\"\"\" 'it''s\\n\r' || '\nx\ry'");
+  EXPECT_FALSE(AppendSqlString(std::string("a\0b", 3), &out));
+}
+
+}  // namespace
+}  // namespace pyk
