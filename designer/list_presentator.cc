@@ -23,7 +23,7 @@ constexpr int kMaxRader = 16352;
 // Rows measured for a column's initial width, and its widest start, in
 // average characters.
 constexpr int kMattRader = 60;
-constexpr int kMaxTecken = 28;
+constexpr int kMaxTecken = 40;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 

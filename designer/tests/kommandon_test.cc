@@ -362,6 +362,62 @@ class KommandonTest : public QObject {
              (std::vector<std::string>{"0:0", ""}));
   }
 
+  void MisslyckadOppningVisarDatabasenSomArKvar_data() {
+    QTest::addColumn<QString>("vald");
+    QTest::addColumn<QString>("rubrik");
+    QTest::addColumn<QStringList>("tabeller");
+    QTest::newRow("annan fil")
+        << "/d/B.pyk"
+        << "Pysslo Arkiv - Design   [A]" << QStringList{"Kunder"};
+    // The same file is let go before it is opened again.
+    QTest::newRow("samma fil")
+        << "/d/A.pyk"
+        << "Pysslo Arkiv - Design   [Ny Namnlös]" << QStringList{};
+  }
+  void MisslyckadOppningVisarDatabasenSomArKvar() {
+    QFETCH(QString, vald);
+    QFETCH(QString, rubrik);
+    QFETCH(QStringList, tabeller);
+    Provmiljo miljo;
+    miljo.forbered = [&miljo, vald](FalskMotor& m) {
+      if (miljo.skapade > 0) {
+        m.lyckas = false;  // later objects fail to open
+        return;
+      }
+      m.filnamn = "/d/A.pyk";
+      m.LaggTillTabell("Kunder", 1, 2);
+      m.bladdra_svar.push_back(vald.toStdString());
+    };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    f->Kommando(Knapp::OppnaDatabas);
+    QCOMPARE(miljo.skapade, 2);
+    QCOMPARE(f->windowTitle(), rubrik);
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), tabeller);
+    QCOMPARE(f->Tabelldata()->Synlig(), !tabeller.isEmpty());
+    QCOMPARE(f->Ramen(Ram::Poster)->title(),
+             tabeller.isEmpty() ? QString("Poster")
+                                : QString("Poster i tabellen Kunder,  (2 st)"));
+  }
+
+  void VagratVardeVisarDetLagrade() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("Kunder", 2, 3);
+      m.vagrat_varde = "\xF0\x9F\x98\x80";  // an emoji
+    };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    Grid* g = f->Tabelldata();
+    g->SattRad(2);
+    g->SattKolumn(1);
+    f->SattText(Ruta::Varde, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    f->Kommando(Knapp::SparaVarde);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
+    QCOMPARE(g->CellText(2, 1), QString("1:0"));
+    QCOMPARE(g->Rad(), 2);
+  }
+
   void BytNamnPaTabellOchFalt() {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 0); };

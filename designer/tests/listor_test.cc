@@ -8,6 +8,8 @@
 using namespace pyssloarkiv;
 using namespace pyssloarkiv::design;
 
+Q_DECLARE_METATYPE(pyssloarkiv::design::Knapp)
+
 namespace {
 
 QStringList Rad(const Grid* g, int r) {
@@ -189,6 +191,49 @@ class ListorTest : public QObject {
     QCOMPARE(g->Rad(), 2);
     QCOMPARE(f->Text(Ruta::Faltnamn), QString("F1"));
     QCOMPARE(f->Text(Ruta::Varde), QString("1:0"));
+  }
+
+  // Where the grid's view is after a reload, for what the user did.
+  void GridenFoljerAnvandaren_data() {
+    QTest::addColumn<Knapp>("kommando");  // Uppdatera: only show the grid
+    QTest::addColumn<int>("topp");        // -1: the last rows in view
+    QTest::addColumn<int>("rad");         // -1: the last row
+    QTest::newRow("forsta fyllningen") << Knapp::Uppdatera << -1 << 1;
+    QTest::newRow("ny post") << Knapp::NyPost << -1 << -1;
+    QTest::newRow("annan omladdning") << Knapp::BytFaltnamn << 10 << 12;
+    QTest::newRow("raderad post") << Knapp::RaderaPost << 10 << 12;
+  }
+  void GridenFoljerAnvandaren() {
+    QFETCH(Knapp, kommando);
+    QFETCH(int, topp);
+    QFETCH(int, rad);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 200); };
+    auto f = miljo.Starta();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    f->Valet(Val::BekraftaRadering)->click();  // no questions
+    f->Valet(Val::VisaPoster)->click();
+    Grid* g = f->Tabelldata();
+    if (kommando != Knapp::Uppdatera) {
+      // The user scrolls and picks a cell.
+      g->SattForstaSynligaRad(10);
+      g->SattRad(12);
+      f->SattText(Ruta::Faltnamn, "Namn");
+      f->Kommando(kommando);
+    }
+    const int rader = g->Rader();
+    if (topp < 0) {
+      QVERIFY2(g->ForstaSynligaRad() > rader - 30,
+               qPrintable(QString::number(g->ForstaSynligaRad())));
+    } else {
+      QCOMPARE(g->ForstaSynligaRad(), topp);
+    }
+    QCOMPARE(g->Rad(), rad < 0 ? rader - 1 : rad);
+    if (kommando == Knapp::NyPost) {
+      QCOMPARE(rader, 202);
+      QCOMPARE(g->MarkeradText(), g->Text());  // the new cell is selected
+    }
   }
 
   void UrvalEfterPosition() {
