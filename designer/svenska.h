@@ -6,7 +6,8 @@
 
 namespace pyssloarkiv::design {
 
-// Installs Qt's Swedish translation (qtbase_sv) in the application, once,
+// Installs Qt's Swedish translation (qtbase_sv, or qt_sv where that holds
+// Qt's texts) in the application, once,
 // whatever the process locale, and makes Swedish the default locale. Where
 // the translation is not installed Qt's English texts stay. Returns whether
 // the translation is in use.

@@ -169,12 +169,13 @@ class VyTest : public QObject {
   }
 
   void QtsEgnaTexterPaSvenska() {
-    const bool finns = QFile::exists(
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_sv.qm");
+    const QString mapp = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const bool finns = QFile::exists(mapp + "/qtbase_sv.qm") ||
+                       QFile::exists(mapp + "/qt_sv.qm");
     QCOMPARE(LaddaSvenskaQt(), finns);
     if (finns) {
-      QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
-               QString("Avbryt"));
+      QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"),
+               QString("&Spara"));
     }
     QCOMPARE(QLocale().language(), QLocale::Swedish);
   }
