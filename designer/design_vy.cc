@@ -230,6 +230,11 @@ QString DesignVy::Soktext() const { return soktext_->text(); }
 int DesignVy::Soktyp() const { return soktyp_->currentIndex(); }
 
 void DesignVy::VisaSokfaltet() {
+  if (!Markerat(Val::VisaPoster)) {
+    // The records lie below the short window: nothing to search in.
+    VisaStatus(QStringLiteral("Visa även poster för att söka i dem."));
+    return;
+  }
   Ordna();
   sokrad_->show();
   sokrad_->raise();

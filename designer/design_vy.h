@@ -76,7 +76,7 @@ class DesignVy : public QWidget {
   void PassaInPaSkarmen();
 
   // The find bar over the grid: its text and search kind (0 to 3, the
-  // engine's kinds). Ctrl+F opens it.
+  // engine's kinds). Ctrl+F opens it while the records are shown.
   QWidget* Sokfaltet() const;
   QString Soktext() const;
   int Soktyp() const;

@@ -126,11 +126,11 @@ QRect Placering(const Plats& plats, const Skala& skala, const Extra& extra,
   int topp = plats.topp;
   if (plats.slag == Slag::Ram && plats.nummer == Nr(Ram::Poster)) {
     topp = hog ? kPosterToppHog : kPosterToppKort;
-  } else if (plats.foljer.topp_l == 1 && plats.foljer.topp_g == 1) {
+  } else if ((plats.slag == Slag::Knapp && plats.nummer == Nr(Knapp::Avbryt)) ||
+             (plats.slag == Slag::Etikett &&
+              plats.nummer == Nr(Etikett::Status))) {
     topp = hog ? kStatusToppHog : kStatusToppKort;
   }
-  // The frames of the lists share the width: the share of a half is taken
-  // from the frame's own extra width.
   const Foljer& f = plats.foljer;
   const int dx = extra.bredd;
   return QRect(skala.Px(plats.vanster) + Andel(f.vanster, dx),
