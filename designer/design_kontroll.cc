@@ -218,8 +218,14 @@ int DesignKontroll::Meddela(const QString& text, MessageIcon ikon,
                    rubrik, text, QMessageBox::Ok,
                    vy_.isVisible() ? &vy_ : nullptr);
   if (auto* lager = qobject_cast<QGridLayout*>(ruta.layout())) {
-    const int bredd = ruta.fontMetrics().horizontalAdvance(rubrik) +
-                      ruta.fontMetrics().averageCharWidth() * 12;
+    // As the engine's boxes: the caption in a bold, larger font, with room
+    // for the icon and the caption bar's buttons.
+    QFont rubrikfont = ruta.font();
+    rubrikfont.setBold(true);
+    rubrikfont.setPointSizeF(rubrikfont.pointSizeF() * 1.25);
+    const QFontMetrics matt(rubrikfont);
+    const int bredd =
+        matt.horizontalAdvance(rubrik) + matt.averageCharWidth() * 12;
     lager->addItem(
         new QSpacerItem(bredd, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
         lager->rowCount(), 0, 1, lager->columnCount());

@@ -78,9 +78,13 @@ QWidget* AgarWidget(WindowId owner) {
 void BredSomRubriken(QDialog& ruta) {
   auto* lager = qobject_cast<QGridLayout*>(ruta.layout());
   if (lager == nullptr) return;
-  // The caption bar's font is the window system's; the dialog's own font
-  // with room for the icon and the caption bar's buttons is a fair measure.
-  const QFontMetrics matt(ruta.font());
+  // The caption bar's font is the window system's, often bold and larger
+  // than the dialog's, beside an icon and up to three buttons: the dialog's
+  // font in bold at a quarter larger, with room for those, is a safe measure.
+  QFont rubrikfont = ruta.font();
+  rubrikfont.setBold(true);
+  rubrikfont.setPointSizeF(rubrikfont.pointSizeF() * 1.25);
+  const QFontMetrics matt(rubrikfont);
   const int bredd =
       matt.horizontalAdvance(ruta.windowTitle()) + matt.averageCharWidth() * 12;
   lager->addItem(

@@ -130,6 +130,24 @@ class QtPlattformTest : public QObject {
     QCOMPARE(AgarWidget(id), vantad);
   }
 
+  void KortRutaVisarHelaRubriken() {
+    MessageRequest r;
+    r.caption = "Pysslo Arkiv - Motor (DLL) - en rubrik längre än texten";
+    r.text = "Klart.";
+    int bredd = 0;
+    int rubrik = 0;
+    NarModal<QMessageBox>([&](QMessageBox* box) {
+      bredd = box->width();
+      rubrik = box->fontMetrics().horizontalAdvance(box->windowTitle());
+      box->accept();
+    });
+    QtPlattform().ShowMessage(r);
+    // Room beyond the title's own width for a larger caption font, the
+    // icon and the caption bar's buttons.
+    QVERIFY2(bredd > rubrik + 100,
+             qPrintable(QString("%1 %2").arg(bredd).arg(rubrik)));
+  }
+
   void DatumPaSvensktVis() {
     // 2026-12-13 04:22:07 local time, whatever the locale says.
     std::tm tid{};
