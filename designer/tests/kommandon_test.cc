@@ -362,6 +362,61 @@ class KommandonTest : public QObject {
              (std::vector<std::string>{"0:0", ""}));
   }
 
+  // Each table, field and record command on table Kunder (fields F1 and
+  // F2, 3 records; F1 and the first record selected) with the name boxes
+  // filled in, without questions.
+  void TabellFaltOchPostkommandon_data() {
+    QTest::addColumn<Knapp>("kommando");
+    QTest::addColumn<QString>("tabellnamn");
+    QTest::addColumn<QString>("faltnamn");
+    QTest::addColumn<QStringList>("tabeller");
+    QTest::addColumn<QStringList>("falt");
+    QTest::addColumn<int>("poster");  // records of Kunder
+    const QStringList kunder{"Kunder"};
+    const QStringList f1f2{"F1", "F2"};
+    QTest::newRow("byt tabellnamn") << Knapp::BytTabellnamn << "Order"
+                                    << "" << QStringList{"Order"} << f1f2 << 0;
+    QTest::newRow("radera tabell") << Knapp::RaderaTabell << "Kunder"
+                                   << "" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("ny tabell")
+        << Knapp::NyTabell << "Order"
+        << "" << QStringList{"Kunder", "Order"} << QStringList{} << 3;
+    QTest::newRow("nytt falt")
+        << Knapp::NyttFalt << ""
+        << "Ort" << kunder << QStringList{"F1", "F2", "Ort"} << 3;
+    QTest::newRow("radera falt") << Knapp::RaderaFalt << ""
+                                 << "" << kunder << QStringList{"F2"} << 3;
+    QTest::newRow("byt faltnamn")
+        << Knapp::BytFaltnamn << ""
+        << "Ort" << kunder << QStringList{"Ort", "F2"} << 3;
+    QTest::newRow("ny post") << Knapp::NyPost << ""
+                             << "" << kunder << f1f2 << 4;
+    QTest::newRow("radera post") << Knapp::RaderaPost << ""
+                                 << "" << kunder << f1f2 << 2;
+  }
+  void TabellFaltOchPostkommandon() {
+    QFETCH(Knapp, kommando);
+    QFETCH(QString, tabellnamn);
+    QFETCH(QString, faltnamn);
+    QFETCH(QStringList, tabeller);
+    QFETCH(QStringList, falt);
+    QFETCH(int, poster);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
+    auto f = miljo.Starta();
+    f->Valet(Val::BekraftaRadering)->click();
+    f->Valet(Val::VisaPoster)->click();
+    QCOMPARE(f->Tabelldata()->Rad(), 1);
+    if (!tabellnamn.isEmpty()) f->SattText(Ruta::Tabellnamn, tabellnamn);
+    if (!faltnamn.isEmpty()) f->SattText(Ruta::Faltnamn, faltnamn);
+    f->Kommando(kommando);
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), tabeller);
+    QCOMPARE(Poster(f->Listan(Lista::Falt)), falt);
+    QCOMPARE(f->Motor()->AntalPoster("Kunder", false), poster);
+    QVERIFY(miljo.tjanster.messages.empty());
+    QVERIFY(!f->Upptagen());
+  }
+
   void MisslyckadOppningVisarDatabasenSomArKvar_data() {
     QTest::addColumn<QString>("vald");
     QTest::addColumn<QString>("rubrik");
