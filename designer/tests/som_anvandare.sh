@@ -3,10 +3,14 @@
 # database name and creates the database, adds a table, a field and two
 # records with values through the keyboard and the mouse, saves, starts the
 # program again with the file as its (quoted) argument, and checks the
-# window caption and, with pyk, the stored values. Pictures of the window
-# are left in the artefact folder. Every wait is bounded.
+# window caption and, with pyk, the stored values. Pictures of the screen
+# are left in the artefact folder: the start window (startfonster.png), the
+# save dialog (fildialog.png), the window with records (poster.png), a
+# question box over it (fraga.png) and the enlarged window (forstorat.png).
+# Every wait is bounded.
 #
-# Usage: som_anvandare.sh PROGRAM ARTEFAKTMAPP [PYK]
+# Usage: som_anvandare.sh PROGRAM ARTEFAKTMAPP SKARMBILD [PYK]
+# (SKARMBILD: the program that saves a picture of the screen.)
 # Exit 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
 program=$1
