@@ -306,7 +306,7 @@ Skala DesignVy::BeraknaSkala() const {
 }
 
 QSize DesignVy::Normalstorlek() const {
-  return QSize(skala_.Px(kFonsterbredd), skala_.Px(basgrund_hojd_ - kRamhojd));
+  return QSize(skala_.Px(kFonsterbredd), skala_.Px(normalhojd_ - kRamhojd));
 }
 
 void DesignVy::Ordna() {
@@ -360,7 +360,7 @@ void DesignVy::changeEvent(QEvent* event) {
 void DesignVy::SattHogtFonster(bool hog) {
   const int extra = std::max(0, height() - Normalstorlek().height());
   hog_ = hog;
-  basgrund_hojd_ = hog ? kHogHojd : kKortHojd;
+  normalhojd_ = hog ? kHogHojd : kKortHojd;
   const QSize normal = Normalstorlek();
   ordnar_ = true;
   setMinimumSize(normal);

@@ -113,7 +113,7 @@ class DesignVy : public QWidget {
   Skala skala_;
   bool hog_ = true;
   bool ordnar_ = false;
-  int basgrund_hojd_ = kStarthojd;  // twips of the normal height
+  int normalhojd_ = kStarthojd;  // twips of the normal height
 
   std::array<QToolButton*, kAntalKnappar> knappar_{};
   std::array<QLineEdit*, kAntalRutor> rutor_{};  // Varde: see varde_
