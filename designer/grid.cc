@@ -23,6 +23,14 @@ class GridVy : public QTableView {
     topp_ = rad;
     verticalScrollBar()->setValue(rad);
   }
+  // The current cell set by the program moves the view only where the
+  // program asks for it.
+  void SattAktuellUtanRullning(const QModelIndex& i) {
+    const bool rulla = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    setAutoScroll(rulla);
+  }
   void SattVanster(int kolumn) {
     vanster_ = kolumn;
     horizontalScrollBar()->setValue(kolumn);
@@ -74,9 +82,12 @@ Grid::Grid(QWidget* parent)
   vy_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   vy_->verticalHeader()->setDefaultSectionSize(radhojd);
   vy_->verticalHeader()->setMinimumSectionSize(radhojd);
-  vy_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Columns can be widened by dragging their header's border.
+  vy_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   vy_->horizontalHeader()->setDefaultSectionSize(
       fontMetrics().averageCharWidth() * 12);
+  vy_->horizontalHeader()->setMinimumSectionSize(
+      fontMetrics().averageCharWidth() * 3);
   vy_->horizontalHeader()->setHighlightSections(false);
   vy_->verticalHeader()->setHighlightSections(false);
   vy_->horizontalHeader()->setVisible(false);
@@ -155,8 +166,7 @@ void Grid::VisaAktuell() {
   const int c = kolumn_ - modell_->FastaKolumner();
   const QModelIndex i = modell_->index(r, c);
   if (i.isValid()) {
-    vy_->selectionModel()->setCurrentIndex(i,
-                                           QItemSelectionModel::ClearAndSelect);
+    vy_->SattAktuellUtanRullning(i);
   } else {
     vy_->selectionModel()->clearCurrentIndex();
     vy_->selectionModel()->clearSelection();
@@ -185,7 +195,7 @@ int Grid::SynligaRader() const {
   return std::max(1, hojd / vy_->verticalHeader()->defaultSectionSize());
 }
 
-int Grid::SynligaKolumner() const {
+int Grid::SynligaSistaKolumner() const {
   int bredd = width() - 2 * vy_->frameWidth();
   if (modell_->FastaKolumner() > 0) {
     bredd -= vy_->verticalHeader()->sizeHint().width();
@@ -195,7 +205,65 @@ int Grid::SynligaKolumner() const {
   if (hojd_behov > height()) {
     bredd -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   }
-  return std::max(1, bredd / vy_->horizontalHeader()->defaultSectionSize());
+  const auto* huvud = vy_->horizontalHeader();
+  int antal = 0;
+  for (int c = modell_->columnCount() - 1; c >= 0; --c) {
+    bredd -= huvud->sectionSize(c);
+    if (bredd < 0) break;
+    ++antal;
+  }
+  return std::max(1, antal);
+}
+
+int Grid::ForstaSynligaRad() const {
+  return vy_->verticalScrollBar()->value() + modell_->FastaRader();
+}
+
+int Grid::ForstaSynligaKolumn() const {
+  return vy_->horizontalScrollBar()->value() + modell_->FastaKolumner();
+}
+
+void Grid::VisaCell(int rad, int kolumn) {
+  SattRad(rad);
+  SattKolumn(kolumn);
+  const QModelIndex i = modell_->index(rad - modell_->FastaRader(),
+                                       kolumn - modell_->FastaKolumner());
+  if (i.isValid()) vy_->scrollTo(i);
+}
+
+void Grid::AnpassaKolumnbredder(int fran, int till, int max_bredd) {
+  const QFontMetrics matt = vy_->fontMetrics();
+  auto* huvud = vy_->horizontalHeader();
+  const QFontMetrics huvudmatt = huvud->fontMetrics();
+  const int luft = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                   matt.averageCharWidth() * 2;
+  const int fr = modell_->FastaRader();
+  const int fk = modell_->FastaKolumner();
+  fran = std::max(fran, fr);
+  till = std::min(till, Rader() - 1);
+  for (int c = fk; c < Kolumner(); ++c) {
+    int bredd = fr > 0 ? huvudmatt.horizontalAdvance(modell_->Text(0, c)) +
+                             huvudmatt.averageCharWidth() * 2
+                       : 0;
+    for (int r = fran; r <= till && bredd < max_bredd; ++r) {
+      bredd =
+          std::max(bredd, matt.horizontalAdvance(modell_->Text(r, c)) + luft);
+    }
+    huvud->resizeSection(
+        c - fk, std::clamp(bredd, huvud->minimumSectionSize(), max_bredd));
+  }
+}
+
+void Grid::SattKolumnbredd(int kolumn, int bredd) {
+  KollaKolumn(kolumn);
+  if (kolumn < modell_->FastaKolumner()) return;
+  vy_->horizontalHeader()->resizeSection(kolumn - modell_->FastaKolumner(),
+                                         bredd);
+}
+
+int Grid::Kolumnbredd(int kolumn) const {
+  return vy_->horizontalHeader()->sectionSize(kolumn -
+                                              modell_->FastaKolumner());
 }
 
 void Grid::SattForstaSynligaRad(int rad) {
@@ -208,7 +276,9 @@ void Grid::SattForstaSynligaRad(int rad) {
 void Grid::SattForstaSynligaKolumn(int kolumn) {
   const int fasta = modell_->FastaKolumner();
   if (kolumn < fasta || kolumn >= Kolumner()) FelKolumn();
-  if (kolumn > std::max(fasta, Kolumner() - SynligaKolumner())) FelKolumn();
+  if (kolumn > std::max(fasta, Kolumner() - SynligaSistaKolumner())) {
+    FelKolumn();
+  }
   vy_->SattVanster(kolumn - fasta);
 }
 

@@ -75,6 +75,20 @@ class Grid : public QWidget {
   void SattForstaSynligaRad(int rad);
   void SattForstaSynligaKolumn(int kolumn);
 
+  // The first visible non-fixed row and column as the view shows them now.
+  int ForstaSynligaRad() const;
+  int ForstaSynligaKolumn() const;
+
+  // Makes (rad, kolumn) the current cell and scrolls it into view.
+  void VisaCell(int rad, int kolumn);
+
+  // Gives every column a width fitted to its header and to the texts of
+  // rows `fran` to `till` (at most `max_bredd` pixels); the user may still
+  // drag a column wider or narrower.
+  void AnpassaKolumnbredder(int fran, int till, int max_bredd);
+  int Kolumnbredd(int kolumn) const;
+  void SattKolumnbredd(int kolumn, int bredd);
+
   // Selects the cells from (rad1, kolumn1) to (rad2, kolumn2).
   void SattMarkering(int rad1, int kolumn1, int rad2, int kolumn2);
   // Text of the selected cells: columns separated by tabs, rows by line
@@ -97,7 +111,8 @@ class Grid : public QWidget {
   void KollaKolumn(int kolumn) const;
   void VisaAktuell();
   int SynligaRader() const;
-  int SynligaKolumner() const;
+  // How many of the last columns fit side by side in the view.
+  int SynligaSistaKolumner() const;
 
   GridModell* modell_;
   GridVy* vy_;

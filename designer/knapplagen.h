@@ -8,20 +8,23 @@
 #include <array>
 #include <optional>
 
+#include "kontroller.h"
+
 namespace pyssloarkiv::design {
 
-// What the refresh reads from the window. All texts are compared exactly.
+// What the refresh and the table, field and record commands read from the
+// window. All texts are compared exactly.
 struct KnappIndata {
-  QString T;                  // selected table of lst(0), "" when none
-  QString F;                  // selected field of lst(1), "" when none
-  QString N1;                 // table name box txt(1)
-  QString N2;                 // field name box txt(2)
-  QString V;                  // value box txt(3)
-  QString C;                  // text of the grid's current cell
-  bool G = false;             // the grid is visible
-  int r = 0;                  // the grid's current row
-  bool har_tabeller = false;  // lst(0) has items
-  bool har_falt = false;      // lst(1) has items
+  QString vald_tabell;        // selected item of the table list, "" if none
+  QString valt_falt;          // selected item of the field list, "" if none
+  QString tabellnamn;         // the table name box
+  QString faltnamn;           // the field name box
+  QString varde;              // the value box
+  QString cellvarde;          // text of the grid's current cell
+  bool grid_synlig = false;   // the grid is shown
+  int grid_rad = 0;           // the grid's current row (record + 1)
+  bool har_tabeller = false;  // the table list has items
+  bool har_falt = false;      // the field list has items
   bool sparad = true;         // the engine has no unsaved changes
   bool andrade_val = false;   // password or cipher options changed
 };
@@ -33,10 +36,22 @@ struct KnappLage {
 };
 
 struct Knapplagen {
-  std::array<KnappLage, 13> cmd;  // cmd(2) to cmd(12); 0 and 1 unused
-  bool txt2_aktiv = false;
-  bool txt3_aktiv = false;
+  // Create and open are always enabled: their entries stay unused, as does
+  // the cancel button's, which the window lock enables.
+  std::array<KnappLage, kAntalKnappar> knappar;
+  bool faltnamn_aktiv = false;  // the field name box
+  bool varde_aktiv = false;     // the value box
+
+  KnappLage& operator[](Knapp k) { return knappar[Nr(k)]; }
+  const KnappLage& operator[](Knapp k) const { return knappar[Nr(k)]; }
 };
+
+// The buttons the refresh sets, in the order it sets them.
+inline constexpr Knapp kUppdateradeKnappar[] = {
+    Knapp::SparaDatabas, Knapp::BytTabellnamn,   Knapp::RaderaTabell,
+    Knapp::NyTabell,     Knapp::NyttFalt,        Knapp::RaderaFalt,
+    Knapp::BytFaltnamn,  Knapp::NyPost,          Knapp::SparaVarde,
+    Knapp::RaderaPost,   Knapp::KopieraMarkering};
 
 // Works out every button's state from `in`.
 Knapplagen BeraknaKnapplagen(const KnappIndata& in);

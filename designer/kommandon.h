@@ -1,5 +1,5 @@
-// The designer's command routine (FrmPyssloDesign::Kommando, kommandon.cc)
-// and the small text rules it follows, kept here as plain functions.
+// The small text rules of the designer's commands (design_kontroll.h),
+// kept here as plain functions.
 
 #ifndef PYSSLOARKIV_DESIGNER_KOMMANDON_H_
 #define PYSSLOARKIV_DESIGNER_KOMMANDON_H_

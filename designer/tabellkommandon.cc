@@ -1,119 +1,118 @@
-// Commands 3 to 11: tables, fields and records, and the deletion question.
-#include <QCheckBox>
-#include <QLineEdit>
+// The table, field and record commands.
 #include <QListWidget>
 #include <QToolButton>
 
-#include "frm_pysslo_design.h"
+#include "design_kontroll.h"
+#include "design_vy.h"
 #include "grid.h"
+#include "list_presentator.h"
 
 namespace pyssloarkiv::design {
 
 namespace {
 
-QString ValdText(const QListWidget* lista) {
-  const QListWidgetItem* vald = lista->currentItem();
-  return vald ? vald->text() : QString();
-}
+std::string S(const QString& text) { return text.toStdString(); }
 
 // Selects the last item of `lista` as a click on it would: the list's click
 // runs also when that item was already the selected one.
-template <typename Klick>
-void ValjSista(QListWidget* lista, Klick klick) {
-  const int sista = lista->count() - 1;
-  if (lista->currentRow() == sista) {
-    klick();
+void ValjSista(DesignVy& vy, ListPresentator& listor, Lista lista) {
+  QListWidget* w = vy.Listan(lista);
+  const int sista = w->count() - 1;
+  if (w->currentRow() == sista) {
+    listor.ListKlick(lista);
   } else {
-    lista->setCurrentRow(sista);
+    w->setCurrentRow(sista);
   }
 }
 
 }  // namespace
 
-bool FrmPyssloDesign::FrågaRadera(const QString& text) {
-  if (!chk_[0]->isChecked()) return true;
-  return Meddela(QStringLiteral("Är det OK att radera ") + text + "?",
-                 MessageIcon::kCritical, MessageButtons::kYesNo,
-                 1) == kAnswerYes;
+void DesignKontroll::BytTabellnamn(const KnappIndata& in) {
+  Info(QStringLiteral("Byter namn på tabell"));
+  motor_->EditeraTabellNamn(S(in.vald_tabell), S(in.tabellnamn), true);
+  QString ny = in.tabellnamn;
+  listor_->Ladda(ny);
 }
 
-void FrmPyssloDesign::TabellKommando(int nummer) {
-  const std::string T = ValdText(lst_[0]).toStdString();
-  const std::string F = ValdText(lst_[1]).toStdString();
-  const QString N1 = TxtText(1);
-  const QString N2 = TxtText(2);
-  const QString V = TxtText(3);
-  const int r = grid_->Rad();
-  QString tabell = QString::fromStdString(T);
-  switch (nummer) {
-    case 3: {
-      Info(QStringLiteral("Byter namn på tabell"));
-      motor_->EditeraTabellNamn(T, N1.toStdString(), true);
-      QString ny = N1;
-      Ladda(ny);
-      break;
-    }
-    case 4: {
-      if (!FrågaRadera(QStringLiteral("tabellen ") + N1)) return;
-      Info(QStringLiteral("Raderar tabell"));
-      if (!motor_->RaderaTabell(N1.toStdString(), true)) return;
-      QString forsta;
-      Ladda(forsta);
-      break;
-    }
-    case 5:
-      Info(QStringLiteral("Lägger till tabell"));
-      if (!motor_->NyTabell(N1.toStdString(), true)) return;
-      Ladda(tabell);
-      ValjSista(lst_[0], [this] { ListKlick(0); });
-      break;
-    case 6:
-      if (!motor_->NyttFalt(T, N2.toStdString(), true)) return;
-      Ladda(tabell);
-      ValjSista(lst_[1], [this] { ListKlick(1); });
-      break;
-    case 7:
-      if (!FrågaRadera(QStringLiteral("fätet ") + QString::fromStdString(F) +
-                       QStringLiteral(" i tabellen ") + tabell)) {
-        return;
-      }
-      Info(QStringLiteral("Raderar fält"));
-      cmd_[7]->setEnabled(false);
-      motor_->RaderaFalt(T, F, true);
-      Ladda(tabell);
-      break;
-    case 8:
-      Info(QStringLiteral("Byter namn på fält"));
-      motor_->EditeraFaltNamn(T, F, N2.toStdString(), true);
-      Ladda(tabell);
-      break;
-    case 9:
-      Info(QStringLiteral("Lägger till post"));
-      motor_->NyPost(T, F, V.toStdString());
-      Ladda(tabell);
-      break;
-    case 10: {
-      Info(QStringLiteral("Sparar värde"));
-      grid_->SattText(V);
-      const int rad = grid_->Rad();
-      grid_->SattRad(0);
-      const std::string falt = grid_->Text().toStdString();
-      motor_->EditeraPost(T, falt, rad - 1, V.toStdString(), true);
-      grid_->SattRad(rad);
-      break;
-    }
-    case 11:
-      if (!FrågaRadera(QStringLiteral("post ") + QString::number(r) +
-                       QStringLiteral(" i tabellen ") + tabell)) {
-        return;
-      }
-      Info(QStringLiteral("Raderar post"));
-      motor_->RaderaPost(T, r - 1, false);
-      Ladda(tabell);
-      break;
-    default:
-      break;
+void DesignKontroll::RaderaTabell(const KnappIndata& in) {
+  if (!FrågaRadera(QStringLiteral("tabellen ") + in.tabellnamn)) return;
+  Info(QStringLiteral("Raderar tabell"));
+  if (!motor_->RaderaTabell(S(in.tabellnamn), true)) return;
+  QString forsta;
+  listor_->Ladda(forsta);
+}
+
+void DesignKontroll::NyTabell(const KnappIndata& in) {
+  Info(QStringLiteral("Lägger till tabell"));
+  if (!motor_->NyTabell(S(in.tabellnamn), true)) return;
+  QString tabell = in.vald_tabell;
+  listor_->Ladda(tabell);
+  ValjSista(vy_, *listor_, Lista::Tabeller);
+}
+
+void DesignKontroll::NyttFalt(const KnappIndata& in) {
+  if (!motor_->NyttFalt(S(in.vald_tabell), S(in.faltnamn), true)) return;
+  QString tabell = in.vald_tabell;
+  listor_->Ladda(tabell);
+  ValjSista(vy_, *listor_, Lista::Falt);
+}
+
+void DesignKontroll::RaderaFalt(const KnappIndata& in) {
+  if (!FrågaRadera(QStringLiteral("fätet ") + in.valt_falt +
+                   QStringLiteral(" i tabellen ") + in.vald_tabell)) {
+    return;
   }
+  Info(QStringLiteral("Raderar fält"));
+  vy_.Knappen(Knapp::RaderaFalt)->setEnabled(false);
+  motor_->RaderaFalt(S(in.vald_tabell), S(in.valt_falt), true);
+  QString tabell = in.vald_tabell;
+  listor_->Ladda(tabell);
+}
+
+void DesignKontroll::BytFaltnamn(const KnappIndata& in) {
+  Info(QStringLiteral("Byter namn på fält"));
+  motor_->EditeraFaltNamn(S(in.vald_tabell), S(in.valt_falt), S(in.faltnamn),
+                          true);
+  QString tabell = in.vald_tabell;
+  listor_->Ladda(tabell);
+}
+
+void DesignKontroll::NyPost(const KnappIndata& in) {
+  Info(QStringLiteral("Lägger till post"));
+  motor_->NyPost(S(in.vald_tabell), S(in.valt_falt), S(in.varde));
+  // The new record is the one the user wants to see.
+  listor_->NastaFyllning(Foljning::NyPost);
+  QString tabell = in.vald_tabell;
+  listor_->Ladda(tabell);
+}
+
+void DesignKontroll::SparaVarde(const KnappIndata& in) {
+  Info(QStringLiteral("Sparar värde"));
+  Grid& grid = *vy_.Tabelldata();
+  grid.SattText(in.varde);
+  const int rad = grid.Rad();
+  grid.SattRad(0);
+  const std::string falt = S(grid.Text());
+  const bool sparat =
+      motor_->EditeraPost(S(in.vald_tabell), falt, rad - 1, S(in.varde), true);
+  grid.SattRad(rad);
+  // A refused value: the cell shows what is stored.
+  if (!sparat) {
+    grid.SattText(QString::fromStdString(
+        motor_->HamtaVarde(S(in.vald_tabell), falt, rad - 1, false)));
+  }
+}
+
+void DesignKontroll::RaderaPost(const KnappIndata& in) {
+  const int r = in.grid_rad;
+  if (!FrågaRadera(QStringLiteral("post ") + QString::number(r) +
+                   QStringLiteral(" i tabellen ") + in.vald_tabell)) {
+    return;
+  }
+  Info(QStringLiteral("Raderar post"));
+  motor_->RaderaPost(S(in.vald_tabell), r - 1, false);
+  QString tabell = in.vald_tabell;
+  listor_->Ladda(tabell);
 }
 
 }  // namespace pyssloarkiv::design

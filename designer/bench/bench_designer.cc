@@ -93,7 +93,8 @@ double VisaGrid(Bank& bank, const std::string& fil, int n) {
   double bast = 1e18;
   for (int i = 0; i < n; ++i) {
     auto f = Fonster(bank, fil);
-    bast = std::min(bast, Millisekunder([&] { f->Chk(2)->click(); }));
+    bast = std::min(bast,
+                    Millisekunder([&] { f->Valet(Val::VisaPoster)->click(); }));
     if (!f->Tabelldata()->Synlig()) std::printf("  (grid not shown!)\n");
   }
   return bast;
@@ -107,13 +108,15 @@ double Avbryt(Bank& bank, const std::string& fil) {
   vakt.setInterval(1);
   QObject::connect(&vakt, &QTimer::timeout, [&] {
     if (!tryckt.isValid() &&
-        f->Lbl(6)->text().startsWith(QStringLiteral("Vänta...Fyller grid"))) {
+        f->Etiketten(Etikett::Status)
+            ->text()
+            .startsWith(QStringLiteral("Vänta...Fyller grid"))) {
       tryckt.start();
-      f->Cmd(13)->click();
+      f->Knappen(Knapp::Avbryt)->click();
     }
   });
   vakt.start();
-  f->Chk(2)->click();
+  f->Valet(Val::VisaPoster)->click();
   vakt.stop();
   if (!tryckt.isValid()) return -1;
   const double ms = tryckt.nsecsElapsed() / 1e6;
@@ -161,12 +164,12 @@ int main(int argc, char* argv[]) {
       SkrivDatabasfil(bank.mapp.path(), "manga.pyk", 1000, 5, 3);
 
   Rad("grid: 16,352 records x 500 fields appear", VisaGrid(bank, stor, n),
-      2000);
-  Rad("grid: 1,000 records x 10 fields appear", VisaGrid(bank, liten, n), 200);
+      1000);
+  Rad("grid: 1,000 records x 10 fields appear", VisaGrid(bank, liten, n), 50);
   double avbryt = 1e18;
   for (int i = 0; i < n; ++i) avbryt = std::min(avbryt, Avbryt(bank, stor));
   Rad("cancel during the 16,352 x 500 fill stops it", avbryt, 200);
   Rad("lists of a database with 1,000 tables load", LaddaListor(bank, manga, n),
-      500);
+      20);
   return 0;
 }

@@ -220,6 +220,10 @@ bool FalskMotor::EditeraPost(const std::string& Tabellnamn,
                              std::int32_t PostIndex,
                              const std::string& NyttVärde, bool) {
   if (PostIndex < 0) throw std::out_of_range("PostIndex");
+  if (!vagrat_varde.empty() && NyttVärde == vagrat_varde) {
+    Meddela("Värdet kan inte lagras.");
+    return false;
+  }
   Tabell* t = Hitta(Tabellnamn);
   if (!t) return false;
   for (Falt& f : t->falt) {
@@ -285,6 +289,41 @@ std::string FalskMotor::HamtaVarde(const std::string& Tabellnamn,
   return PostIndex >= 0 && static_cast<std::size_t>(PostIndex) < v.size()
              ? v[PostIndex]
              : "";
+}
+
+std::int32_t FalskMotor::LetaPost(const std::string& Tabellnamn,
+                                  const std::string& Fältnamn,
+                                  const std::string& Värde, pykLetatyp LetaTyp,
+                                  std::int32_t FrånPostindex, bool, bool,
+                                  const std::string&) {
+  auto gemener = [](std::string s) {
+    for (char& c : s)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const auto varden = HamtaVarden(Tabellnamn, Fältnamn);
+  for (auto i =
+           static_cast<std::size_t>(std::max<std::int32_t>(0, FrånPostindex));
+       i < varden.size(); ++i) {
+    const std::string& v = varden[i];
+    bool traff = false;
+    switch (static_cast<int>(LetaTyp)) {
+      case 0:
+        traff = Lika(v, Värde);
+        break;
+      case 1:
+        traff = gemener(v).find(gemener(Värde)) != std::string::npos;
+        break;
+      case 2:
+        traff = v == Värde;
+        break;
+      default:
+        traff = v.find(Värde) != std::string::npos;
+        break;
+    }
+    if (traff) return static_cast<std::int32_t>(i);
+  }
+  return -1;
 }
 
 }  // namespace pyssloarkiv::design

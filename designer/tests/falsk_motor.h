@@ -44,6 +44,7 @@ class FalskMotor : public PyssloArkiv {
   std::vector<FilAnrop>* fil_anrop = nullptr;  // shared log, may be null
   bool lyckas = true;  // what Skapa, Oppna and Spara return
   bool skrivskyddad = false;
+  std::string vagrat_varde;  // EditeraPost refuses this value (with a box)
   bool sparad = true;
   std::string filnamn;
   int om_anrop = 0;
@@ -105,11 +106,12 @@ class FalskMotor : public PyssloArkiv {
   std::int32_t NyPost(const std::string& Tabellnamn,
                       const std::string& Fältnamn,
                       const std::string& Värde) override;
-  std::int32_t LetaPost(const std::string&, const std::string&,
-                        const std::string&, pykLetatyp, std::int32_t, bool,
-                        bool, const std::string&) override {
-    return -1;
-  }
+  // Finds by the engine's four kinds (ASCII case folding only); never
+  // changes or removes.
+  std::int32_t LetaPost(const std::string& Tabellnamn,
+                        const std::string& Fältnamn, const std::string& Värde,
+                        pykLetatyp LetaTyp, std::int32_t FrånPostindex, bool,
+                        bool, const std::string&) override;
   bool EditeraPost(const std::string& Tabellnamn, const std::string& Fältnamn,
                    std::int32_t PostIndex, const std::string& NyttVärde,
                    bool VisaFelMsg) override;

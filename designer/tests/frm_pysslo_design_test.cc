@@ -29,7 +29,7 @@ class FrmPyssloDesignTest : public QObject {
     QFile(fil).open(QIODevice::WriteOnly);
     auto f = miljo.Starta(vanster + fil + hoger);
     QVERIFY(miljo.ok);
-    QCOMPARE(f->TxtText(0), fil);
+    QCOMPARE(f->Text(Ruta::Databasnamn), fil);
     QCOMPARE(miljo.fil_anrop.size(), std::size_t{1});
     QCOMPARE(miljo.fil_anrop[0].vad, std::string("Oppna"));
     QCOMPARE(QString::fromStdString(miljo.fil_anrop[0].fil), fil);
@@ -48,9 +48,9 @@ class FrmPyssloDesignTest : public QObject {
     QVERIFY(miljo.ok);
     QVERIFY(miljo.fil_anrop.empty());
     QVERIFY(miljo.tjanster.messages.empty());
-    QCOMPARE(f->TxtText(0), fil);
+    QCOMPARE(f->Text(Ruta::Databasnamn), fil);
     QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Ny Namnlös]"));
-    QVERIFY(!FrmPyssloDesign::Aktiv(f->Cmd(2)));
+    QVERIFY(!FrmPyssloDesign::Aktiv(f->Knappen(Knapp::SparaDatabas)));
   }
 
   void StartUtanArgumentRegistrerarFiltypen() {
@@ -62,7 +62,7 @@ class FrmPyssloDesignTest : public QObject {
     QVERIFY(post.open(QIODevice::ReadOnly));
     QVERIFY(post.readAll().contains(
         ("Exec=\"" + miljo.Programfil() + "\" %f").toUtf8()));
-    QCOMPARE(f->TxtText(0), QString());
+    QCOMPARE(f->Text(Ruta::Databasnamn), QString());
   }
 
   void MotornSaknas_data() {
@@ -102,39 +102,44 @@ class FrmPyssloDesignTest : public QObject {
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
     auto f = miljo.Starta();
     f->Info("Sparar databas");
-    QCOMPARE(f->Lbl(6)->text(), QString("Vänta...Sparar databas..."));
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(),
+             QString("Vänta...Sparar databas..."));
     {
-      const QSignalBlocker tyst(f->Txt(1));
-      f->SattTxt(1, "Order");
+      const QSignalBlocker tyst(f->Rutan(Ruta::Tabellnamn));
+      f->SattText(Ruta::Tabellnamn, "Order");
     }
-    QCOMPARE(f->Cmd(5)->toolTip(),
+    QCOMPARE(f->Knappen(Knapp::NyTabell)->toolTip(),
              QString("Lägg till en ny tabell med namnet 'Kunder'"));
     // The same text again refreshes the buttons and keeps the line.
     f->Info("Sparar databas");
-    QCOMPARE(f->Cmd(5)->toolTip(),
+    QCOMPARE(f->Knappen(Knapp::NyTabell)->toolTip(),
              QString("Lägg till en ny tabell med namnet 'Order'"));
-    QVERIFY(FrmPyssloDesign::Aktiv(f->Cmd(5)));
-    QCOMPARE(f->Lbl(6)->text(), QString("Vänta...Sparar databas..."));
+    QVERIFY(FrmPyssloDesign::Aktiv(f->Knappen(Knapp::NyTabell)));
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(),
+             QString("Vänta...Sparar databas..."));
     f->Info("Klart...");
-    QCOMPARE(f->Lbl(6)->text(), QString("Vänta...Klart......"));
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(),
+             QString("Vänta...Klart......"));
     f->Info();
-    QCOMPARE(f->Lbl(6)->text(), QString());
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(), QString());
   }
 
   void LosenordsrutorOchSparknappen() {
     Provmiljo miljo;
     auto f = miljo.Starta();
-    QVERIFY(f->Txt(4)->isHidden());
-    f->Chk(1)->click();
-    QVERIFY(!f->Txt(4)->isHidden() && !f->Lbl(5)->isHidden());
+    QVERIFY(f->Rutan(Ruta::Losenord)->isHidden());
+    f->Valet(Val::Losenordsskydd)->click();
+    QVERIFY(!f->Rutan(Ruta::Losenord)->isHidden() &&
+            !f->Etiketten(Etikett::Bekraftelse)->isHidden());
     QVERIFY(f->AndradeVal());
-    f->SattTxt(4, "hemligt");
-    QVERIFY(FrmPyssloDesign::Aktiv(f->Cmd(2)));
-    f->Chk(1)->click();
-    QVERIFY(f->Txt(4)->isHidden());
-    QCOMPARE(f->TxtText(4), QString("hemligt"));
-    f->Chk(3)->click();
-    QVERIFY(!f->Txt(6)->isHidden() && !f->Lbl(8)->isHidden());
+    f->SattText(Ruta::Losenord, "hemligt");
+    QVERIFY(FrmPyssloDesign::Aktiv(f->Knappen(Knapp::SparaDatabas)));
+    f->Valet(Val::Losenordsskydd)->click();
+    QVERIFY(f->Rutan(Ruta::Losenord)->isHidden());
+    QCOMPARE(f->Text(Ruta::Losenord), QString("hemligt"));
+    f->Valet(Val::Kryptering)->click();
+    QVERIFY(!f->Rutan(Ruta::AntalGgr)->isHidden() &&
+            !f->Etiketten(Etikett::Ggr)->isHidden());
   }
 
   void RubrikTextregler_data() {
@@ -165,7 +170,7 @@ class FrmPyssloDesignTest : public QObject {
       m.skrivskyddad = true;
     };
     auto f = miljo.Starta();
-    f->Kommando(1);
+    f->Kommando(Knapp::OppnaDatabas);
     QCOMPARE(f->windowTitle(),
              QString("Pysslo Arkiv - Design   [Kunder - Skrivskyddad]"));
   }
@@ -184,7 +189,7 @@ class FrmPyssloDesignTest : public QObject {
   void F1OppnarHjalpsidan() {
     Provmiljo miljo;
     auto f = miljo.Starta();
-    QTest::keyClick(f->Txt(0), Qt::Key_F1);
+    QTest::keyClick(f->Rutan(Ruta::Databasnamn), Qt::Key_F1);
     QCOMPARE(miljo.tjanster.opened_urls.size(), std::size_t{1});
     QVERIFY(QString::fromStdString(miljo.tjanster.opened_urls[0])
                 .endsWith("/Info.htm"));
@@ -193,8 +198,8 @@ class FrmPyssloDesignTest : public QObject {
   void BildernaVisarOmOchHemsidan() {
     Provmiljo miljo;
     auto f = miljo.Starta();
-    QTest::mouseClick(f->Img(0), Qt::LeftButton);
-    QTest::mouseClick(f->Img(1), Qt::LeftButton);
+    QTest::mouseClick(f->Bilden(Bildruta::Om), Qt::LeftButton);
+    QTest::mouseClick(f->Bilden(Bildruta::Hemsida), Qt::LeftButton);
     QCOMPARE(miljo.senaste->om_anrop, 1);
     QCOMPARE(miljo.senaste->support_anrop, 1);
   }
@@ -220,7 +225,7 @@ class FrmPyssloDesignTest : public QObject {
       m.lyckas = lyckas;
     };
     auto f = miljo.Starta();
-    QVERIFY(FrmPyssloDesign::Aktiv(f->Cmd(2)));
+    QVERIFY(FrmPyssloDesign::Aktiv(f->Knappen(Knapp::SparaDatabas)));
     miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
     f->show();
     QCOMPARE(f->close(), stangd);

@@ -1,38 +1,93 @@
 // The button refresh: enabled states and tooltips for representative
-// window states.
+// window states, as a table of cases by button name.
 #include "knapplagen.h"
 
 #include <QTest>
+#include <functional>
+#include <set>
 
-using pyssloarkiv::design::BeraknaKnapplagen;
-using pyssloarkiv::design::KnappIndata;
-using pyssloarkiv::design::Knapplagen;
+using namespace pyssloarkiv::design;
 
 namespace {
 
 // Kunder (fields Namn, Ort) selected, grid shown on row 3.
 KnappIndata Kunder() {
   KnappIndata in;
-  in.T = "Kunder";
-  in.F = "Namn";
-  in.N1 = "Kunder";
-  in.N2 = "Namn";
-  in.V = "Eva";
-  in.C = "Eva";
-  in.G = true;
-  in.r = 3;
+  in.vald_tabell = "Kunder";
+  in.valt_falt = "Namn";
+  in.tabellnamn = "Kunder";
+  in.faltnamn = "Namn";
+  in.varde = "Eva";
+  in.cellvarde = "Eva";
+  in.grid_synlig = true;
+  in.grid_rad = 3;
   in.har_tabeller = true;
   in.har_falt = true;
   return in;
 }
 
-// Enabled states of cmd(2) to cmd(12) as a text of 0 and 1, then txt(2)
-// and txt(3).
-QString AktivaText(const Knapplagen& l) {
-  QString s;
-  for (int n = 2; n <= 12; ++n) s += l.cmd[n].aktiv ? '1' : '0';
-  return s + ' ' + (l.txt2_aktiv ? '1' : '0') + (l.txt3_aktiv ? '1' : '0');
+using K = Knapp;
+
+struct Fall {
+  const char* namn;
+  std::function<void(KnappIndata&)> andra;
+  std::set<Knapp> aktiva;  // of the buttons the refresh sets
+  bool faltnamn_aktiv;
+  bool varde_aktiv;
+};
+
+// What is enabled with Kunder selected and nothing typed.
+const std::set<Knapp> kVald{K::RaderaTabell, K::RaderaFalt, K::NyPost,
+                            K::RaderaPost, K::KopieraMarkering};
+
+std::set<Knapp> Plus(std::set<Knapp> s, std::initializer_list<Knapp> fler) {
+  s.insert(fler);
+  return s;
 }
+
+const Fall kFall[] = {
+    {"vald tabell och cell", [](KnappIndata&) {}, kVald, true, true},
+    {"nytt tabellnamn", [](KnappIndata& in) { in.tabellnamn = "Order"; },
+     Plus(kVald, {K::NyTabell, K::BytTabellnamn}), true, true},
+    {"tomt tabellnamn", [](KnappIndata& in) { in.tabellnamn = ""; }, kVald,
+     true, true},
+    {"tom databas",
+     [](KnappIndata& in) { in = KnappIndata(); },
+     {},
+     false,
+     false},
+    {"ny tabell i tom databas",
+     [](KnappIndata& in) {
+       in = KnappIndata();
+       in.tabellnamn = "Order";
+     },
+     {K::NyTabell},
+     false,
+     false},
+    {"nytt faltnamn", [](KnappIndata& in) { in.faltnamn = "Ort2"; },
+     Plus(kVald, {K::NyttFalt, K::BytFaltnamn}), true, true},
+    {"nytt varde", [](KnappIndata& in) { in.varde = "Olle"; },
+     Plus(kVald, {K::SparaVarde}), true, true},
+    {"grid dold",
+     [](KnappIndata& in) { in.grid_synlig = false; },
+     {K::RaderaTabell, K::RaderaFalt, K::NyPost},
+     true,
+     false},
+    {"osparat", [](KnappIndata& in) { in.sparad = false; },
+     Plus(kVald, {K::SparaDatabas}), true, true},
+    {"andrade val", [](KnappIndata& in) { in.andrade_val = true; },
+     Plus(kVald, {K::SparaDatabas}), true, true},
+    {"faltnamn utan valt falt",
+     [](KnappIndata& in) {
+       in.grid_synlig = false;
+       in.valt_falt = "";
+       in.har_falt = false;
+       in.faltnamn = "Ort";
+     },
+     {K::RaderaTabell, K::NyttFalt},
+     true,
+     false},
+};
 
 }  // namespace
 
@@ -42,91 +97,53 @@ class KnapplagenTest : public QObject {
  private slots:
   void Aktiva_data() {
     QTest::addColumn<int>("fall");
-    QTest::addColumn<QString>("vantat");
-    //                        cmd 2..12     txt2 txt3
-    QTest::newRow("vald tabell och cell") << 0 << "00100101011 11";
-    QTest::newRow("nytt tabellnamn") << 1 << "01110101011 11";
-    QTest::newRow("tomt tabellnamn") << 2 << "00100101011 11";
-    QTest::newRow("tom databas") << 3 << "00000000000 00";
-    QTest::newRow("ny tabell i tom databas") << 4 << "00010000000 00";
-    QTest::newRow("nytt faltnamn") << 5 << "00101111011 11";
-    QTest::newRow("nytt varde") << 6 << "00100101111 11";
-    QTest::newRow("grid dold") << 7 << "00100101000 10";
-    QTest::newRow("osparat") << 8 << "10100101011 11";
-    QTest::newRow("andrade val") << 9 << "10100101011 11";
-    QTest::newRow("faltnamn utan valt falt") << 10 << "00101000000 10";
+    for (int i = 0; i < int(std::size(kFall)); ++i) {
+      QTest::newRow(kFall[i].namn) << i;
+    }
   }
   void Aktiva() {
     QFETCH(int, fall);
-    QFETCH(QString, vantat);
+    const Fall& f = kFall[fall];
     KnappIndata in = Kunder();
-    switch (fall) {
-      case 1:
-        in.N1 = "Order";
-        break;
-      case 2:
-        in.N1 = "";
-        break;
-      case 3:
-        in = KnappIndata();
-        break;
-      case 4:
-        in = KnappIndata();
-        in.N1 = "Order";
-        break;
-      case 5:
-        in.N2 = "Ort2";
-        break;
-      case 6:
-        in.V = "Olle";
-        break;
-      case 7:
-        in.G = false;
-        break;
-      case 8:
-        in.sparad = false;
-        break;
-      case 9:
-        in.andrade_val = true;
-        break;
-      case 10:
-        in.G = false;
-        in.F = "";
-        in.har_falt = false;
-        in.N2 = "Ort";
-        break;
+    f.andra(in);
+    const Knapplagen lage = BeraknaKnapplagen(in);
+    for (Knapp k : kUppdateradeKnappar) {
+      QVERIFY2(lage[k].aktiv == (f.aktiva.count(k) > 0),
+               qPrintable(QString("knapp %1").arg(Nr(k))));
     }
-    QCOMPARE(AktivaText(BeraknaKnapplagen(in)), vantat);
+    QCOMPARE(lage.faltnamn_aktiv, f.faltnamn_aktiv);
+    QCOMPARE(lage.varde_aktiv, f.varde_aktiv);
   }
 
   void Tips() {
     KnappIndata in = Kunder();
-    in.N1 = "Order";
-    in.N2 = "Ort";
-    in.V = "Olle";
+    in.tabellnamn = "Order";
+    in.faltnamn = "Ort";
+    in.varde = "Olle";
     const Knapplagen l = BeraknaKnapplagen(in);
-    QCOMPARE(*l.cmd[5].tips,
+    QCOMPARE(*l[K::NyTabell].tips,
              QString("Lägg till en ny tabell med namnet 'Order'"));
-    QCOMPARE(*l.cmd[3].tips,
+    QCOMPARE(*l[K::BytTabellnamn].tips,
              QString("Byt namn på tabellen, från 'Kunder' till 'Order'"));
-    QCOMPARE(*l.cmd[4].tips, QString("Radera tabellen 'Kunder'"));
-    QCOMPARE(*l.cmd[6].tips, QString("Lägg till en nytt fält med namnet 'Ort' "
-                                     "till tabellen 'Kunder'"));
-    QCOMPARE(*l.cmd[8].tips,
+    QCOMPARE(*l[K::RaderaTabell].tips, QString("Radera tabellen 'Kunder'"));
+    QCOMPARE(*l[K::NyttFalt].tips,
+             QString("Lägg till en nytt fält med namnet 'Ort' "
+                     "till tabellen 'Kunder'"));
+    QCOMPARE(*l[K::BytFaltnamn].tips,
              QString("Byt namn på fätet, från 'Namn' till 'Ort'"));
-    QCOMPARE(*l.cmd[7].tips,
+    QCOMPARE(*l[K::RaderaFalt].tips,
              QString("Radera fältet 'Namn' från tabellen 'Kunder'"));
-    QCOMPARE(*l.cmd[9].tips,
+    QCOMPARE(*l[K::NyPost].tips,
              QString("Lägg till en ny post till tabellen 'Kunder' "
                      "med värdet 'Olle' till fältet 'Namn'"));
-    QCOMPARE(*l.cmd[10].tips,
+    QCOMPARE(*l[K::SparaVarde].tips,
              QString("Ändra värde i fätet 'Namn' rad '3', från "
                      "'Eva', till 'Olle'"));
-    QCOMPARE(*l.cmd[11].tips,
+    QCOMPARE(*l[K::RaderaPost].tips,
              QString("Radera post på rad '3' från tabellen 'Kunder'"));
-    QVERIFY(!l.cmd[12].tips && !l.cmd[2].tips);
-    in.V = "";
-    QCOMPARE(*BeraknaKnapplagen(in).cmd[9].tips,
+    QVERIFY(!l[K::KopieraMarkering].tips && !l[K::SparaDatabas].tips);
+    in.varde = "";
+    QCOMPARE(*BeraknaKnapplagen(in)[K::NyPost].tips,
              QString("Lägg till en ny post till tabellen 'Kunder'"));
   }
 };

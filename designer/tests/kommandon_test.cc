@@ -9,6 +9,8 @@
 using namespace pyssloarkiv;
 using namespace pyssloarkiv::design;
 
+Q_DECLARE_METATYPE(pyssloarkiv::design::Knapp)
+
 namespace {
 
 QString Text(const MessageRequest& m) { return QString::fromStdString(m.text); }
@@ -20,30 +22,30 @@ class KommandonTest : public QObject {
 
  private slots:
   void LosenordskontrollenStopparKommandot_data() {
-    QTest::addColumn<int>("kommando");
+    QTest::addColumn<Knapp>("kommando");
     QTest::addColumn<QString>("losen");
     QTest::addColumn<QString>("bekraftat");
     QTest::addColumn<QString>("meddelande");
     const QString saknas =
         "Du måste ange lösenord för databasen om detta val är markerat.";
     const QString olika = "Lösenordet är inte samma som det bekräftade.";
-    QTest::newRow("oppna tomt") << 1 << ""
+    QTest::newRow("oppna tomt") << Knapp::OppnaDatabas << ""
                                 << "" << saknas;
-    QTest::newRow("skapa olika") << 0 << "abc"
+    QTest::newRow("skapa olika") << Knapp::SkapaDatabas << "abc"
                                  << "abd" << olika;
-    QTest::newRow("spara olika") << 2 << "abc"
+    QTest::newRow("spara olika") << Knapp::SparaDatabas << "abc"
                                  << "" << olika;
   }
   void LosenordskontrollenStopparKommandot() {
-    QFETCH(int, kommando);
+    QFETCH(Knapp, kommando);
     QFETCH(QString, losen);
     QFETCH(QString, bekraftat);
     QFETCH(QString, meddelande);
     Provmiljo miljo;
     auto f = miljo.Starta();
-    f->Chk(1)->click();
-    f->SattTxt(4, losen);
-    f->SattTxt(5, bekraftat);
+    f->Valet(Val::Losenordsskydd)->click();
+    f->SattText(Ruta::Losenord, losen);
+    f->SattText(Ruta::Bekraftelse, bekraftat);
     f->Kommando(kommando);
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
     QCOMPARE(Text(miljo.tjanster.messages[0]), meddelande);
@@ -68,8 +70,8 @@ class KommandonTest : public QObject {
     QFETCH(QString, forslag);
     Provmiljo miljo;
     auto f = miljo.Starta();
-    f->SattTxt(0, namn);
-    f->Kommando(0);  // the dialog is cancelled
+    f->SattText(Ruta::Databasnamn, namn);
+    f->Kommando(Knapp::SkapaDatabas);  // the dialog is cancelled
     QCOMPARE(QString::fromStdString(miljo.senaste->bladdra_filer.at(0)),
              miljo.mapp.path() + forslag);
     QVERIFY(miljo.fil_anrop.empty());
@@ -87,16 +89,17 @@ class KommandonTest : public QObject {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.bladdra_svar.push_back("/d/ny"); };
     auto f = miljo.Starta();
-    f->Chk(1)->click();
-    f->SattTxt(4, "hemligt");
-    f->SattTxt(5, "hemligt");
-    if (!skyddad) f->Chk(1)->click();  // boxes hidden, text kept
-    f->Kommando(0);
+    f->Valet(Val::Losenordsskydd)->click();
+    f->SattText(Ruta::Losenord, "hemligt");
+    f->SattText(Ruta::Bekraftelse, "hemligt");
+    if (!skyddad)
+      f->Valet(Val::Losenordsskydd)->click();  // boxes hidden, text kept
+    f->Kommando(Knapp::SkapaDatabas);
     QCOMPARE(miljo.fil_anrop.size(), std::size_t{1});
     QCOMPARE(miljo.fil_anrop[0].vad, std::string("Skapa"));
     QCOMPARE(miljo.fil_anrop[0].fil, std::string("/d/ny.pyk"));
     QCOMPARE(QString::fromStdString(miljo.fil_anrop[0].losenord), losenord);
-    QCOMPARE(f->TxtText(0), QString("/d/ny.pyk"));
+    QCOMPARE(f->Text(Ruta::Databasnamn), QString("/d/ny.pyk"));
     QVERIFY(!f->AndradeVal());
     QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [ny]"));
   }
@@ -120,7 +123,7 @@ class KommandonTest : public QObject {
     };
     auto f = miljo.Starta();
     miljo.tjanster.answers.push_back(kAnswerCancel);
-    f->Kommando(0);
+    f->Kommando(Knapp::SkapaDatabas);
     QCOMPARE(static_cast<int>(miljo.tjanster.messages.size()), fragor);
     QCOMPARE(miljo.skapade, skapade);
     QCOMPARE(miljo.fil_anrop.size(), std::size_t(fragor == 0 ? 1 : 0));
@@ -143,17 +146,17 @@ class KommandonTest : public QObject {
       m.LaggTillTabell("Varor", 1, 1);
     };
     auto f = miljo.Starta();
-    if (kryptera) f->Chk(3)->click();
-    f->SattTxt(6, "3");
+    if (kryptera) f->Valet(Val::Kryptering)->click();
+    f->SattText(Ruta::AntalGgr, "3");
     // The changed options enabled the save button: decline the question.
     miljo.tjanster.answers.push_back(kAnswerNo);
-    f->Kommando(1);
+    f->Kommando(Knapp::OppnaDatabas);
     QCOMPARE(miljo.skapade, 2);  // a fresh engine object opens the file
     QCOMPARE(miljo.fil_anrop.at(0).vad, std::string("Oppna"));
     QCOMPARE(int(miljo.fil_anrop[0].action), action);
     QCOMPARE(miljo.fil_anrop[0].antal, antal);
-    QCOMPARE(f->TxtText(0), QString("/d/Lager.pyk"));
-    QCOMPARE(Poster(f->Lst(0)), QStringList{"Varor"});
+    QCOMPARE(f->Text(Ruta::Databasnamn), QString("/d/Lager.pyk"));
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), QStringList{"Varor"});
   }
 
   void SparaUtanFilSkaparDatabasen() {
@@ -162,7 +165,7 @@ class KommandonTest : public QObject {
       m.bladdra_svar.push_back("/d/x.pyk");
     };
     auto f = miljo.Starta();
-    f->Kommando(2);
+    f->Kommando(Knapp::SparaDatabas);
     QCOMPARE(miljo.fil_anrop.size(), std::size_t{1});
     QCOMPARE(miljo.fil_anrop[0].vad, std::string("Skapa"));
   }
@@ -174,10 +177,10 @@ class KommandonTest : public QObject {
       m.sparad = false;
     };
     auto f = miljo.Starta();
-    f->Chk(3)->click();
-    f->SattTxt(6, "");  // not a number: the command puts "1" back
-    f->Kommando(2);
-    QCOMPARE(f->TxtText(6), QString("1"));
+    f->Valet(Val::Kryptering)->click();
+    f->SattText(Ruta::AntalGgr, "");  // not a number: the command puts "1" back
+    f->Kommando(Knapp::SparaDatabas);
+    QCOMPARE(f->Text(Ruta::AntalGgr), QString("1"));
     QCOMPARE(miljo.fil_anrop.at(0).vad, std::string("Spara"));
     QCOMPARE(miljo.fil_anrop[0].action, pykFilKryptera);
     QCOMPARE(miljo.fil_anrop[0].antal, 1);
@@ -217,9 +220,9 @@ class KommandonTest : public QObject {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
     auto f = miljo.Starta();
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     f->Tabelldata()->SattMarkering(1, 1, 2, 2);
-    f->Kommando(12);
+    f->Kommando(Knapp::KopieraMarkering);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QString("0:0\t0:1\n1:0\t1:1"));
   }
@@ -228,16 +231,16 @@ class KommandonTest : public QObject {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
     auto f = miljo.Starta();
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     f->Tabelldata()->SattRad(0);  // the header row: record index -1
-    f->SattTxt(3, "x");
-    f->Kommando(10);
+    f->SattText(Ruta::Varde, "x");
+    f->Kommando(Knapp::SparaVarde);
     const MessageRequest& m = miljo.tjanster.messages.back();
     QCOMPARE(QString::fromStdString(m.caption), QString("Fel nr: 9"));
     QVERIFY(Text(m).startsWith("Ops! det blev fel...\n"));
     QCOMPARE(m.icon, MessageIcon::kCritical);
     QVERIFY(!f->Upptagen());
-    QVERIFY(!f->Lst(0)->isHidden());
+    QVERIFY(!f->Listan(Lista::Tabeller)->isHidden());
   }
 
   void LaggTillTabellOchFaltValjerDem() {
@@ -247,16 +250,17 @@ class KommandonTest : public QObject {
       m.LaggTillTabell("B", 1, 0);
     };
     auto f = miljo.Starta();
-    f->SattTxt(1, "Ny");
-    QTest::keyClick(f->Txt(1), Qt::Key_Return);
-    QCOMPARE(Poster(f->Lst(0)), (QStringList{"A", "B", "Ny"}));
-    QCOMPARE(f->Lst(0)->currentItem()->text(), QString("Ny"));
-    QCOMPARE(f->TxtText(1), QString());  // emptied by Enter
-    f->SattTxt(2, "Namn");
-    f->Kommando(6);
-    QCOMPARE(Poster(f->Lst(1)), QStringList{"Namn"});
-    QCOMPARE(f->Lst(1)->currentItem()->text(), QString("Namn"));
-    QCOMPARE(f->Fra(2)->title(), QString("Fält i tabellen Ny,  (1 st)"));
+    f->SattText(Ruta::Tabellnamn, "Ny");
+    QTest::keyClick(f->Rutan(Ruta::Tabellnamn), Qt::Key_Return);
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), (QStringList{"A", "B", "Ny"}));
+    QCOMPARE(f->Listan(Lista::Tabeller)->currentItem()->text(), QString("Ny"));
+    QCOMPARE(f->Text(Ruta::Tabellnamn), QString());  // emptied by Enter
+    f->SattText(Ruta::Faltnamn, "Namn");
+    f->Kommando(Knapp::NyttFalt);
+    QCOMPARE(Poster(f->Listan(Lista::Falt)), QStringList{"Namn"});
+    QCOMPARE(f->Listan(Lista::Falt)->currentItem()->text(), QString("Namn"));
+    QCOMPARE(f->Ramen(Ram::Falt)->title(),
+             QString("Fält i tabellen Ny,  (1 st)"));
   }
 
   void VagradTabellLamnarListornaOrorda() {
@@ -266,14 +270,16 @@ class KommandonTest : public QObject {
       m.LaggTillTabell("Order", 1, 0);
     };
     auto f = miljo.Starta();
-    f->Lst(0)->setCurrentRow(1);
-    f->SattTxt(1, "KUNDER");  // the engine refuses a name in use
-    f->Kommando(5);
+    f->Listan(Lista::Tabeller)->setCurrentRow(1);
+    f->SattText(Ruta::Tabellnamn,
+                "KUNDER");  // the engine refuses a name in use
+    f->Kommando(Knapp::NyTabell);
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
-    QCOMPARE(Poster(f->Lst(0)), (QStringList{"Kunder", "Order"}));
-    QCOMPARE(f->Lst(0)->currentRow(), 1);
-    QCOMPARE(f->TxtText(1), QString("KUNDER"));
-    QVERIFY(!f->Upptagen() && !f->Lst(0)->isHidden());
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)),
+             (QStringList{"Kunder", "Order"}));
+    QCOMPARE(f->Listan(Lista::Tabeller)->currentRow(), 1);
+    QCOMPARE(f->Text(Ruta::Tabellnamn), QString("KUNDER"));
+    QVERIFY(!f->Upptagen() && !f->Listan(Lista::Tabeller)->isHidden());
   }
 
   void RaderaFragarEfterInstallning_data() {
@@ -294,10 +300,10 @@ class KommandonTest : public QObject {
       m.LaggTillTabell("Order", 1, 0);
     };
     auto f = miljo.Starta();
-    if (!bekrafta) f->Chk(0)->click();
+    if (!bekrafta) f->Valet(Val::BekraftaRadering)->click();
     if (svar)
       miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
-    f->Kommando(4);
+    f->Kommando(Knapp::RaderaTabell);
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t(bekrafta ? 1 : 0));
     if (bekrafta) {
       const MessageRequest& m = miljo.tjanster.messages[0];
@@ -306,7 +312,7 @@ class KommandonTest : public QObject {
       QCOMPARE(m.default_button, 1);
       QCOMPARE(m.icon, MessageIcon::kCritical);
     }
-    QCOMPARE(f->Lst(0)->count(), kvar);
+    QCOMPARE(f->Listan(Lista::Tabeller)->count(), kvar);
   }
 
   void RaderaFaltOchPostFragarOmRattSak() {
@@ -314,10 +320,10 @@ class KommandonTest : public QObject {
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
     auto f = miljo.Starta();
     miljo.tjanster.answers = {kAnswerNo, kAnswerNo};
-    f->Kommando(7);
-    f->Chk(2)->click();
+    f->Kommando(Knapp::RaderaFalt);
+    f->Valet(Val::VisaPoster)->click();
     f->Tabelldata()->SattRad(2);
-    f->Kommando(11);
+    f->Kommando(Knapp::RaderaPost);
     QCOMPARE(Text(miljo.tjanster.messages.at(0)),
              QString("Är det OK att radera fätet F1 i tabellen Kunder?"));
     QCOMPARE(Text(miljo.tjanster.messages.at(1)),
@@ -330,42 +336,153 @@ class KommandonTest : public QObject {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
     auto f = miljo.Starta();
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
     g->SattRad(3);
     g->SattKolumn(2);
-    f->SattTxt(3, "ny");
-    QTest::keyClick(f->Txt(3), Qt::Key_Return);
+    f->SattText(Ruta::Varde, "ny");
+    QTest::keyClick(f->Rutan(Ruta::Varde), Qt::Key_Return);
     QCOMPARE(miljo.senaste->HamtaVarde("Kunder", "F2", 2, false),
              std::string("ny"));
     QCOMPARE(g->CellText(3, 2), QString("ny"));
     QCOMPARE(g->Rad(), 3);
-    QCOMPARE(f->TxtText(3), QString("ny"));  // Enter saved, no new line
+    QCOMPARE(f->Text(Ruta::Varde), QString("ny"));  // Enter saved, no new line
   }
 
   void NyPostMedVardeIValtFalt() {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 1); };
     auto f = miljo.Starta();
-    f->Lst(1)->setCurrentRow(1);
-    f->SattTxt(3, "Eva");
-    f->Kommando(9);
+    f->Listan(Lista::Falt)->setCurrentRow(1);
+    f->SattText(Ruta::Varde, "Eva");
+    f->Kommando(Knapp::NyPost);
     QCOMPARE(miljo.senaste->HamtaVarden("Kunder", "F2"),
              (std::vector<std::string>{"0:1", "Eva"}));
     QCOMPARE(miljo.senaste->HamtaVarden("Kunder", "F1"),
              (std::vector<std::string>{"0:0", ""}));
   }
 
+  // Each table, field and record command on table Kunder (fields F1 and
+  // F2, 3 records; F1 and the first record selected) with the name boxes
+  // filled in, without questions.
+  void TabellFaltOchPostkommandon_data() {
+    QTest::addColumn<Knapp>("kommando");
+    QTest::addColumn<QString>("tabellnamn");
+    QTest::addColumn<QString>("faltnamn");
+    QTest::addColumn<QStringList>("tabeller");
+    QTest::addColumn<QStringList>("falt");
+    QTest::addColumn<int>("poster");  // records of Kunder
+    const QStringList kunder{"Kunder"};
+    const QStringList f1f2{"F1", "F2"};
+    QTest::newRow("byt tabellnamn") << Knapp::BytTabellnamn << "Order"
+                                    << "" << QStringList{"Order"} << f1f2 << 0;
+    QTest::newRow("radera tabell") << Knapp::RaderaTabell << "Kunder"
+                                   << "" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("ny tabell")
+        << Knapp::NyTabell << "Order"
+        << "" << QStringList{"Kunder", "Order"} << QStringList{} << 3;
+    QTest::newRow("nytt falt")
+        << Knapp::NyttFalt << ""
+        << "Ort" << kunder << QStringList{"F1", "F2", "Ort"} << 3;
+    QTest::newRow("radera falt") << Knapp::RaderaFalt << ""
+                                 << "" << kunder << QStringList{"F2"} << 3;
+    QTest::newRow("byt faltnamn")
+        << Knapp::BytFaltnamn << ""
+        << "Ort" << kunder << QStringList{"Ort", "F2"} << 3;
+    QTest::newRow("ny post") << Knapp::NyPost << ""
+                             << "" << kunder << f1f2 << 4;
+    QTest::newRow("radera post") << Knapp::RaderaPost << ""
+                                 << "" << kunder << f1f2 << 2;
+  }
+  void TabellFaltOchPostkommandon() {
+    QFETCH(Knapp, kommando);
+    QFETCH(QString, tabellnamn);
+    QFETCH(QString, faltnamn);
+    QFETCH(QStringList, tabeller);
+    QFETCH(QStringList, falt);
+    QFETCH(int, poster);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
+    auto f = miljo.Starta();
+    f->Valet(Val::BekraftaRadering)->click();
+    f->Valet(Val::VisaPoster)->click();
+    QCOMPARE(f->Tabelldata()->Rad(), 1);
+    if (!tabellnamn.isEmpty()) f->SattText(Ruta::Tabellnamn, tabellnamn);
+    if (!faltnamn.isEmpty()) f->SattText(Ruta::Faltnamn, faltnamn);
+    f->Kommando(kommando);
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), tabeller);
+    QCOMPARE(Poster(f->Listan(Lista::Falt)), falt);
+    QCOMPARE(f->Motor()->AntalPoster("Kunder", false), poster);
+    QVERIFY(miljo.tjanster.messages.empty());
+    QVERIFY(!f->Upptagen());
+  }
+
+  void MisslyckadOppningVisarDatabasenSomArKvar_data() {
+    QTest::addColumn<QString>("vald");
+    QTest::addColumn<QString>("rubrik");
+    QTest::addColumn<QStringList>("tabeller");
+    QTest::newRow("annan fil")
+        << "/d/B.pyk"
+        << "Pysslo Arkiv - Design   [A]" << QStringList{"Kunder"};
+    // The same file is let go before it is opened again.
+    QTest::newRow("samma fil")
+        << "/d/A.pyk"
+        << "Pysslo Arkiv - Design   [Ny Namnlös]" << QStringList{};
+  }
+  void MisslyckadOppningVisarDatabasenSomArKvar() {
+    QFETCH(QString, vald);
+    QFETCH(QString, rubrik);
+    QFETCH(QStringList, tabeller);
+    Provmiljo miljo;
+    miljo.forbered = [&miljo, vald](FalskMotor& m) {
+      if (miljo.skapade > 0) {
+        m.lyckas = false;  // later objects fail to open
+        return;
+      }
+      m.filnamn = "/d/A.pyk";
+      m.LaggTillTabell("Kunder", 1, 2);
+      m.bladdra_svar.push_back(vald.toStdString());
+    };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    f->Kommando(Knapp::OppnaDatabas);
+    QCOMPARE(miljo.skapade, 2);
+    QCOMPARE(f->windowTitle(), rubrik);
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), tabeller);
+    QCOMPARE(f->Tabelldata()->Synlig(), !tabeller.isEmpty());
+    QCOMPARE(f->Ramen(Ram::Poster)->title(),
+             tabeller.isEmpty() ? QString("Poster")
+                                : QString("Poster i tabellen Kunder,  (2 st)"));
+  }
+
+  void VagratVardeVisarDetLagrade() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("Kunder", 2, 3);
+      m.vagrat_varde = "\xF0\x9F\x98\x80";  // an emoji
+    };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    Grid* g = f->Tabelldata();
+    g->SattRad(2);
+    g->SattKolumn(1);
+    f->SattText(Ruta::Varde, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    f->Kommando(Knapp::SparaVarde);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
+    QCOMPARE(g->CellText(2, 1), QString("1:0"));
+    QCOMPARE(g->Rad(), 2);
+  }
+
   void BytNamnPaTabellOchFalt() {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 0); };
     auto f = miljo.Starta();
-    f->SattTxt(1, "Klienter");
-    f->Kommando(3);
-    QCOMPARE(Poster(f->Lst(0)), QStringList{"Klienter"});
-    f->SattTxt(2, "Namn");
-    f->Kommando(8);
-    QCOMPARE(Poster(f->Lst(1)), (QStringList{"Namn", "F2"}));
+    f->SattText(Ruta::Tabellnamn, "Klienter");
+    f->Kommando(Knapp::BytTabellnamn);
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), QStringList{"Klienter"});
+    f->SattText(Ruta::Faltnamn, "Namn");
+    f->Kommando(Knapp::BytFaltnamn);
+    QCOMPARE(Poster(f->Listan(Lista::Falt)), (QStringList{"Namn", "F2"}));
   }
 };
 

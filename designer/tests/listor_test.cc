@@ -8,6 +8,8 @@
 using namespace pyssloarkiv;
 using namespace pyssloarkiv::design;
 
+Q_DECLARE_METATYPE(pyssloarkiv::design::Knapp)
+
 namespace {
 
 QStringList Rad(const Grid* g, int r) {
@@ -31,12 +33,12 @@ class ListorTest : public QObject {
   void TomDatabas() {
     Provmiljo miljo;
     auto f = miljo.Starta();
-    QCOMPARE(f->Fra(1)->title(), QString("Tabeller"));
-    QCOMPARE(f->Fra(2)->title(), QString("Fält"));
-    QCOMPARE(f->Fra(3)->title(), QString("Poster"));
-    QCOMPARE(f->Lst(0)->count(), 0);
+    QCOMPARE(f->Ramen(Ram::Tabeller)->title(), QString("Tabeller"));
+    QCOMPARE(f->Ramen(Ram::Falt)->title(), QString("Fält"));
+    QCOMPARE(f->Ramen(Ram::Poster)->title(), QString("Poster"));
+    QCOMPARE(f->Listan(Lista::Tabeller)->count(), 0);
     QVERIFY(!f->Tabelldata()->Synlig());
-    QCOMPARE(f->Lst(0)->currentRow(), -1);
+    QCOMPARE(f->Listan(Lista::Tabeller)->currentRow(), -1);
   }
 
   void GridMedTrePosterOchTvaFalt() {
@@ -44,7 +46,7 @@ class ListorTest : public QObject {
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 3); };
     auto f = miljo.Starta();
     const int kort = f->height();
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     QVERIFY(f->height() > kort);  // the tall window
     const Grid* g = f->Tabelldata();
     QVERIFY(g->Synlig());
@@ -53,15 +55,17 @@ class ListorTest : public QObject {
     QCOMPARE(Rad(g, 0), (QStringList{"", "F1", "F2"}));
     QCOMPARE(Kolumn(g, 0), (QStringList{"", "1", "2", "3"}));
     QCOMPARE(Rad(g, 2), (QStringList{"2", "1:0", "1:1"}));
-    QCOMPARE(f->Fra(1)->title(), QString("Tabeller,  (1 st)"));
-    QCOMPARE(f->Fra(2)->title(), QString("Fält i tabellen Kunder,  (2 st)"));
-    QCOMPARE(f->Fra(3)->title(), QString("Poster i tabellen Kunder,  (3 st)"));
+    QCOMPARE(f->Ramen(Ram::Tabeller)->title(), QString("Tabeller,  (1 st)"));
+    QCOMPARE(f->Ramen(Ram::Falt)->title(),
+             QString("Fält i tabellen Kunder,  (2 st)"));
+    QCOMPARE(f->Ramen(Ram::Poster)->title(),
+             QString("Poster i tabellen Kunder,  (3 st)"));
     // The field list's selection puts the current cell on its column.
-    QCOMPARE(f->Lst(1)->currentRow(), 0);
+    QCOMPARE(f->Listan(Lista::Falt)->currentRow(), 0);
     QCOMPARE(g->Kolumn(), 1);
-    QCOMPARE(f->TxtText(3), g->Text());
-    QVERIFY(f->Cmd(13)->isHidden());
-    f->Chk(2)->click();
+    QCOMPARE(f->Text(Ruta::Varde), g->Text());
+    QVERIFY(f->Knappen(Knapp::Avbryt)->isHidden());
+    f->Valet(Val::VisaPoster)->click();
     QCOMPARE(f->height(), kort);
   }
 
@@ -72,12 +76,12 @@ class ListorTest : public QObject {
       m.LaggTillTabell("Utan falt", 0, 0);
     };
     auto f = miljo.Starta();
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     QVERIFY(!f->Tabelldata()->Synlig());
-    QVERIFY(!f->Txt(3)->isEnabled());
-    f->Lst(0)->setCurrentRow(1);
+    QVERIFY(!f->Rutan(Ruta::Varde)->isEnabled());
+    f->Listan(Lista::Tabeller)->setCurrentRow(1);
     QVERIFY(!f->Tabelldata()->Synlig());
-    QCOMPARE(f->TxtText(3), QString());
+    QCOMPARE(f->Text(Ruta::Varde), QString());
   }
 
   void Granser_data() {
@@ -108,7 +112,7 @@ class ListorTest : public QObject {
       m.LaggTillTabell("Stor", falt, poster);
     };
     auto f = miljo.Starta();
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     const Grid* g = f->Tabelldata();
     QCOMPARE(g->Kolumner(), kolumner);
     QCOMPARE(g->Rader(), rader);
@@ -131,17 +135,18 @@ class ListorTest : public QObject {
     auto f = miljo.Starta();
     // The limit message comes while the grid fills: press cancel then.
     miljo.tjanster.vid_meddelande = [&](const MessageRequest&) {
-      QVERIFY(f->Cmd(13)->isEnabled());
-      QVERIFY(!f->Cmd(13)->isHidden());
-      f->Cmd(13)->click();
+      QVERIFY(f->Knappen(Knapp::Avbryt)->isEnabled());
+      QVERIFY(!f->Knappen(Knapp::Avbryt)->isHidden());
+      f->Knappen(Knapp::Avbryt)->click();
     };
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     QVERIFY(!f->Tabelldata()->Synlig());
     QVERIFY(!f->AvbrytBegart());
     QVERIFY(!f->Upptagen());
-    QVERIFY(f->Cmd(13)->isHidden());
-    QCOMPARE(f->Lbl(6)->text(), QString());
-    QVERIFY(f->Txt(0)->isEnabled() && !f->Lst(0)->isHidden());
+    QVERIFY(f->Knappen(Knapp::Avbryt)->isHidden());
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(), QString());
+    QVERIFY(f->Rutan(Ruta::Databasnamn)->isEnabled() &&
+            !f->Listan(Lista::Tabeller)->isHidden());
   }
 
   void StangningUnderFyllningVantarTillsKommandotArKlart() {
@@ -153,7 +158,7 @@ class ListorTest : public QObject {
     miljo.tjanster.vid_meddelande = [&](const MessageRequest&) {
       stangd = f->close();
     };
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     QVERIFY(!stangd);
     QVERIFY(f->Motor() != nullptr);
     QVERIFY(!f->Tabelldata()->Synlig());  // the fill was stopped
@@ -168,7 +173,7 @@ class ListorTest : public QObject {
     f->resize(f->size());
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    f->Chk(2)->click();
+    f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
     auto* vy = g->findChild<QTableView*>();
     vy->scrollToTop();
@@ -177,15 +182,58 @@ class ListorTest : public QObject {
     QTest::mouseClick(vy->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(g->Rad(), 2);
     QCOMPARE(g->Kolumn(), 3);
-    QCOMPARE(f->Lst(1)->currentRow(), 2);
-    QCOMPARE(f->TxtText(3), QString("1:2"));
-    QVERIFY(f->Txt(3)->isEnabled());
+    QCOMPARE(f->Listan(Lista::Falt)->currentRow(), 2);
+    QCOMPARE(f->Text(Ruta::Varde), QString("1:2"));
+    QVERIFY(f->Rutan(Ruta::Varde)->isEnabled());
     // Picking a field moves the current cell to its column.
-    f->Lst(1)->setCurrentRow(0);
+    f->Listan(Lista::Falt)->setCurrentRow(0);
     QCOMPARE(g->Kolumn(), 1);
     QCOMPARE(g->Rad(), 2);
-    QCOMPARE(f->TxtText(2), QString("F1"));
-    QCOMPARE(f->TxtText(3), QString("1:0"));
+    QCOMPARE(f->Text(Ruta::Faltnamn), QString("F1"));
+    QCOMPARE(f->Text(Ruta::Varde), QString("1:0"));
+  }
+
+  // Where the grid's view is after a reload, for what the user did.
+  void GridenFoljerAnvandaren_data() {
+    QTest::addColumn<Knapp>("kommando");  // Uppdatera: only show the grid
+    QTest::addColumn<int>("topp");        // -1: the last rows in view
+    QTest::addColumn<int>("rad");         // -1: the last row
+    QTest::newRow("forsta fyllningen") << Knapp::Uppdatera << -1 << 1;
+    QTest::newRow("ny post") << Knapp::NyPost << -1 << -1;
+    QTest::newRow("annan omladdning") << Knapp::BytFaltnamn << 10 << 12;
+    QTest::newRow("raderad post") << Knapp::RaderaPost << 10 << 12;
+  }
+  void GridenFoljerAnvandaren() {
+    QFETCH(Knapp, kommando);
+    QFETCH(int, topp);
+    QFETCH(int, rad);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 200); };
+    auto f = miljo.Starta();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    f->Valet(Val::BekraftaRadering)->click();  // no questions
+    f->Valet(Val::VisaPoster)->click();
+    Grid* g = f->Tabelldata();
+    if (kommando != Knapp::Uppdatera) {
+      // The user scrolls and picks a cell.
+      g->SattForstaSynligaRad(10);
+      g->SattRad(12);
+      f->SattText(Ruta::Faltnamn, "Namn");
+      f->Kommando(kommando);
+    }
+    const int rader = g->Rader();
+    if (topp < 0) {
+      QVERIFY2(g->ForstaSynligaRad() > rader - 30,
+               qPrintable(QString::number(g->ForstaSynligaRad())));
+    } else {
+      QCOMPARE(g->ForstaSynligaRad(), topp);
+    }
+    QCOMPARE(g->Rad(), rad < 0 ? rader - 1 : rad);
+    if (kommando == Knapp::NyPost) {
+      QCOMPARE(rader, 202);
+      QCOMPARE(g->MarkeradText(), g->Text());  // the new cell is selected
+    }
   }
 
   void UrvalEfterPosition() {
@@ -196,21 +244,22 @@ class ListorTest : public QObject {
       m.LaggTillTabell("C", 1, 0);
     };
     auto f = miljo.Starta();
-    f->Chk(0)->click();  // no questions
-    f->Lst(0)->setCurrentRow(2);
-    QCOMPARE(f->TxtText(1), QString("C"));
-    f->Kommando(4);  // delete C, the last table
-    QCOMPARE(Poster(f->Lst(0)), (QStringList{"A", "B"}));
-    QCOMPARE(f->Lst(0)->currentItem()->text(), QString("B"));
-    QCOMPARE(f->TxtText(1), QString("B"));
+    f->Valet(Val::BekraftaRadering)->click();  // no questions
+    f->Listan(Lista::Tabeller)->setCurrentRow(2);
+    QCOMPARE(f->Text(Ruta::Tabellnamn), QString("C"));
+    f->Kommando(Knapp::RaderaTabell);  // delete C, the last table
+    QCOMPARE(Poster(f->Listan(Lista::Tabeller)), (QStringList{"A", "B"}));
+    QCOMPARE(f->Listan(Lista::Tabeller)->currentItem()->text(), QString("B"));
+    QCOMPARE(f->Text(Ruta::Tabellnamn), QString("B"));
     // The field list shows the first table's fields.
-    QCOMPARE(Poster(f->Lst(1)), (QStringList{"F1", "F2", "F3", "F4"}));
+    QCOMPARE(Poster(f->Listan(Lista::Falt)),
+             (QStringList{"F1", "F2", "F3", "F4"}));
     // Previous field position 3 in a table with 2 fields: position 1.
-    f->Lst(0)->setCurrentRow(0);
-    f->Lst(1)->setCurrentRow(3);
+    f->Listan(Lista::Tabeller)->setCurrentRow(0);
+    f->Listan(Lista::Falt)->setCurrentRow(3);
     QString b = "B";
     f->Ladda(b);
-    QCOMPARE(f->Lst(1)->currentRow(), 1);
+    QCOMPARE(f->Listan(Lista::Falt)->currentRow(), 1);
   }
 
   void TabellerMedSammaNamn() {
@@ -220,7 +269,7 @@ class ListorTest : public QObject {
       m.LaggTillTabell("T", 2, 0);
     };
     auto f = miljo.Starta();
-    QCOMPARE(Poster(f->Lst(1)), (QStringList{"F1", "F1", "F2"}));
+    QCOMPARE(Poster(f->Listan(Lista::Falt)), (QStringList{"F1", "F1", "F2"}));
   }
 };
 

@@ -3,15 +3,20 @@
 # database name and creates the database, adds a table, a field and two
 # records with values through the keyboard and the mouse, saves, starts the
 # program again with the file as its (quoted) argument, and checks the
-# window caption and, with pyk, the stored values. Pictures of the window
-# are left in the artefact folder. Every wait is bounded.
+# window caption and, with pyk, the stored values. Pictures of the screen
+# are left in the artefact folder: the start window (startfonster.png), the
+# save dialog (fildialog.png), the window with records (poster.png), a
+# question box over it (fraga.png) and the enlarged window (forstorat.png).
+# Every wait is bounded.
 #
-# Usage: som_anvandare.sh PROGRAM ARTEFAKTMAPP [PYK]
+# Usage: som_anvandare.sh PROGRAM ARTEFAKTMAPP SKARMBILD [PYK]
+# (SKARMBILD: the program that saves a picture of the screen.)
 # Exit 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
 program=$1
 artefakter=$2
-pyk=${3:-}
+skarmbild=$3
+pyk=${4:-}
 for verktyg in Xvfb xdotool; do
   command -v "$verktyg" >/dev/null || { echo "$verktyg saknas"; exit 77; }
 done
@@ -57,7 +62,17 @@ sluta() {
   kill -0 "$prog_pid" 2>/dev/null && fel "programmet slutade inte"
   prog_pid=""
 }
-# Clicks at (x, y) pixels of the window's inside (15 twips to the pixel).
+# The window's controls are laid out in twips scaled to the font in use: the
+# scale is read from the window's width (7215 twips at its normal size).
+# plats X Y: pixels of the window's inside for the twips (X, Y).
+plats() {
+  local bredd
+  bredd=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')
+  echo "$(($1 * bredd / 7215)) $(($2 * bredd / 7215))"
+}
+# A picture of the whole screen.
+bild() { sleep 0.5; "$skarmbild" "$artefakter/$1" || fel "ingen skärmbild $1"; }
+# Clicks at (x, y) pixels of the window's inside.
 klick() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
   sleep 0.4
@@ -72,20 +87,21 @@ vanta_rubrik() {
   fel "rubriken är '$(xdotool getwindowname "$wid")', inte '$1'"
 }
 
-# Places of the controls (centres, pixels).
-TXT0="202 34"; CMD0="378 34"; CMD2="418 34"; CHK2="372 86"
-TXT1="106 134"; TXT2="346 134"; TXT3="408 318"; CMD9="398 242"
-
 # --- First run: create, add, save -----------------------------------------
 starta "$artefakter/forsta.png"
 vanta_rubrik "Pysslo Arkiv - Design   [Ny Namnlös]"
+# Places of the controls (centres, twips of the window's inside).
+TXT0=$(plats 3037 517); CMD0=$(plats 5677 517); CMD2=$(plats 6277 517)
+CHK2=$(plats 5580 1290); TXT1=$(plats 1597 2017); TXT2=$(plats 5197 2017)
+TXT3=$(plats 6127 4777); CMD9=$(plats 5977 3637); CMD11=$(plats 6577 3637)
+bild startfonster.png
 klick $TXT0
 skriv "$tmp/kunder"
 klick $CMD0
 dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Spara$' | head -1)
 [ -n "$dialog" ] || fel "sparadialogen visades inte"
 xdotool mousemove --window "$dialog" 40 40
-sleep 0.3
+bild fildialog.png
 tangent Return
 vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
 klick $TXT1
@@ -104,8 +120,18 @@ klick $TXT3
 tangent ctrl+a
 skriv "Olle"
 klick $CMD9            # a second record with the value typed
+bild poster.png
+klick $CMD11           # delete the selected record? No.
+fraga=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design$' \
+  | head -1)
+[ -n "$fraga" ] || fel "frågan om radering visades inte"
+bild fraga.png
+tangent Escape
 klick $CMD2
 sleep 1
+xdotool windowsize "$wid" 1000 700
+sleep 1
+bild forstorat.png
 sluta
 [ -f "$tmp/kunder.pyk" ] || fel "databasfilen skapades inte"
 

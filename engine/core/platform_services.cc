@@ -58,19 +58,23 @@ std::chrono::system_clock::time_point PlatformServices::Now() {
 
 namespace {
 
-// Formats `t` as local time with `format` in the user's LC_TIME locale.
+// Formats `t` as local time with `format`. Dates and times read the Swedish
+// way (2026-12-13 04:22:07) whatever the process locale: the texts they go
+// into are Swedish, and the C locale's forms are all digits.
 std::string FormatLocal(std::chrono::system_clock::time_point t,
                         const char* format) {
   const time_t tt = std::chrono::system_clock::to_time_t(t);
   struct tm tm;
   localtime_r(&tt, &tm);
-  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) {
-    loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
-  }
+  locale_t loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
   char buf[128];
-  const size_t n = strftime_l(buf, sizeof buf, format, &tm, loc);
-  freelocale(loc);
+  size_t n = 0;
+  if (loc != static_cast<locale_t>(0)) {
+    n = strftime_l(buf, sizeof buf, format, &tm, loc);
+    freelocale(loc);
+  } else {
+    n = strftime(buf, sizeof buf, format, &tm);
+  }
   return std::string(buf, n);
 }
 
@@ -78,12 +82,12 @@ std::string FormatLocal(std::chrono::system_clock::time_point t,
 
 std::string PlatformServices::FormatShortDate(
     std::chrono::system_clock::time_point t) {
-  return FormatLocal(t, "%x");
+  return FormatLocal(t, "%Y-%m-%d");
 }
 
 std::string PlatformServices::FormatDateTime(
     std::chrono::system_clock::time_point t) {
-  return FormatLocal(t, "%x %X");
+  return FormatLocal(t, "%Y-%m-%d %H:%M:%S");
 }
 
 }  // namespace pyssloarkiv

@@ -36,6 +36,7 @@ class FrmOmTest : public QObject {
 
   void OmVisarTitelVersionOchUtgivare() {
     QWidget agare;
+    agare.show();  // a shown window owns the box
     bool sett = false;
     NarModal<FrmOm>([&](FrmOm* om) {
       sett = true;

@@ -1,6 +1,8 @@
 #include "qt_fildialoger.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "qt_plattform.h"
@@ -70,10 +72,13 @@ FileDialogResult VisaFilDialog(const FileDialogRequest& request) {
 }
 
 std::string VisaMappDialog(const FolderDialogRequest& request) {
+  // The dialog starts in a folder that exists: the one asked for (the
+  // desktop when none), else the user's home.
   QString start = QText(request.start_folder);
   if (start.isEmpty()) {
     start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   }
+  if (!QFileInfo(start).isDir()) start = QDir::homePath();
   QString titel = QText(request.title);
   if (titel.isEmpty()) titel = QStringLiteral("Välj mapp");
   QFileDialog dialog(AgarWidget(request.owner), titel, start);

@@ -27,7 +27,8 @@ QStringList QtNamnfilter(const std::vector<FileFilter>& filter);
 FileDialogResult VisaFilDialog(const FileDialogRequest& request);
 
 // Shows a folder dialog starting at request.start_folder (the desktop when
-// empty); returns the chosen folder's path, or "" when cancelled.
+// empty; the user's home when that folder does not exist); returns the
+// chosen folder's path, or "" when cancelled.
 std::string VisaMappDialog(const FolderDialogRequest& request);
 
 }  // namespace pyssloarkiv

@@ -1,11 +1,14 @@
 #include "qt_plattform.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QWidget>
 
@@ -61,8 +64,32 @@ std::vector<Knapp> Knappar(MessageButtons knappar) {
 }  // namespace
 
 QWidget* AgarWidget(WindowId owner) {
-  if (owner == 0) return nullptr;
-  return QWidget::find(static_cast<WId>(owner));
+  QWidget* agare =
+      owner == 0 ? nullptr : QWidget::find(static_cast<WId>(owner));
+  if (agare != nullptr) agare = agare->window();
+  // A window not yet shown has no place: the box is centred on the screen.
+  if (agare != nullptr && !agare->isVisible()) return nullptr;
+  // No owner given (an engine object that has not opened a file yet): the
+  // program's active window owns the box.
+  if (agare == nullptr && owner == 0) agare = QApplication::activeWindow();
+  return agare;
+}
+
+void BredSomRubriken(QDialog& ruta) {
+  auto* lager = qobject_cast<QGridLayout*>(ruta.layout());
+  if (lager == nullptr) return;
+  // The caption bar's font is the window system's, often bold and larger
+  // than the dialog's, beside an icon and up to three buttons: the dialog's
+  // font in bold at a quarter larger, with room for those, is a safe measure.
+  QFont rubrikfont = ruta.font();
+  rubrikfont.setBold(true);
+  rubrikfont.setPointSizeF(rubrikfont.pointSizeF() * 1.25);
+  const QFontMetrics matt(rubrikfont);
+  const int bredd =
+      matt.horizontalAdvance(ruta.windowTitle()) + matt.averageCharWidth() * 12;
+  lager->addItem(
+      new QSpacerItem(bredd, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+      lager->rowCount(), 0, 1, lager->columnCount());
 }
 
 QtPlattform::QtPlattform()
@@ -89,6 +116,7 @@ MessageAnswer QtPlattform::ShowMessage(const MessageRequest& request) {
           ? request.default_button
           : 0;
   box.setDefaultButton(knappar[standard].qt);
+  BredSomRubriken(box);
   const int tryckt = box.exec();
   for (const Knapp& k : knappar) {
     if (tryckt == k.qt) return k.svar;

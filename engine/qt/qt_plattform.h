@@ -17,6 +17,7 @@
 
 #include "pyssloarkiv/platform_services.h"
 
+class QDialog;
 class QWidget;
 
 namespace pyssloarkiv {
@@ -41,8 +42,13 @@ class QtPlattform : public PlatformServices {
   void ProcessEvents() override;
 };
 
-// The widget whose winId() is `owner`, or nullptr (0, or no such widget).
+// The window that owns a box or dialog for `owner` (a winId() value): that
+// widget's window when it is shown; nullptr (centred on the screen) when it
+// is not shown yet or unknown; the active window when `owner` is 0.
 QWidget* AgarWidget(WindowId owner);
+
+// Makes the message box `ruta` at least wide enough to show its title.
+void BredSomRubriken(QDialog& ruta);
 
 // `text` (UTF-8) as a QString.
 inline QString QText(const std::string& text) {

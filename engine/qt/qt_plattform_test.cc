@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <ctime>
 
 // moc cannot read the Swedish letters in the engine's identifiers.
 #ifndef Q_MOC_RUN
@@ -72,6 +74,7 @@ class QtPlattformTest : public QObject {
     QFETCH(int, svar);
     QFETCH(QString, standardtext);
     QWidget agare;
+    agare.show();
     MessageRequest r;
     r.caption = "Pysslo Arkiv - Motor (DLL)";
     r.text = "Första raden\r\nAndra raden";
@@ -88,10 +91,87 @@ class QtPlattformTest : public QObject {
       QCOMPARE(box->text(), QStringLiteral("Första raden\nAndra raden"));
       QCOMPARE(box->icon(), QMessageBox::Question);
       QCOMPARE(box->defaultButton()->text(), standardtext);
+      // The box shows its whole title.
+      QVERIFY(box->width() >
+              box->fontMetrics().horizontalAdvance(box->windowTitle()));
       box->button(static_cast<QMessageBox::StandardButton>(tryck))->click();
     });
     QCOMPARE(int(QtPlattform().ShowMessage(r)), svar);
     QVERIFY(sett);
+  }
+
+  void AgarenTillEnRuta_data() {
+    QTest::addColumn<bool>("agare_given");
+    QTest::addColumn<bool>("agare_visas");
+    QTest::addColumn<bool>("aktivt_fonster");
+    QTest::addColumn<int>("foralder");  // 0 none, 1 the owner, 2 active
+    QTest::newRow("visad agare") << true << true << false << 1;
+    QTest::newRow("agaren visas inte an") << true << false << true << 0;
+    QTest::newRow("ingen agare, aktivt fonster") << false << false << true << 2;
+    QTest::newRow("ingen agare alls") << false << false << false << 0;
+  }
+  void AgarenTillEnRuta() {
+    QFETCH(bool, agare_given);
+    QFETCH(bool, agare_visas);
+    QFETCH(bool, aktivt_fonster);
+    QFETCH(int, foralder);
+    QWidget agare;
+    QWidget aktivt;
+    if (agare_visas) agare.show();
+    if (aktivt_fonster) {
+      aktivt.show();
+      QApplication::setActiveWindow(&aktivt);
+    }
+    const WindowId id =
+        agare_given ? static_cast<WindowId>(agare.winId()) : WindowId{0};
+    QWidget* const vantad = foralder == 1   ? &agare
+                            : foralder == 2 ? &aktivt
+                                            : nullptr;
+    QCOMPARE(AgarWidget(id), vantad);
+  }
+
+  void KortRutaVisarHelaRubriken() {
+    MessageRequest r;
+    r.caption = "Pysslo Arkiv - Motor (DLL) - en rubrik längre än texten";
+    r.text = "Klart.";
+    int bredd = 0;
+    int rubrik = 0;
+    NarModal<QMessageBox>([&](QMessageBox* box) {
+      bredd = box->width();
+      rubrik = box->fontMetrics().horizontalAdvance(box->windowTitle());
+      box->accept();
+    });
+    QtPlattform().ShowMessage(r);
+    // Room beyond the title's own width for a larger caption font, the
+    // icon and the caption bar's buttons.
+    QVERIFY2(bredd > rubrik + 100,
+             qPrintable(QString("%1 %2").arg(bredd).arg(rubrik)));
+  }
+
+  void DatumPaSvensktVis() {
+    // 2026-12-13 04:22:07 local time, whatever the locale says.
+    std::tm tid{};
+    tid.tm_year = 2026 - 1900;
+    tid.tm_mon = 11;
+    tid.tm_mday = 13;
+    tid.tm_hour = 4;
+    tid.tm_min = 22;
+    tid.tm_sec = 7;
+    tid.tm_isdst = -1;
+    const auto t = std::chrono::system_clock::from_time_t(std::mktime(&tid));
+    QtPlattform plattform;
+    QCOMPARE(plattform.FormatDateTime(t), std::string("2026-12-13 04:22:07"));
+    QCOMPARE(plattform.FormatShortDate(t), std::string("2026-12-13"));
+  }
+
+  void MappdialogenBorjarIEnMappSomFinns() {
+    FolderDialogRequest r;
+    r.start_folder = "/finns/inte/Skrivbord";
+    NarModal<QFileDialog>([&](QFileDialog* d) {
+      QCOMPARE(d->directory().absolutePath(), QDir::homePath());
+      d->reject();
+    });
+    QCOMPARE(QtPlattform().ShowFolderDialog(r), std::string());
   }
 
   void OppnaDialogen() {

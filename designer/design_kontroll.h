@@ -1,0 +1,163 @@
+// DesignKontroll: the designer window's controller. Owns the engine object
+// `Motor`, runs the commands of the buttons through one table (number,
+// button, handler, what it needs) inside the common start and end, asks the
+// save and deletion questions, keeps the status line and the window flags,
+// and refreshes the buttons. Commands: design_kontroll.cc (the frame),
+// databaskommandon.cc (create, open, save, copy, cancel) and
+// tabellkommandon.cc (tables, fields and records).
+
+#ifndef PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
+#define PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
+
+#include <QString>
+#include <memory>
+
+#include "knapplagen.h"
+#include "kontroller.h"
+#include "motor_kalla.h"
+#include "pyssloarkiv/platform_services.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+
+namespace pyssloarkiv::design {
+
+class DesignVy;
+class ListPresentator;
+
+// The program title: window caption base, message box caption, file type
+// name.
+inline constexpr char kProgramTitel[] = "Pysslo Arkiv - Design";
+
+// The window's flags (all false at start) and the last status text.
+struct Fonsterlage {
+  // The program changes the lists' or the grid's selection: list clicks are
+  // ignored.
+  bool uppdaterar = false;
+  // Password or cipher options changed since the last create, open, save.
+  bool andrade_val = false;
+  // The cancel button was pressed; loads stop at their next check.
+  bool avbryt_begart = false;
+  // A command runs or the controls are locked: the status routine does not
+  // refresh the buttons.
+  bool upptagen = false;
+  QString senaste_info;
+};
+
+class DesignKontroll {
+ public:
+  // `programfil` is the program's own path; its folder holds the help page
+  // Info.htm and is the default folder of new databases.
+  DesignKontroll(DesignVy& vy, MotorKalla kalla, const QString& programfil);
+  ~DesignKontroll();
+
+  void KopplaListor(ListPresentator* listor) { listor_ = listor; }
+
+  // Runs the start-up sequence with the command-line argument text (""
+  // when started without one). Returns false when the start-up failed: the
+  // failure has been shown, the help page opened, and the program is to
+  // end.
+  bool Starta(const QString& argument);
+
+  // The command routine: runs the command of `knapp` inside the common
+  // start and end (the cancel command without the end). Buttons pass their
+  // number; numbers without a command act as Knapp::Uppdatera.
+  void Kommando(Knapp knapp);
+  void Kommando(int nummer);
+
+  // The save question: 0 nothing to save, 6 saved, 7 not saved, 2 stop.
+  int QSpara();
+
+  // Status line: shows "Vänta..." + text + "..." when the text differs from
+  // the last one, else (not busy) refreshes the buttons.
+  void Info(const QString& text = QString());
+
+  // Enables (true) or disables (false) every control; disabling marks the
+  // window busy and enables the cancel button.
+  void DöljKontroller(bool visa);
+
+  // The deletion question; true to go ahead.
+  bool FrågaRadera(const QString& text);
+
+  // A message box of the designer, owned by the window; returns the answer.
+  int Meddela(const QString& text, MessageIcon ikon,
+              MessageButtons knappar = MessageButtons::kOk,
+              int standardknapp = 0, const QString& rubrik = kProgramTitel);
+
+  // Whether the window may close now (asks the save question); releases
+  // the engine object when it may.
+  bool FarStanga();
+
+  // Events of the view.
+  void TextAndrad(Ruta ruta);
+  void AlternativKlick(Val val);
+  void EnterI(Ruta ruta);
+  void OppnaHjalp();
+  void BildKlick(Bildruta bild);
+
+  // The values the refresh and the commands read from the window.
+  KnappIndata LasIndata() const;
+
+  PyssloArkiv* Motor() const { return motor_.get(); }
+  Fonsterlage& Lage() { return lage_; }
+  const Fonsterlage& Lage() const { return lage_; }
+  const QString& Hjalpsida() const { return hjalpsida_; }
+  WindowId Hwnd() const;
+
+ private:
+  using Hanterare = void (DesignKontroll::*)(const KnappIndata&);
+  // What a command needs of the common frame.
+  enum Behov : unsigned {
+    kInget = 0,
+    kLosenordskontroll = 1,  // the password boxes must agree
+    kUtanSlut = 2,           // returns without the common end
+  };
+  struct Kommandorad {
+    Knapp knapp;
+    Hanterare kor;  // null: nothing beyond the frame
+    unsigned behov;
+  };
+  static const Kommandorad& Rad(int nummer);
+
+  // The frame.
+  bool LosenordGodkant();
+  void GemensamtSlut();
+  void FelRuta(int nummer, const QString& beskrivning);
+  void Starthaveri(int nummer, const QString& beskrivning);
+  void UppdateraKnappar();
+  std::unique_ptr<PyssloArkiv> NyttMotorobjekt();
+  // P: the password box's text when password protection is ticked.
+  QString Losenord() const;
+  bool SparKnappenBehovs() const;
+
+  // Commands (databaskommandon.cc).
+  void SkapaDatabas(const KnappIndata& in);
+  void OppnaDatabas(const KnappIndata& in);
+  void SparaDatabas(const KnappIndata& in);
+  void KopieraMarkering(const KnappIndata& in);
+  void AvbrytLaddning(const KnappIndata& in);
+  // Commands (tabellkommandon.cc).
+  void BytTabellnamn(const KnappIndata& in);
+  void RaderaTabell(const KnappIndata& in);
+  void NyTabell(const KnappIndata& in);
+  void NyttFalt(const KnappIndata& in);
+  void RaderaFalt(const KnappIndata& in);
+  void BytFaltnamn(const KnappIndata& in);
+  void NyPost(const KnappIndata& in);
+  void SparaVarde(const KnappIndata& in);
+  void RaderaPost(const KnappIndata& in);
+
+  static const Kommandorad kKommandon[];
+
+  DesignVy& vy_;
+  ListPresentator* listor_ = nullptr;
+  MotorKalla kalla_;
+  std::unique_ptr<PyssloArkiv> motor_;
+  QString programfil_;
+  QString programmapp_;
+  QString hjalpsida_;
+  Fonsterlage lage_;
+  int kommandodjup_ = 0;  // commands running, one inside another
+};
+
+}  // namespace pyssloarkiv::design
+
+#endif  // PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
