@@ -7,6 +7,7 @@
 #include "fil_assosiering.h"
 #include "frm_pysslo_design.h"
 #include "grid.h"
+#include "kommandorad.h"
 
 namespace pyssloarkiv::design {
 
@@ -41,7 +42,7 @@ bool FrmPyssloDesign::Starta(const QString& argument) {
     QString typ = kProgramTitel;
     RegistreraFiltyp(andelse, program, typ);
   }
-  hjalpsida_ = programmapp_ + QStringLiteral("/Info.htm");
+  hjalpsida_ = HittaHjalpsida(programmapp_);
   try {
     if (kalla_.fel != 0) {
       Starthaveri(kalla_.fel, QString());
