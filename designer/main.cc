@@ -27,10 +27,12 @@ void Skriv(const QString& text) {
 
 int main(int argc, char* argv[]) {
   using namespace pyssloarkiv;
-  QStringList ratt_argument;
-  for (int i = 1; i < argc; ++i)
-    ratt_argument << QString::fromLocal8Bit(argv[i]);
-  switch (design::LasKommandorad(ratt_argument)) {
+  // The program's own options come before Qt sees the arguments.
+  QStringList givna_argument;
+  for (int i = 1; i < argc; ++i) {
+    givna_argument << QString::fromLocal8Bit(argv[i]);
+  }
+  switch (design::LasKommandorad(givna_argument)) {
     case design::Kommando::kHjalp:
       Skriv(design::HjalpText());
       return 0;
