@@ -83,6 +83,19 @@ done
 dpkg-deb -x "$deb" "$tmp/uppackat"
 run "$tmp/uppackat/usr/bin/pyk" --version && cat "$tmp/logg"
 run "$tmp/uppackat/usr/bin/PyssloArkivDesign" --version && cat "$tmp/logg"
+# The designer starts from the unpacked tree with its plugin, ends on
+# SIGTERM, and, with the package's share folder as the system's, finds the
+# packaged file-type association and writes nothing for the user.
+uppackat="$tmp/uppackat/usr"
+mkdir -p "$tmp/xdg" "$tmp/run"
+chmod 700 "$tmp/run"
+QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$tmp/xdg" XDG_RUNTIME_DIR="$tmp/run" \
+  XDG_DATA_DIRS="$uppackat/share" PATH="$uppackat/bin:$PATH" \
+  timeout --preserve-status -s TERM 5 "$uppackat/bin/PyssloArkivDesign" \
+  >"$tmp/design.logg" 2>&1
+status=$?
+[ "$status" -eq 0 ] || { cat "$tmp/design.logg"; fail "designern startade inte ($status)"; }
+[ -z "$(ls -A "$tmp/xdg")" ] || fail "designern registrerade filtypen trots paketet"
 if command -v lintian >/dev/null; then
   lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1
   cat "$tmp/lintian"
