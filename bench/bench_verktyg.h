@@ -70,7 +70,8 @@ double SqliteInfoga(sqlite3* s, int poster, int falt, VardeFn varde) {
   Kolla(sqlite3_prepare_v2(s, (infoga + ")").c_str(), -1, &ins, nullptr), s);
   for (int r = 0; r < poster; ++r) {
     for (int f = 0; f < falt; ++f) {
-      const std::string_view v = varde(r, f);
+      // A value returned by value lives as long as this reference.
+      const auto& v = varde(r, f);
       sqlite3_bind_text(ins, f + 1, v.data(), static_cast<int>(v.size()),
                         SQLITE_TRANSIENT);
     }

@@ -19,6 +19,7 @@
 
 #include "design_vy.h"
 #include "fil_assosiering.h"
+#include "kommandorad.h"
 #include "grid.h"
 #include "kommandon.h"
 #include "list_presentator.h"
@@ -348,7 +349,7 @@ bool DesignKontroll::Starta(const QString& argument) {
     QString typ = kProgramTitel;
     RegistreraFiltyp(andelse, program, typ);
   }
-  hjalpsida_ = programmapp_ + QStringLiteral("/Info.htm");
+  hjalpsida_ = HittaHjalpsida(programmapp_);
   try {
     if (kalla_.fel != 0) {
       Starthaveri(kalla_.fel, QString());

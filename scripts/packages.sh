@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when missing.
+# Installs the Debian packages that building needs, when missing:
+#   bash scripts/packages.sh designer   building and running the designer
+#   bash scripts/packages.sh            that, and what every test, benchmark,
+#                                       fuzz run and the package check need
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libsqlite3-dev sqlite3 qt6-base-dev libqt6svg6-dev libgl-dev
-  xvfb xauth xdotool gzip ccache postgresql qt6-translations-l10n)
+# Building and running the designer.
+designer_packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6-dev libgl-dev
+  qt6-translations-l10n)
+# Tests, benchmarks, fuzzing and the install and package check.
+test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev
+  libbenchmark-dev libsqlite3-dev sqlite3 xvfb xauth xdotool gzip ccache
+  dpkg-dev pkg-config lintian desktop-file-utils postgresql)
+packages=("${designer_packages[@]}")
+[ "${1:-}" = designer ] || packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

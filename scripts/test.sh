@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the fuzz smoke runs (clang, sanitizers), the
 # whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# whole suite in a normal build, whose summary ends the output.
+# whole suite in a normal build and the install and Debian package check
+# (scripts/check-install.sh); CTest's summary ends the output. Warnings are
+# errors in every build here.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh || exit 1
@@ -15,7 +17,8 @@ stage() {  # name build-dir cmake-args...
   local name=$1 dir=$2
   shift 2
   echo "=== $name ==="
-  cmake -S . -B "$dir" -G Ninja $launcher "$@" >"$dir.configure.log" 2>&1 \
+  cmake -S . -B "$dir" -G Ninja $launcher -DPYSSLO_WERROR=ON "$@" \
+    >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs" || return 1
 }
@@ -40,10 +43,13 @@ else
   failed+=("sanitizer build")
 fi
 
-if ! stage "tests" out/build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if ! stage "tests" out/build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPYSSLO_TESTS=ON -DPYSSLO_BENCH=ON -DPYSSLO_QT=ON; then
   echo "build failed"
   exit 1
 fi
+echo "=== install and package ==="
+bash scripts/check-install.sh out/build || failed+=("install and package")
 ((${#failed[@]})) && echo "FAILED STAGES: ${failed[*]}"
 (cd out/build && ctest -j "$jobs" --output-on-failure)
 rc=$?

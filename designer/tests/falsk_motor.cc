@@ -23,7 +23,7 @@ std::size_t Poster(const FalskMotor::Tabell& t) {
 void FalskMotor::LaggTillTabell(const std::string& namn, int falt, int poster) {
   Tabell t{namn, {}};
   for (int f = 0; f < falt; ++f) {
-    Falt ny{"F" + std::to_string(f + 1), {}};
+    Falt ny{std::string(1, 'F').append(std::to_string(f + 1)), {}};
     ny.varden.reserve(poster);
     for (int p = 0; p < poster; ++p) {
       ny.varden.push_back(std::to_string(p) + ":" + std::to_string(f));

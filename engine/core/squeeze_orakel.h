@@ -24,18 +24,34 @@ inline std::string Binar(std::uint64_t v) {
   return s;
 }
 
+// Appends `bitar` to `ut`, with leading zeros up to `bredd` bits.
+inline void LaggTillFylld(std::string& ut, const std::string& bitar,
+                          std::size_t bredd) {
+  if (bitar.size() < bredd) ut.append(bredd - bitar.size(), '0');
+  ut += bitar;
+}
+
+// The bits of a copy token: `langd` characters from `position`, the
+// position written in `p` bits.
+inline std::string KopieKod(int p, std::uint64_t position,
+                            std::uint64_t langd) {
+  const std::string langd_bitar = Binar(langd);
+  std::string ut = "1";
+  LaggTillFylld(ut, Binar(position), static_cast<std::size_t>(p));
+  LaggTillFylld(ut, langd_bitar, 2 * langd_bitar.size() - 1);
+  return ut;
+}
+
 // The bits of the token for `run`: a literal for one character, else a copy
 // of the run's length from `position` written in `p` bits.
 inline std::string fMakeCode(std::string_view run, int p,
                              std::uint64_t position) {
   if (run.size() == 1) {
-    const std::string b = Binar(static_cast<unsigned char>(run[0]));
-    return "0" + std::string(8 - b.size(), '0') + b;
+    std::string ut = "0";
+    LaggTillFylld(ut, Binar(static_cast<unsigned char>(run[0])), 8);
+    return ut;
   }
-  const std::string pos = Binar(position);
-  const std::string langd = Binar(run.size());
-  return "1" + std::string(static_cast<std::size_t>(p) - pos.size(), '0') +
-         pos + std::string(langd.size() - 1, '0') + langd;
+  return KopieKod(p, position, run.size());
 }
 
 // Packs a non-empty text the plain way.

@@ -373,9 +373,7 @@ TEST(Uppackning, GransForUtdata) {
   int p = 2;
   std::uint64_t h = 2, c = 4;
   for (int i = 0; i < 30; ++i) {
-    const std::string pos = orakel::Binar(1), langd = orakel::Binar(h);
-    bitar += "1" + std::string(p - pos.size(), '0') + pos +
-             std::string(langd.size() - 1, '0') + langd;
+    bitar += orakel::KopieKod(p, 1, h);
     h *= 2;
     if (h + 1 >= c) {
       ++p;

@@ -1,12 +1,14 @@
 #include "motor_laddare.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QStringList>
 
+// The plugin's install folder: absolute, or relative to the program's folder.
 #ifndef PYSSLOARKIV_INSTALLATIONSMAPP
-#define PYSSLOARKIV_INSTALLATIONSMAPP "/usr/local/lib/pyssloarkiv"
+#define PYSSLOARKIV_INSTALLATIONSMAPP "../lib/pyssloarkiv"
 #endif
 
 namespace pyssloarkiv {
@@ -28,8 +30,10 @@ QStringList Kandidater() {
   const QString miljo = qEnvironmentVariable("PYSSLOARKIV_MOTOR");
   if (!miljo.isEmpty()) return {miljo};
   return {ProgramMapp() + QLatin1Char('/') + MotorFilnamn(),
-          QStringLiteral(PYSSLOARKIV_INSTALLATIONSMAPP) + QLatin1Char('/') +
-              MotorFilnamn()};
+          QDir::cleanPath(
+              QDir(ProgramMapp())
+                  .filePath(QStringLiteral(PYSSLOARKIV_INSTALLATIONSMAPP) +
+                            QLatin1Char('/') + MotorFilnamn()))};
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::vector<Tabell> Tabeller(int megabytes) {
       static_cast<std::size_t>(megabytes) * 1000000 / (10 * 11);
   for (int f = 0; f < 10; ++f) {
     Falt falt;
-    falt.Namn = "F" + std::to_string(f);
+    falt.Namn = std::string(1, 'F').append(std::to_string(f));
     falt.Varden.Reservera(poster, poster * 12);
     char varde[32];
     for (std::size_t i = 0; i < poster; ++i) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "pyssloarkiv/export.h"
+
 namespace pyssloarkiv {
 
 // The longest text, in bytes once coded, that a database file can hold.
@@ -23,15 +25,15 @@ inline constexpr std::size_t kLangstaText = 65535;
 // Codes `utf8` into Windows-1252 bytes in `*out` (replacing its content).
 // Returns false, leaving `*out` unspecified, when `utf8` is not valid UTF-8
 // or holds a character that Windows-1252 cannot represent.
-bool TillCp1252(std::string_view utf8, std::string* out);
+PYSSLOARKIV_EXPORT bool TillCp1252(std::string_view utf8, std::string* out);
 
 // Decodes Windows-1252 bytes into UTF-8. Never fails.
-std::string FranCp1252(std::string_view cp1252);
+PYSSLOARKIV_EXPORT std::string FranCp1252(std::string_view cp1252);
 
 // The Windows-1252 text `cp1252` lower-cased the way the engine compares
 // names (Unicode's lower-case mapping; every character of the code page
 // lower-cases to one of the code page).
-std::string TillGemener(std::string_view cp1252);
+PYSSLOARKIV_EXPORT std::string TillGemener(std::string_view cp1252);
 
 }  // namespace pyssloarkiv
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pyssloarkiv/export.h"
 #include "pyssloarkiv/types.h"
 
 namespace pyssloarkiv {
@@ -56,7 +57,7 @@ struct MessageRequest {
 };
 
 // Returns the answer of the default button of `request`.
-MessageAnswer DefaultAnswer(const MessageRequest& request);
+PYSSLOARKIV_EXPORT MessageAnswer DefaultAnswer(const MessageRequest& request);
 
 // One item of a file dialog's filter list, e.g. {"PyssloArkiv (*.pyk)",
 // "*.pyk"}. A pattern may hold several globs separated by ";".
@@ -109,7 +110,7 @@ enum class CopyOutcome {
   kFailed,     // the copy could not be made
 };
 
-class PlatformServices {
+class PYSSLOARKIV_EXPORT PlatformServices {
  public:
   virtual ~PlatformServices() = default;
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "pyssloarkiv/export.h"
 #include "pyssloarkiv/platform_services.h"
 #include "pyssloarkiv/types.h"
 
@@ -38,13 +39,13 @@ inline constexpr char kAppTitel[] = "Pysslo Arkiv - Motor (DLL)";
 // database files; a database written under other keys opens only with the
 // same keys. FranMiljo() takes them from the environment variables
 // PYSSLOARKIV_NYCKEL_A and PYSSLOARKIV_NYCKEL_B when set, else the defaults.
-struct Installningar {
+struct PYSSLOARKIV_EXPORT Installningar {
   std::string NyckelA = "Hq7%Lw3+";
   std::string NyckelB = "Hq7%Lw3+Tn#5";
   static Installningar FranMiljo();
 };
 
-class PyssloArkiv {
+class PYSSLOARKIV_EXPORT PyssloArkiv {
  public:
   // Destruction releases the thread's write lock when this thread holds it
   // (the lock file beside the database is deleted). Unsaved changes are
@@ -236,7 +237,7 @@ class PyssloArkiv {
 // Creates an engine object that reaches the user through `services`, which
 // must outlive it. Programs that link the engine library call this; programs
 // that load it at run time get the same through the engine's plugin.
-std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
+PYSSLOARKIV_EXPORT std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
     PlatformServices* services,
     const Installningar& installningar = Installningar::FranMiljo());
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "pyssloarkiv/export.h"
 #include "pyssloarkiv/platform_services.h"
 
 namespace pyssloarkiv {
 
-class ScriptedPlatform : public PlatformServices {
+class PYSSLOARKIV_EXPORT ScriptedPlatform : public PlatformServices {
  public:
   ScriptedPlatform();
 
@@ -61,8 +62,10 @@ class ScriptedPlatform : public PlatformServices {
 };
 
 // Returns the local time `y-m-d h:min:s` as a time point.
-std::chrono::system_clock::time_point LocalTime(int y, int m, int d, int h,
-                                                int min, int s = 0);
+PYSSLOARKIV_EXPORT std::chrono::system_clock::time_point LocalTime(int y, int m,
+                                                                   int d, int h,
+                                                                   int min,
+                                                                   int s = 0);
 
 }  // namespace pyssloarkiv
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "pyssloarkiv/export.h"
 #include "pyssloarkiv/platform_services.h"
 
 namespace pyssloarkiv {
 
-class TerminalPlatform : public PlatformServices {
+class PYSSLOARKIV_EXPORT TerminalPlatform : public PlatformServices {
  public:
   // Every question gets this answer when set (a --yes / --no switch).
   std::optional<MessageAnswer> forced_answer;

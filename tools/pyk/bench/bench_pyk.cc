@@ -104,7 +104,8 @@ std::string MakeCsv(int rows) {
     csv += kCities[seed % 6];
     csv += r % 100 == 0 ? ",\"Ek, \"\"Åsa\"\"\"" : ",Ek";
     for (int c = 4; c < kColumns; ++c) {
-      csv += "," + std::to_string((seed >> c) % 1000000);
+      csv += ',';
+      csv += std::to_string((seed >> c) % 1000000);
     }
     csv += "\r\n";
   }
