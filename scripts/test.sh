@@ -10,6 +10,9 @@ bash scripts/packages.sh || exit 1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 launcher=""
+# Paths in compiler commands are taken relative to the checkout, so a fresh
+# clone elsewhere reuses the compiler cache of an earlier one.
+export CCACHE_BASEDIR="$PWD"
 command -v ccache >/dev/null && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 failed=()
 
