@@ -50,6 +50,14 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
 
 }  // namespace
 
+int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
+                        const std::string& Lösenord, std::string* innehall) {
+  if (Action == 0 || innehall->empty()) return 0;
+  Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
+  return Transformera(Squeeze(), Installning(), Action, AntalGgr, Lösenord,
+                      innehall);
+}
+
 std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
                                  const std::string& Lösenord,
                                  std::int32_t KryperaDekrypteraAntalggr,
