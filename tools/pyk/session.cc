@@ -91,8 +91,12 @@ bool Session::OpenToChange(const std::string& path) {
   if (!Open(path)) return false;
   if (db_->Skrivskyddad()) {
     Refuse("'" + path +
-           "' is open read-only (another user holds its write lock, or the "
-           "lock could not be taken); nothing was changed");
+           (pyssloarkiv::LasHallarenBorta(platform_, path)
+                ? "' is open read-only: the program that took its write lock "
+                  "on this computer no longer runs (--yes takes the lock "
+                  "over); nothing was changed"
+                : "' is open read-only (another user holds its write lock, "
+                  "or the lock could not be taken); nothing was changed"));
     return false;
   }
   return true;
