@@ -390,7 +390,21 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
     const int fel = SkrivLasfil(Lasfil, MinLasning, overtagen, &fd);
     if (fel == EEXIST && !overtagen) continue;  // someone was first
     if (fel != 0) {
-      if (VisaFelMsg) {
+      if (!VisaFelMsg) return;
+      if (fel == EROFS) {
+        // Nobody can write here: the database is simply read-only.
+        VisaMeddelande(p,
+                       "Kan inte spara fillåsning för databasen '" + databas +
+                           "', filsystemet är skrivskyddat. Databasen öppnas "
+                           "skrivskyddad.",
+                       MessageIcon::kInformation);
+      } else if (fel == ENOSPC || fel == EDQUOT) {
+        VisaMeddelande(p,
+                       "Kan inte spara fillåsning för databasen '" + databas +
+                           "', det finns inte plats på disken. Databasen "
+                           "öppnas skrivskyddad.",
+                       MessageIcon::kInformation);
+      } else {
         VisaMeddelande(p,
                        IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
                                            "någon har skrivskyddat filen '" +

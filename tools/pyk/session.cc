@@ -23,6 +23,7 @@ MessageAnswer PykPlatform::ShowMessage(const MessageRequest& request) {
   const bool question = request.buttons != MessageButtons::kOk;
   if (question && decline_questions) return pyssloarkiv::kAnswerNo;
   ++messages_;
+  last_was_question_ = question;
   if (!question && hold_information_ &&
       request.icon == MessageIcon::kInformation) {
     held_.push_back(request.text);
@@ -88,8 +89,14 @@ void Session::LearnPassword(const std::string& path) {
 bool Session::OpenToChange(const std::string& path) {
   // Saving keeps the password the database had.
   LearnPassword(path);
+  const int before = platform_.messages();
   if (!Open(path)) return false;
   if (db_->Skrivskyddad()) {
+    // The engine has said why (a lock that could not be written).
+    if (platform_.messages() > before && !platform_.last_was_question()) {
+      platform_.ShowHeldMessages();
+      return false;
+    }
     Refuse("'" + path +
            (pyssloarkiv::LasHallarenBorta(platform_, path)
                 ? "' is open read-only: the program that took its write lock "

@@ -36,12 +36,15 @@ class PykPlatform : public pyssloarkiv::TerminalPlatform {
 
   // How many messages were shown or held back so far.
   int messages() const { return messages_; }
+  // Whether the last message shown was a question.
+  bool last_was_question() const { return last_was_question_; }
   // Shows the information messages held back by --quiet.
   void ShowHeldMessages();
 
  private:
   bool hold_information_;
   int messages_ = 0;
+  bool last_was_question_ = false;
   std::vector<std::string> held_;
 };
 
