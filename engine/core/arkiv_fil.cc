@@ -144,12 +144,7 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
     if (!SkrivDatabas(db_, sink, &post)) {
       fel = EINVAL;
     } else {
-      const std::string oformad =
-          (Action == pykFilKryptera || Action == 5) && AntalGgr > 0
-              ? klar
-              : std::string();
-      const int tfel = Omforma(Action, AntalGgr, "", &klar);
-      if (tfel != 0 || (!oformad.empty() && oformad == klar)) {
+      if (Omforma(Action, AntalGgr, "", &klar) != 0) {
         if (VisaFelMsg) {
           Meddela("Kan inte spara databasen '" + fil +
                       "', den kunde inte krypteras.",
