@@ -164,8 +164,10 @@ int Kor(int poster) {
   Rad("Oppna", oppna, "SQLite SELECT *", sql_las);
   Rad("Oppna pykFilDekryptera x1", oppna_krypt, "SQLite SELECT *", sql_las);
   // Targets: each ratio at most 1.2.
-  Rad("Spara pykFilKryptera x1", spara_krypt, "encipher + Spara", kryptera + spara);
-  Rad("Oppna pykFilDekryptera x1", oppna_krypt, "decipher + Oppna", dekryptera + oppna);
+  Rad("Spara pykFilKryptera x1", spara_krypt, "encipher + Spara",
+      kryptera + spara);
+  Rad("Oppna pykFilDekryptera x1", oppna_krypt, "decipher + Oppna",
+      dekryptera + oppna);
 
   ::unlink(fil.c_str());
   ::unlink(sqlfil.c_str());

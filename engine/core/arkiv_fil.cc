@@ -171,9 +171,9 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
                 "', det finns inte plats på disken.",
             MessageIcon::kCritical);
   } else if (fel == EROFS) {
-    Meddela("Kan inte spara databasen '" + fil +
-                "', filsystemet är skrivskyddat.",
-            MessageIcon::kCritical);
+    Meddela(
+        "Kan inte spara databasen '" + fil + "', filsystemet är skrivskyddat.",
+        MessageIcon::kCritical);
   } else if (fel == EACCES || fel == EPERM) {
     Meddela("Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
             MessageIcon::kCritical);
@@ -306,8 +306,8 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
               &id) != Inlast::kOk) {
       return false;
     }
-    if (!UtanLasning && las.Ta(*tjanster_, Databasfil, VisaFelMsg) ==
-                            LasLage::kTagen) {
+    if (!UtanLasning &&
+        las.Ta(*tjanster_, Databasfil, VisaFelMsg) == LasLage::kTagen) {
       // Another writer may have saved between the read and the lock: the
       // file is read again under the lock, so nothing it saved is lost.
       FilIdentitet nu;
@@ -347,8 +347,9 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
                        pykFilAction Action, std::int32_t AntalGgr,
                        bool VisaFelMsg) {
   Skrivlas& las = Skrivlas::Tradens();
-  if (!db_.Skrivskyddad && !FileLock::Lasfil.empty() &&
-      !db_.Filnamn.empty()) {
+  // A database saved for the first time through the dialog has no lock to
+  // check.
+  if (!db_.Skrivskyddad && las.Aktiv() && !db_.Filnamn.empty()) {
     db_.Skrivskyddad =
         las.Kontrollera(*tjanster_, db_.Filnamn, VisaFelMsg) != LasLage::kTagen;
   }

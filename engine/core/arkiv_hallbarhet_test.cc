@@ -205,6 +205,11 @@ TEST_F(HallbarhetTest, AvslutadSkrivaresLasOchTempfilerKannsIgen) {
   // The take-over question is asked as ever; Yes takes the lock.
   p_.answers.push_back(kAnswerYes);
   ASSERT_TRUE(OppnaAndraSpara(x_)) << p_.LastText();
+  ASSERT_FALSE(p_.messages.empty());
+  EXPECT_EQ(p_.messages[0].buttons, MessageButtons::kYesNo);
+  EXPECT_EQ(p_.messages[0].detail,
+            "Programmet som tog skrivrättigheterna körs inte längre på den "
+            "här datorn; det är ofarligt att ta över dem.");
   std::vector<std::string> kvar;
   for (const auto& e : fs::directory_iterator(mapp_)) {
     kvar.push_back(e.path().string());

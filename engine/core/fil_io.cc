@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -271,8 +271,8 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
                         std::string* temp) {
   std::string mapp, bas;
   DelaSokvag(mal, &mapp, &bas);
-  const std::string borjan = mapp + "." + bas + "." + DatorKod() + "-" +
-                             std::to_string(::getpid());
+  const std::string borjan =
+      mapp + "." + bas + "." + DatorKod() + "-" + std::to_string(::getpid());
   std::random_device slump;
   for (int forsok = 0; forsok < 100; ++forsok) {
     char svans[32];
@@ -347,8 +347,8 @@ int ErsattFilSakert(const std::string& sokvag,
   if (const int fel = Malsokvag(sokvag, &mal)) return fel;
   int gammal_fd = -1;
   if (mall_fd < 0) {
-    gammal_fd = ::open(mal.c_str(),
-                       O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    gammal_fd =
+        ::open(mal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (gammal_fd < 0 && errno != ENOENT && errno != EACCES) return errno;
     mall_fd = gammal_fd;
   }

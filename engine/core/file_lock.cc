@@ -212,7 +212,8 @@ bool MarkeradSomHallen(const std::string& lasfil) {
   struct flock fl = {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  const bool hallen = ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+  const bool hallen =
+      ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
   ::close(fd);
   return hallen;
 }
@@ -376,12 +377,18 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
       const std::int64_t timmar =
           TimgranserMellan(MinLasning.Tid, OleDatum(p.Now()));
       if (!VisaFelMsg) return;
-      if (StallFraga(
-              p, OvertagandeFraga(p, databas, MinLasning, timmar),
-              timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical,
-              MessageButtons::kYesNo, timmar > 8 ? 0 : 1) != kAnswerYes) {
-        return;
+      MessageRequest fraga;
+      fraga.caption = kAppTitel;
+      fraga.text = OvertagandeFraga(p, databas, MinLasning, timmar);
+      fraga.icon = timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical;
+      fraga.buttons = MessageButtons::kYesNo;
+      fraga.default_button = timmar > 8 ? 0 : 1;
+      if (Skrivlas::HallarenBorta(p, databas)) {
+        fraga.detail =
+            "Programmet som tog skrivrättigheterna körs inte längre på den "
+            "här datorn; det är ofarligt att ta över dem.";
       }
+      if (p.ShowMessage(fraga) != kAnswerYes) return;
       overtagen = true;
       break;
     }
@@ -573,6 +580,8 @@ bool Skrivlas::Haller(const std::string& databas) const {
   return !FileLock::Lasfil.empty() && !FileLock::Skrivskydd &&
          LasfilFor(databas) == FileLock::Lasfil;
 }
+
+bool Skrivlas::Aktiv() const { return !FileLock::Lasfil.empty(); }
 
 void Skrivlas::Slapp(const std::string& databas) {
   if (FileLock::Lasfil.empty() || LasfilFor(databas) != FileLock::Lasfil) {

@@ -165,6 +165,9 @@ class Skrivlas {
 
   // True when the thread holds the right to write `databas`.
   bool Haller(const std::string& databas) const;
+  // True when the thread has a current database whose lock it took or
+  // tried to take, and has not released it.
+  bool Aktiv() const;
 
   // Releases the right when the thread's current database is `databas`
   // (its lock file goes when it is still the thread's own).

@@ -153,8 +153,8 @@ bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
   }
   const std::string mapp = KlippSnedstreck(TillMapp);
   const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
-  if (!sakerhetskopia && AterlasningNekad(tjanster, hwnd, kopia,
-                                          VisaMeddelanden)) {
+  if (!sakerhetskopia &&
+      AterlasningNekad(tjanster, hwnd, kopia, VisaMeddelanden)) {
     return false;
   }
   if (!SkalKopiera(tjanster, Fil, TillMapp, BekräftaEj, hwnd,

@@ -124,8 +124,7 @@ int main(int argc, char** argv) {
   });
 
   std::mt19937 slump(4711);
-  int fel = 0, gamla = 0, nya = 0, kvarlamnade = 0, las_kvar = 0,
-      las_kand = 0;
+  int fel = 0, gamla = 0, nya = 0, kvarlamnade = 0, las_kvar = 0, las_kand = 0;
   for (int i = 0; i < dodningar; ++i) {
     int ror[2];
     if (pipe(ror)) return 2;

@@ -152,9 +152,9 @@ int Uppdatera(int varv, const std::string& databas, double megabytes,
                         std::chrono::steady_clock::now() - fore)
                         .count()));
   }
-  auto* delat = static_cast<Delat*>(mmap(nullptr, sizeof(Delat),
-                                         PROT_READ | PROT_WRITE,
-                                         MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  auto* delat =
+      static_cast<Delat*>(mmap(nullptr, sizeof(Delat), PROT_READ | PROT_WRITE,
+                               MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (delat == MAP_FAILED) return 2;
   new (delat) Delat{};
   std::mt19937 slump(1234);
@@ -193,7 +193,8 @@ int Uppdatera(int varv, const std::string& databas, double megabytes,
       ++fel;
       continue;
     }
-    for (int j = 0; j < 2; ++j) ok[j] = m.HamtaVarde("T", "F", j, false) == varde[j];
+    for (int j = 0; j < 2; ++j)
+      ok[j] = m.HamtaVarde("T", "F", j, false) == varde[j];
     // Each writer reporting success must have its value in the file.
     const int i_filen = ok[0] + ok[1];
     if (i_filen < antal) {
