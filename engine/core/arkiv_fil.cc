@@ -24,13 +24,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "arkiv_motor.h"
+#include "chiffer_strom.h"
 #include "databas_fil.h"
 #include "fil_io.h"
 #include "file_lock.h"
 #include "motor_meddelande.h"
 #include "squeeze.h"
+#include "squeeze_chiffer.h"
 #include "teckentabell.h"
 
 namespace pyssloarkiv {
@@ -73,12 +76,18 @@ int LasAllt(int fd, off_t storlek, std::string* data) {
   return 0;
 }
 
+// How a file is deciphered on its way in: block by block as it is read
+// (`strom`), or whole in memory (`i_minnet`, for transforms that pack).
+struct Avkodning {
+  std::function<void(char*, std::size_t)> strom;
+  std::function<int(std::string*)> i_minnet;
+};
+
 // Reads one Databas record from the start of the regular file `sokvag` (no
-// link), deciphered in memory by `avkoda` when given. `*id` gets the
-// identity of the file read; `*fel` the errno for kFel.
-Inlasning LasPost(const std::string& sokvag,
-                  const std::function<int(std::string*)>& avkoda, Databas* db,
-                  FilIdentitet* id, int* fel) {
+// link), deciphered as `avkoda` says. `*id` gets the identity of the file
+// read; `*fel` the errno for kFel.
+Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
+                  Databas* db, FilIdentitet* id, int* fel) {
   const int fd =
       ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
@@ -95,19 +104,20 @@ Inlasning LasPost(const std::string& sokvag,
     return Inlasning::kFel;
   }
   LasUtfall utfall;
-  if (avkoda || st.st_size <= kLitenFil) {
-    // A small or enciphered file is read whole.
+  if (avkoda.i_minnet || (!avkoda.strom && st.st_size <= kLitenFil)) {
+    // A small file, or one transformed whole, is read whole.
     std::string data;
     *fel = LasAllt(fd, st.st_size, &data);
     ::close(fd);
     if (*fel != 0) return Inlasning::kFel;
-    if (avkoda) {
-      if (avkoda(&data) != 0) return Inlasning::kOgiltigt;
+    if (avkoda.i_minnet && avkoda.i_minnet(&data) != 0) {
+      return Inlasning::kOgiltigt;
     }
     MinnesKalla kalla(data);
     utfall = LasDatabasPost(kalla, db);
   } else {
     FilKalla kalla(fd);
+    kalla.SattOmformning(avkoda.strom);
     utfall = LasDatabasPost(kalla, db);
     *fel = kalla.OsFel();
     ::close(fd);
@@ -132,13 +142,33 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
   std::string post;  // a text the format cannot hold
   int fel = 0;
   FilIdentitet ny;
+  Chiffer chiffer;
   if (Action == 0) {
     fel = ErsattFilSakert(
         fil,
         [this, &post](ByteSink& ut) { return SkrivDatabas(db_, ut, &post); },
         -1, &ny);
+  } else if (Action == pykFilKryptera) {
+    // Enciphered block by block on its way to the file.
+    if (ForberedChiffer(&chiffer) != 0) {
+      if (VisaFelMsg) {
+        Meddela(
+            "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
+            MessageIcon::kCritical);
+      }
+      return false;
+    }
+    fel = ErsattFilSakert(
+        fil,
+        [this, &post, &chiffer, AntalGgr](ByteSink& ut) {
+          KrypteradSink sink(chiffer, AntalGgr, ut,
+                             [this] { Tjanster().ProcessEvents(); });
+          return SkrivDatabas(db_, sink, &post) && sink.Tom();
+        },
+        -1, &ny);
   } else {
-    // The record is made and enciphered in memory and written once.
+    // A transform that packs: the record is made and transformed in
+    // memory and written once.
     std::string klar;
     StrangSink sink(&klar);
     if (!SkrivDatabas(db_, sink, &post)) {
@@ -235,9 +265,22 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
                                      bool VisaFelMsg, Databas* ny,
                                      FilIdentitet* id) {
   int fel = 0;
-  std::function<int(std::string*)> avkoda;
-  if (Action != 0) {
-    avkoda = [this, Action, AntalGgr](std::string* data) {
+  Avkodning avkoda;
+  Chiffer chiffer;
+  std::unique_ptr<ChifferStrom> strom;
+  if (Action == pykFilDekryptera) {
+    // Deciphered block by block as the file is read.
+    if (const int kfel = ForberedChiffer(&chiffer)) {
+      if (VisaFelMsg) Meddela(OsFelText(kfel), MessageIcon::kCritical);
+      return Inlast::kFel;
+    }
+    strom = std::make_unique<ChifferStrom>(chiffer, AntalGgr, false);
+    avkoda.strom = [this, &strom](char* p, std::size_t n) {
+      strom->Tillampa(p, n);
+      Tjanster().ProcessEvents();
+    };
+  } else if (Action != 0) {
+    avkoda.i_minnet = [this, Action, AntalGgr](std::string* data) {
       return Omforma(Action, AntalGgr, "", data);
     };
   }

@@ -25,6 +25,7 @@
 
 namespace pyssloarkiv {
 
+class Chiffer;
 class cSQueZe;
 class Sokord;
 
@@ -131,6 +132,10 @@ class ArkivMotor final : public PyssloArkiv {
   // of the failed step (the content is then unspecified).
   int Omforma(std::int32_t Action, std::int32_t AntalGgr,
               const std::string& Lösenord, std::string* innehall);
+
+  // Prepares the whole-file cipher of this engine's keys into `*chiffer`;
+  // 0 or the error.
+  int ForberedChiffer(Chiffer* chiffer) const;
 
   PlatformServices& Tjanster() { return *tjanster_; }
   const Installningar& Installning() const { return installningar_; }

@@ -50,6 +50,12 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
 
 }  // namespace
 
+int ArkivMotor::ForberedChiffer(Chiffer* chiffer) const {
+  return Chiffer::Forbered(installningar_.NyckelA, installningar_.NyckelB,
+                           installningar_.NyckelB + installningar_.NyckelA,
+                           chiffer);
+}
+
 int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
                         const std::string& Lösenord, std::string* innehall) {
   if (Action == 0 || innehall->empty()) return 0;

@@ -183,6 +183,7 @@ bool FilKalla::Fyll(std::size_t n) {
       fel_ = r < 0 ? errno : EIO;  // the file shrank under us
       return false;
     }
+    if (omforma_) omforma_(buf_.get() + slut_, static_cast<std::size_t>(r));
     slut_ += static_cast<std::size_t>(r);
   }
   return true;

@@ -106,6 +106,12 @@ class FilSink : public ByteSink {
 class FilKalla : public ByteSource {
  public:
   explicit FilKalla(int fd);
+  // Every byte read from the file passes through `omforma` once, in file
+  // order, before it is handed out (a deciphering stream, say). Set it
+  // before the first read.
+  void SattOmformning(std::function<void(char*, std::size_t)> omforma) {
+    omforma_ = std::move(omforma);
+  }
   bool Las(char* p, std::size_t n) override;
   const char* Ta(std::size_t n) override;
   std::string_view Titta(std::size_t n) override;
@@ -128,6 +134,7 @@ class FilKalla : public ByteSource {
   std::size_t kapacitet_ = 0;  // size of buf_
   std::size_t pos_ = 0;        // next byte to hand out
   std::size_t slut_ = 0;       // end of the bytes read into buf_
+  std::function<void(char*, std::size_t)> omforma_;
 };
 
 // Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
