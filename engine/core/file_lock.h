@@ -17,7 +17,11 @@
 // private file first, which is then linked in under the lock file's name, so
 // two users who open the database at the same moment cannot both win and no
 // reader ever sees a half-written lock file. A take-over replaces the file
-// by a rename.
+// by a rename. While a program holds a lock it keeps the lock file open with
+// an open-file-description lock on it, which the system drops when the
+// program ends, however it ends: a lock file without it, written on this
+// computer, belongs to a program that no longer runs. The file's bytes are
+// the record alone, as ever.
 //
 // The state is one copy per thread, shared by all engine objects of that
 // thread. Every message goes through the PlatformServices passed in, with the
