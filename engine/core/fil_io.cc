@@ -377,9 +377,13 @@ int ErsattFilSakert(const std::string& sokvag,
       fel = sink.OsFel() ? sink.OsFel() : EIO;
     }
   }
-  if (fel == 0) {
-    fel = mall_fd >= 0 ? KopieraAgareOchLage(mall_fd, fd)
-                       : (::fchmod(fd, lage) != 0 ? errno : 0);
+  if (fel == 0 && mall_fd >= 0) {
+    fel = KopieraAgareOchLage(mall_fd, fd);
+  } else if (fel == 0) {
+    if (finns && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    if (::fchmod(fd, lage) != 0) fel = errno;
   }
   if (gammal_fd >= 0) ::close(gammal_fd);
   if (fel == 0 && ::fsync(fd) != 0) fel = errno;
