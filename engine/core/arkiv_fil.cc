@@ -477,7 +477,7 @@ bool ArkivMotor::SparaSomDialog(WindowId) {
               MessageIcon::kCritical);
       continue;
     }
-    if (FilFinns(LasfilNamn(valt))) {
+    if (Skrivlas::Tradens().Prova(valt) != LasLage::kRaderad) {
       Meddela("Kan inte ersätta databasen '" + valt + "', den är skrivskyddad.",
               MessageIcon::kCritical);
       continue;

@@ -109,7 +109,11 @@ int RunCheck(const Invocation& inv) {
   text +=
       std::string("password:   ") + (s.has_password() ? "yes" : "no") + "\n";
   text += std::string("write lock: ") +
-          (db.Skrivskyddad() ? "held by another user" : "free") + "\n";
+          (!db.Skrivskyddad() ? "free"
+           : pyssloarkiv::LasHallarenBorta(s.platform(), path)
+               ? "left by a program that no longer runs"
+               : "held by another user") +
+          "\n";
   Output out;
   out.Write(text);
   return FinishOutput(out);
