@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
   });
 
   std::mt19937 slump(4711);
-  int fel = 0, gamla = 0, nya = 0, kvarlamnade = 0, las_kvar = 0, las_kand = 0;
+  int fel = 0, gamla = 0, nya = 0, kvarlamnade = 0, las_kvar = 0, las_kand = 0,
+      fore_lasning = 0;
   for (int i = 0; i < dodningar; ++i) {
     int ror[2];
     if (pipe(ror)) return 2;
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
 
     // The next writer: told whether the lock's holder is gone, it takes
     // the lock over, which clears what the killed writer left.
+    fore_lasning += static_cast<int>(prov::Ovriga(mall, "K.pyk").size());
     ScriptedPlatform p;
     p.answers.assign(2, kAnswerYes);
     const bool kvar = fs::exists(mall + "/K.pyl");
@@ -185,12 +187,13 @@ int main(int argc, char** argv) {
   fs::remove_all(mall);
   std::printf(
       "crash test (%s): %d kills, %d failures; the file held the last saved "
-      "content %d times and the one being saved %d times; %d temporary "
-      "files left once the next writer held the lock; %d locks left by "
+      "content %d times and the one being saved %d times; killed writers "
+      "left %d temporary files, %d of them were left once the next writer "
+      "held the lock; %d locks left by "
       "killed writers, %d of them recognised as held by a program that no "
       "longer runs; %d looks at the folder found deciphered bytes %d times\n",
-      satt_namn.c_str(), dodningar, fel, gamla, nya, kvarlamnade, las_kvar,
-      las_kand, blickar.load(), klartext.load());
+      satt_namn.c_str(), dodningar, fel, gamla, nya, fore_lasning, kvarlamnade,
+      las_kvar, las_kand, blickar.load(), klartext.load());
   return fel == 0 && kvarlamnade == 0 && klartext == 0 && las_kand == las_kvar
              ? 0
              : 1;
