@@ -1,7 +1,8 @@
 // Save and open benchmark: Spara and Oppna of a table of 1,000,000 records x
 // 10 fields, plain and enciphered once, against SQLite writing and reading
-// the same table; and the safe save (temporary file, fsync, rename) against
-// a plain unsynced write of the same bytes.
+// the same table; the safe save (temporary file, fsync, rename) against a
+// plain unsynced write of the same bytes; and the enciphered save and open
+// against their parts (encipher + plain save, decipher + plain open).
 //
 //   bench_fil [records]        (default 1000000)
 
@@ -97,23 +98,48 @@ int Kor(int poster) {
   struct stat st;
   ::stat(fil.c_str(), &st);
 
-  start = std::chrono::steady_clock::now();
-  if (!motor->Spara("", 0, pykFilKryptera, 1, true)) return 1;
-  const double spara_krypt = Sekunder(start);
+  // Enciphered save and open against their parts: the encipherment (or
+  // decipherment) of the same bytes in memory plus the plain safe save (or
+  // plain open). The best of three of each.
+  double spara_krypt = 1e9, kryptera = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    std::string bytes, fel;
+    StrangSink sink(&bytes);
+    if (!SkrivDatabas(motor->Data(), sink, &fel)) return 1;
+    start = std::chrono::steady_clock::now();
+    if (motor->Omforma(pykFilKryptera, 1, "", &bytes) != 0) return 1;
+    kryptera = std::min(kryptera, Sekunder(start));
+    bytes = std::string();
+    start = std::chrono::steady_clock::now();
+    if (!motor->Spara("", 0, pykFilKryptera, 1, true)) return 1;
+    spara_krypt = std::min(spara_krypt, Sekunder(start));
+  }
   motor.reset();  // releases the lock
 
-  motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
-  start = std::chrono::steady_clock::now();
-  if (!motor->Oppna(namn, 0, "", pykFilDekryptera, 1, true)) return 1;
-  const double oppna_krypt = Sekunder(start);
+  double oppna_krypt = 1e9, dekryptera = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
+    std::string bytes;
+    if (LasHelaFilen(fil, &bytes) != 0) return 1;
+    start = std::chrono::steady_clock::now();
+    if (motor->Omforma(pykFilDekryptera, 1, "", &bytes) != 0) return 1;
+    dekryptera = std::min(dekryptera, Sekunder(start));
+    bytes = std::string();
+    start = std::chrono::steady_clock::now();
+    if (!motor->Oppna(namn, 0, "", pykFilDekryptera, 1, true)) return 1;
+    oppna_krypt = std::min(oppna_krypt, Sekunder(start));
+  }
   if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
   motor.reset();
 
-  motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
-  start = std::chrono::steady_clock::now();
-  if (!motor->Oppna(namn, 0, "", pykFilInget, 1, true)) return 1;
-  const double oppna = Sekunder(start);
-  if (motor->AntalPoster("T", true) != poster) return 1;
+  double oppna = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
+    start = std::chrono::steady_clock::now();
+    if (!motor->Oppna(namn, 0, "", pykFilInget, 1, true)) return 1;
+    oppna = std::min(oppna, Sekunder(start));
+    if (motor->AntalPoster("T", true) != poster) return 1;
+  }
   motor.reset();
 
   // SQLite writing and reading the same table.
@@ -137,6 +163,11 @@ int Kor(int poster) {
       sql_skriv);
   Rad("Oppna", oppna, "SQLite SELECT *", sql_las);
   Rad("Oppna pykFilDekryptera x1", oppna_krypt, "SQLite SELECT *", sql_las);
+  // Targets: each ratio at most 1.2.
+  Rad("Spara pykFilKryptera x1", spara_krypt, "encipher + Spara",
+      kryptera + spara);
+  Rad("Oppna pykFilDekryptera x1", oppna_krypt, "decipher + Oppna",
+      dekryptera + oppna);
 
   ::unlink(fil.c_str());
   ::unlink(sqlfil.c_str());

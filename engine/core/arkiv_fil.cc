@@ -2,11 +2,21 @@
 // stored password, the encipherment of the whole file, the write lock and
 // the save-as dialogue when the database is held read-only.
 //
-// A save never endangers the file it replaces: the record (enciphered when
-// asked) goes to a new file in the same folder, which is flushed to disk and
-// renamed over the database; any failure leaves the old file as it was. A
-// deciphered copy made for reading is private to the owner, never follows a
-// planted link, and is deleted whatever happens.
+// A save never endangers the file it replaces: the record (enciphered in
+// memory when asked) goes to a new file in the same folder, which is flushed
+// to disk and renamed over the database; any failure leaves the old file as
+// it was. An enciphered file is read once and deciphered in memory: no
+// deciphered copy of a database is ever written to disk.
+//
+// No change is lost to another writer: a database is read before its lock
+// is taken (so that a wrong password is told before the take-over
+// question), and once the lock is held the file is checked to be the one
+// read and read again when another writer saved it meanwhile. A save checks
+// that the file is still the one this object read or last wrote and refuses
+// to write over another writer's work.
+//
+// A database reached through a symbolic link is read and written through
+// to its target; its lock file and temporary files lie beside the target.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +24,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "arkiv_motor.h"
+#include "chiffer_strom.h"
 #include "databas_fil.h"
 #include "fil_io.h"
 #include "file_lock.h"
 #include "motor_meddelande.h"
 #include "squeeze.h"
+#include "squeeze_chiffer.h"
 #include "teckentabell.h"
 
 namespace pyssloarkiv {
@@ -41,20 +54,7 @@ bool SlutarPaPyk(const std::string& s) {
   return slut == ".pyk";
 }
 
-// Deletes the entry at `sokvag` when the object goes out of scope (a link
-// itself, never what it points to).
-class TaBortVidSlut {
- public:
-  explicit TaBortVidSlut(std::string sokvag) : sokvag_(std::move(sokvag)) {}
-  ~TaBortVidSlut() {
-    if (!sokvag_.empty()) ::unlink(sokvag_.c_str());
-  }
-  TaBortVidSlut(const TaBortVidSlut&) = delete;
-  TaBortVidSlut& operator=(const TaBortVidSlut&) = delete;
-
- private:
-  std::string sokvag_;
-};
+bool DiskenFull(int fel) { return fel == ENOSPC || fel == EDQUOT; }
 
 enum class Inlasning {
   kOk,
@@ -62,50 +62,66 @@ enum class Inlasning {
   kFel,       // the file could not be opened or read
 };
 
-// Reads one Databas record from the start of the regular file `sokvag`.
-// `*fel` is the errno for kFel. A missing file counts as invalid when
-// `saknad_ogiltig` (a transform that produced nothing).
-Inlasning LasPost(const std::string& sokvag, bool saknad_ogiltig, Databas* db,
-                  int* fel) {
+// Reads all of the open file `fd` (`storlek` bytes) into `*data`. Returns 0
+// or the errno (EIO when the file shrank under us).
+int LasAllt(int fd, off_t storlek, std::string* data) {
+  data->resize(static_cast<std::size_t>(storlek));
+  std::size_t har = 0;
+  while (har < data->size()) {
+    const ssize_t r = ::read(fd, data->data() + har, data->size() - har);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return r < 0 ? errno : EIO;
+    har += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+// How a file is deciphered on its way in: block by block as it is read
+// (`strom`), or whole in memory (`i_minnet`, for transforms that pack).
+struct Avkodning {
+  std::function<void(char*, std::size_t)> strom;
+  std::function<int(std::string*)> i_minnet;
+};
+
+// Reads one Databas record from the start of the regular file `sokvag` (no
+// link), deciphered as `avkoda` says. `*id` gets the identity of the file
+// read; `*fel` the errno for kFel.
+Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
+                  Databas* db, FilIdentitet* id, int* fel) {
   const int fd =
       ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     *fel = errno;
-    return (*fel == ENOENT && saknad_ogiltig) ? Inlasning::kOgiltigt
-                                              : Inlasning::kFel;
+    return Inlasning::kFel;
   }
   struct stat st;
   *fel = ::fstat(fd, &st) != 0  ? errno
          : S_ISDIR(st.st_mode)  ? EISDIR
          : !S_ISREG(st.st_mode) ? EINVAL
-                                : 0;
+                                : IdentitetFranFd(fd, id);
   if (*fel != 0) {
     ::close(fd);
     return Inlasning::kFel;
   }
   LasUtfall utfall;
-  if (st.st_size <= kLitenFil) {
-    // A small file is read whole rather than through a large buffer.
-    std::string data(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t har = 0;
-    while (har < data.size()) {
-      const ssize_t r = ::read(fd, data.data() + har, data.size() - har);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        *fel = r < 0 ? errno : EIO;  // the file shrank under us
-        ::close(fd);
-        return Inlasning::kFel;
-      }
-      har += static_cast<std::size_t>(r);
+  if (avkoda.i_minnet || (!avkoda.strom && st.st_size <= kLitenFil)) {
+    // A small file, or one transformed whole, is read whole.
+    std::string data;
+    *fel = LasAllt(fd, st.st_size, &data);
+    ::close(fd);
+    if (*fel != 0) return Inlasning::kFel;
+    if (avkoda.i_minnet && avkoda.i_minnet(&data) != 0) {
+      return Inlasning::kOgiltigt;
     }
     MinnesKalla kalla(data);
     utfall = LasDatabasPost(kalla, db);
   } else {
     FilKalla kalla(fd);
+    kalla.SattOmformning(avkoda.strom);
     utfall = LasDatabasPost(kalla, db);
     *fel = kalla.OsFel();
+    ::close(fd);
   }
-  ::close(fd);
   switch (utfall) {
     case LasUtfall::kOk:
       return Inlasning::kOk;
@@ -118,104 +134,86 @@ Inlasning LasPost(const std::string& sokvag, bool saknad_ogiltig, Databas* db,
   return Inlasning::kFel;
 }
 
-// Creates a new, owner-only file beside `mal` and returns its path with the
-// descriptor in `*fd`; "" with `*fel` set when it cannot be created.
-std::string NyTempfil(const std::string& mal, int* fd, int* fel) {
-  std::string temp;
-  *fd = SkapaTempfilBredvid(mal, 0600, &temp);
-  if (*fd >= 0) return temp;
-  *fel = errno;
-  return "";
-}
+}  // namespace
 
-// Writes `data` into a new owner-only file beside `mal`; returns its path,
-// or "" with `*fel` set (nothing is left behind then).
-std::string SkrivTempfil(const std::string& mal, const std::string& data,
-                         int* fel) {
-  int fd = -1;
-  const std::string temp = NyTempfil(mal, &fd, fel);
-  if (temp.empty()) return "";
-  {
-    FilSink sink(fd);
-    if (!sink.Skriv(data.data(), data.size()) || !sink.Tom()) {
-      *fel = sink.OsFel();
-    }
-  }
-  if (::close(fd) != 0 && *fel == 0) *fel = errno;
-  if (*fel == 0) return temp;
-  ::unlink(temp.c_str());
-  return "";
-}
-
-// Writes the record of `m` to its Filnamn, transformed by `Action` when not
-// 0, replacing the file only once the new one is complete and on disk.
-// Reports a failure (when `VisaFelMsg`) and returns false; the old file is
-// then as it was.
-bool SkrivFil(ArkivMotor& m, std::int32_t Action, std::int32_t AntalGgr,
-              bool VisaFelMsg) {
-  const Databas& db = m.Data();
-  const std::string& fil = db.Filnamn;
+bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
+                          bool VisaFelMsg) {
+  const std::string& fil = db_.Filnamn;
   std::string post;  // a text the format cannot hold
   int fel = 0;
+  FilIdentitet ny;
+  Chiffer chiffer;
   if (Action == 0) {
-    fel = ErsattFilSakert(fil, [&db, &post](ByteSink& ut) {
-      return SkrivDatabas(db, ut, &post);
-    });
+    fel = ErsattFilSakert(
+        fil,
+        [this, &post](ByteSink& ut) { return SkrivDatabas(db_, ut, &post); },
+        -1, &ny);
+  } else if (Action == pykFilKryptera) {
+    // Enciphered block by block on its way to the file.
+    if (ForberedChiffer(&chiffer) != 0) {
+      if (VisaFelMsg) {
+        Meddela(
+            "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
+            MessageIcon::kCritical);
+      }
+      return false;
+    }
+    fel = ErsattFilSakert(
+        fil,
+        [this, &post, &chiffer, AntalGgr](ByteSink& ut) {
+          KrypteradSink sink(chiffer, AntalGgr, ut,
+                             [this] { Tjanster().ProcessEvents(); });
+          return SkrivDatabas(db_, sink, &post) && sink.Tom();
+        },
+        -1, &ny);
   } else {
-    // The record and its transform are made in a private file beside the
-    // database; only the finished result replaces it.
+    // A transform that packs: the record is made and transformed in
+    // memory and written once.
     std::string klar;
     StrangSink sink(&klar);
-    if (!SkrivDatabas(db, sink, &post)) {
+    if (!SkrivDatabas(db_, sink, &post)) {
       fel = EINVAL;
     } else {
-      const std::string temp = SkrivTempfil(fil, klar, &fel);
-      const TaBortVidSlut ta_bort(temp);
-      std::string omvandlad;
-      if (!temp.empty()) {
-        std::string till;
-        m.Omvandla(temp, Action, AntalGgr, till, false, "", VisaFelMsg);
-        fel = LasHelaFilen(temp, &omvandlad);
-      }
-      const bool krypterar =
-          (Action == pykFilKryptera || Action == 5) && AntalGgr > 0;
-      if (fel == 0 && krypterar && omvandlad == klar) {
+      if (Omforma(Action, AntalGgr, "", &klar) != 0) {
         if (VisaFelMsg) {
-          VisaMeddelande(m.Tjanster(),
-                         "Kan inte spara databasen '" + fil +
-                             "', den kunde inte krypteras.",
-                         MessageIcon::kCritical);
+          Meddela("Kan inte spara databasen '" + fil +
+                      "', den kunde inte krypteras.",
+                  MessageIcon::kCritical);
         }
         return false;
       }
-      if (fel == 0) {
-        klar.clear();
-        fel = ErsattFilSakert(
-            fil, [&omvandlad](ByteSink& ut) { return ut.Skriv(omvandlad); });
-      }
+      fel = ErsattFilSakert(
+          fil, [&klar](ByteSink& ut) { return ut.Skriv(klar); }, -1, &ny);
     }
   }
-  if (fel == 0) return true;
+  if (fel == 0) {
+    Malsokvag(fil, &identitet_fil_);
+    identitet_ = ny;
+    return true;
+  }
   if (!VisaFelMsg) return false;
   if (!post.empty()) {
-    VisaMeddelande(m.Tjanster(),
-                   "Kan inte spara databasen '" + fil + "', " + post +
-                       " är längre än 65535 tecken.",
-                   MessageIcon::kCritical);
-  } else if (fel == EACCES || fel == EPERM || fel == EROFS) {
-    VisaMeddelande(m.Tjanster(),
-                   "Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
-                   MessageIcon::kCritical);
+    Meddela("Kan inte spara databasen '" + fil + "', " + post +
+                " är längre än 65535 tecken.",
+            MessageIcon::kCritical);
+  } else if (DiskenFull(fel)) {
+    Meddela("Kan inte spara databasen '" + fil +
+                "', det finns inte plats på disken.",
+            MessageIcon::kCritical);
+  } else if (fel == EROFS) {
+    Meddela(
+        "Kan inte spara databasen '" + fil + "', filsystemet är skrivskyddat.",
+        MessageIcon::kCritical);
+  } else if (fel == EACCES || fel == EPERM) {
+    Meddela("Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
+            MessageIcon::kCritical);
   } else if (fel == ENOENT || fel == ENOTDIR) {
-    VisaMeddelande(m.Tjanster(), "Ogiltig sökväg till filen '" + fil + "'.",
-                   MessageIcon::kCritical);
+    Meddela("Ogiltig sökväg till filen '" + fil + "'.", MessageIcon::kCritical);
   } else {
-    VisaMeddelande(m.Tjanster(), OsFelText(fel), MessageIcon::kCritical);
+    Meddela(OsFelText(fel), MessageIcon::kCritical);
   }
   return false;
 }
-
-}  // namespace
 
 bool ArkivMotor::Oppna(std::string& Databasfil, WindowId hwnd,
                        const std::string& Lösenord, pykFilAction Action,
@@ -229,7 +227,9 @@ bool ArkivMotor::Oppna(std::string& Databasfil, WindowId hwnd,
   if (Databasfil.empty()) return false;
   const bool inlast = LasDatabas(Databasfil, false, Lösenord, Action, AntalGgr,
                                  false, VisaFelMsg);
-  db_.Andrad = false;
+  // A failed open leaves the earlier database as it was, its unsaved
+  // changes included.
+  if (inlast) db_.Andrad = false;
   return inlast;
 }
 
@@ -258,95 +258,129 @@ bool ArkivMotor::Skapa(std::string& Databasfil, WindowId hwnd,
   return skapad;
 }
 
+ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
+                                     const std::string& Databasfil,
+                                     const std::string& Lösenord,
+                                     std::int32_t Action, std::int32_t AntalGgr,
+                                     bool VisaFelMsg, Databas* ny,
+                                     FilIdentitet* id) {
+  int fel = 0;
+  Avkodning avkoda;
+  Chiffer chiffer;
+  std::unique_ptr<ChifferStrom> strom;
+  if (Action == pykFilDekryptera) {
+    // Deciphered block by block as the file is read.
+    if (const int kfel = ForberedChiffer(&chiffer)) {
+      if (VisaFelMsg) Meddela(OsFelText(kfel), MessageIcon::kCritical);
+      return Inlast::kFel;
+    }
+    strom = std::make_unique<ChifferStrom>(chiffer, AntalGgr, false);
+    avkoda.strom = [this, &strom](char* p, std::size_t n) {
+      strom->Tillampa(p, n);
+      Tjanster().ProcessEvents();
+    };
+  } else if (Action != 0) {
+    avkoda.i_minnet = [this, Action, AntalGgr](std::string* data) {
+      return Omforma(Action, AntalGgr, "", data);
+    };
+  }
+  Inlasning utfall = LasPost(mal, avkoda, ny, id, &fel);
+  if (utfall == Inlasning::kOk && ny->Signatur != kSignatur) {
+    utfall = Inlasning::kOgiltigt;
+  }
+  if (utfall != Inlasning::kOk) {
+    if (VisaFelMsg) {
+      Meddela(utfall == Inlasning::kFel && fel == ENOENT
+                  ? "Kan inte hitta databasen '" + Databasfil + "'."
+              : utfall == Inlasning::kFel
+                  ? OsFelText(fel)
+                  : "Kan inte öppna databasen '" + Databasfil + "'." + "\n" +
+                        "Databasen har ett ogiltigt format eller är "
+                        "krypterad.",
+              MessageIcon::kCritical);
+    }
+    return Inlast::kFel;
+  }
+  if (!ny->Losenord.empty()) {
+    std::string klartext, losen;
+    const int kfel = Squeeze().sqzDecrypt(
+        ny->Losenord, installningar_.NyckelA, installningar_.NyckelB,
+        installningar_.NyckelB + installningar_.NyckelA, &klartext);
+    if (kfel != 0 || !TillCp1252(Lösenord, &losen) || klartext != losen) {
+      if (VisaFelMsg) {
+        Meddela(kfel != 0 ? OsFelText(kfel)
+                          : "Kan inte öppna databasen '" + Databasfil +
+                                "', ogiltigt lösenord.",
+                MessageIcon::kCritical);
+      }
+      return Inlast::kFel;
+    }
+  }
+  ny->Filnamn = Databasfil;
+  ny->Andrad = false;
+  ny->Skrivskyddad = false;
+  return Inlast::kOk;
+}
+
 bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
                             const std::string& Lösenord, std::int32_t Action,
                             std::int32_t AntalGgr, bool UtanLasning,
                             bool VisaFelMsg) {
+  Skrivlas& las = Skrivlas::Tradens();
+  std::string mal;
+  const int malfel = Malsokvag(Databasfil, &mal);
   if (Ny) {
-    // The file is about to be written: nothing is read. A lock file of this
+    // The file is about to be written: nothing is read. A lock of this
     // thread's own left for it goes.
-    std::string lasfil = LasfilNamn(Databasfil);
-    if (FilFinns(lasfil)) {
-      const bool skydd = FileLock::Skrivskydd;  // it belongs to Lasfil
-      if (!FileLock::AnnanHarLas(*tjanster_, lasfil)) {
-        FileLock::RaderaLasfil(lasfil);
-      }
-      FileLock::Skrivskydd = skydd;
-    }
+    if (las.Prova(Databasfil) == LasLage::kTagen) las.Slapp(Databasfil);
+    identitet_ = FilIdentitet();
+    identitet_fil_.clear();
   } else {
-    if (Databasfil.empty() || !FilFinns(Databasfil)) {
+    if (Databasfil.empty() || malfel != 0 || !FilFinns(mal)) {
       if (VisaFelMsg) {
         Meddela("Kan inte hitta databasen '" + Databasfil + "'.",
                 MessageIcon::kCritical);
       }
       return false;
     }
-    std::string lasvag = Databasfil;
-    std::string temp;
-    if (Action != 0) {
-      temp = ErsattSistaTecken(Databasfil, 3, "tmp");
-      if (temp == Databasfil) temp += ".tmp";
-      lasvag = temp;
-    }
-    const TaBortVidSlut ta_bort(temp);
-    if (Action != 0) {
-      // The deciphered copy goes into a file made here, new and readable by
-      // the owner only (a stale copy, or a link planted under its name, is
-      // removed first); the transform replaces it keeping its permissions.
-      ::unlink(temp.c_str());
-      const int fd =
-          ::open(temp.c_str(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-      if (fd < 0) {
-        if (VisaFelMsg) Meddela(OsFelText(errno), MessageIcon::kCritical);
-        return false;
-      }
-      ::close(fd);
-      std::string till = temp;
-      Omvandla(Databasfil, Action, AntalGgr, till, false, "", VisaFelMsg);
-    }
     Databas ny;
-    int fel = 0;
-    Inlasning utfall = LasPost(lasvag, Action != 0, &ny, &fel);
-    if (utfall == Inlasning::kOk && ny.Signatur != kSignatur) {
-      utfall = Inlasning::kOgiltigt;
-    }
-    if (utfall != Inlasning::kOk) {
-      if (VisaFelMsg) {
-        Meddela(utfall == Inlasning::kFel
-                    ? OsFelText(fel)
-                    : "Kan inte öppna databasen '" + Databasfil + "'." + "\n" +
-                          "Databasen har ett ogiltigt format eller är "
-                          "krypterad.",
-                MessageIcon::kCritical);
-      }
+    FilIdentitet id;
+    if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
+              &id) != Inlast::kOk) {
       return false;
     }
-    if (!ny.Losenord.empty()) {
-      std::string klartext, losen;
-      const int kfel = Squeeze().sqzDecrypt(
-          ny.Losenord, installningar_.NyckelA, installningar_.NyckelB,
-          installningar_.NyckelB + installningar_.NyckelA, &klartext);
-      if (kfel != 0 || !TillCp1252(Lösenord, &losen) || klartext != losen) {
-        if (VisaFelMsg) {
-          Meddela(kfel != 0 ? OsFelText(kfel)
-                            : "Kan inte öppna databasen '" + Databasfil +
-                                  "', ogiltigt lösenord.",
-                  MessageIcon::kCritical);
+    if (!UtanLasning &&
+        las.Ta(*tjanster_, Databasfil, VisaFelMsg) == LasLage::kTagen) {
+      // Another writer may have saved between the read and the lock: the
+      // file is read again under the lock, so nothing it saved is lost.
+      FilIdentitet nu;
+      if (IdentitetFranSokvag(mal, &nu) != 0 || !(nu == id)) {
+        ny = Databas();
+        if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
+                  &id) != Inlast::kOk) {
+          las.Slapp(Databasfil);
+          // The earlier database's lock went with the take: it can be
+          // saved only under another name now.
+          if (!db_.Filnamn.empty()) db_.Skrivskyddad = true;
+          return false;
         }
-        return false;
       }
     }
-    ny.Filnamn = Databasfil;
-    ny.Andrad = false;
-    ny.Skrivskyddad = false;
     db_ = Databas();
     db_ = std::move(ny);
+    identitet_ = id;
+    identitet_fil_ = mal;
+    if (UtanLasning) {
+      db_.Filnamn = Databasfil;
+      return true;
+    }
+    db_.Skrivskyddad = !las.Haller(Databasfil);
+    db_.Filnamn = Databasfil;
+    return true;
   }
   if (!UtanLasning) {
-    if (!FileLock::Lasfil.empty()) FileLock::RaderaLasfil(FileLock::Lasfil);
-    FileLock::TaLas(*tjanster_, Databasfil, VisaFelMsg);
-    db_.Skrivskyddad = FileLock::Skrivskydd;
+    db_.Skrivskyddad =
+        las.Ta(*tjanster_, Databasfil, VisaFelMsg) != LasLage::kTagen;
   }
   db_.Filnamn = Databasfil;
   return true;
@@ -355,22 +389,12 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
 bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
                        pykFilAction Action, std::int32_t AntalGgr,
                        bool VisaFelMsg) {
-  if (!db_.Skrivskyddad) {
-    const std::string egen =
-        db_.Filnamn.empty() ? std::string() : LasfilNamn(db_.Filnamn);
-    if (FileLock::Lasfil.empty() || egen.empty() || egen == FileLock::Lasfil) {
-      FileLock::KontrolleraLas(*tjanster_, FileLock::Lasfil, true, VisaFelMsg);
-      db_.Skrivskyddad = FileLock::Skrivskydd;
-    } else {
-      // Another object of this thread has opened another database since,
-      // which released this one's lock: check this database's own lock
-      // file, leaving the thread's lock state alone.
-      const bool skydd = FileLock::Skrivskydd;
-      std::string lasfil = egen;
-      FileLock::KontrolleraLas(*tjanster_, lasfil, true, VisaFelMsg);
-      db_.Skrivskyddad = FileLock::Skrivskydd;
-      FileLock::Skrivskydd = skydd;
-    }
+  Skrivlas& las = Skrivlas::Tradens();
+  // A database saved for the first time through the dialog has no lock to
+  // check.
+  if (!db_.Skrivskyddad && las.Aktiv() && !db_.Filnamn.empty()) {
+    db_.Skrivskyddad =
+        las.Kontrollera(*tjanster_, db_.Filnamn, VisaFelMsg) != LasLage::kTagen;
   }
   if (db_.Skrivskyddad) return VisaFelMsg && SparaSomDialog(hwnd);
   if (db_.Filnamn.empty()) {
@@ -379,6 +403,16 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
     db_.Filnamn =
         Bladdra(pykSparaFil, "Spara som", hwnd, mapp, fil, filter, index);
     if (db_.Filnamn.empty()) return false;
+  }
+  if (AndradAvAnnan()) {
+    if (VisaFelMsg) {
+      Meddela("Kan inte spara databasen '" + db_.Filnamn +
+                  "', någon annan har sparat den sedan den öppnades. "
+                  "Dina ändringar har inte sparats; öppna databasen på nytt "
+                  "och gör dem igen.",
+              MessageIcon::kCritical);
+    }
+    return false;
   }
 
   std::string losenord;
@@ -405,9 +439,20 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
   db_.Skrivskyddad = false;
   db_.Signatur = kSignatur;
 
-  if (!SkrivFil(*this, Action, AntalGgr, VisaFelMsg)) return false;
+  if (!SkrivFil(Action, AntalGgr, VisaFelMsg)) return false;
   db_.Andrad = false;
   return true;
+}
+
+bool ArkivMotor::AndradAvAnnan() const {
+  std::string mal;
+  if (!identitet_.Kand() || Malsokvag(db_.Filnamn, &mal) != 0 ||
+      mal != identitet_fil_) {
+    return false;  // not the file this object read or wrote
+  }
+  FilIdentitet nu;
+  // A file that is gone holds no one's work.
+  return IdentitetFranSokvag(mal, &nu) == 0 && !(nu == identitet_);
 }
 
 bool ArkivMotor::SparaSomDialog(WindowId) {
@@ -432,23 +477,24 @@ bool ArkivMotor::SparaSomDialog(WindowId) {
               MessageIcon::kCritical);
       continue;
     }
-    if (FilFinns(LasfilNamn(valt))) {
+    if (Skrivlas::Tradens().Prova(valt) != LasLage::kRaderad) {
       Meddela("Kan inte ersätta databasen '" + valt + "', den är skrivskyddad.",
               MessageIcon::kCritical);
       continue;
     }
-    FileLock::Skrivskydd = false;
+    // The read-only database is let go (its lock is someone else's) and
+    // the copy is written afresh under the chosen name.
+    Skrivlas::Tradens().SlappAllt();
     const std::string tidigare = db_.Filnamn;
     db_.Filnamn = valt;
     db_.Skrivskyddad = false;
-    FileLock::Lasfil.clear();
     if (!Spara("", 0, pykFilInget, 1, true)) {
       db_.Skrivskyddad = true;
       db_.Filnamn = tidigare;
       continue;
     }
-    FileLock::TaLas(*tjanster_, valt, true);
-    db_.Skrivskyddad = FileLock::Skrivskydd;
+    db_.Skrivskyddad =
+        Skrivlas::Tradens().Ta(*tjanster_, valt, true) != LasLage::kTagen;
     return true;
   }
 }
@@ -456,14 +502,9 @@ bool ArkivMotor::SparaSomDialog(WindowId) {
 void ArkivMotor::SlappLasVidSlut() {
   // Only the lock of this object's own database is released: another
   // object of this thread may hold the thread's lock on another one.
-  if (FileLock::Lasfil.empty() || db_.Filnamn.empty() ||
-      LasfilNamn(db_.Filnamn) != FileLock::Lasfil) {
-    return;
-  }
-  FileLock::RaderaLasfil(FileLock::Lasfil);
+  if (db_.Filnamn.empty()) return;
+  Skrivlas::Tradens().Slapp(db_.Filnamn);
   db_.Skrivskyddad = false;
-  FileLock::Skrivskydd = false;
-  FileLock::Lasfil.clear();
 }
 
 }  // namespace pyssloarkiv

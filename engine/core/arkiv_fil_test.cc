@@ -209,7 +209,7 @@ TEST_F(ArkivFilTest, SaknadFilOchAvbrutenDialogAndrarIngenting) {
     EXPECT_EQ(anna.p.messages.back().icon, MessageIcon::kCritical);
     EXPECT_EQ(m.Data().Tabeller, fore.Tabeller);
     EXPECT_EQ(m.Filnamn(), x_);
-    EXPECT_TRUE(m.Sparad());
+    EXPECT_FALSE(m.Sparad());  // the unsaved table is still unsaved
   });
 }
 
@@ -312,6 +312,8 @@ TEST_F(ArkivFilTest, SkapaKrypteradSkriverKrypteratOchLaserTillbaka) {
   }
 }
 
+// Deciphering happens in memory: a file or link under the name the copy
+// once had ("X.tmp") is neither followed nor touched.
 TEST_F(ArkivFilTest, DekrypteradKopiaFoljerIngenPlanteradLank) {
   SkapaX("", pykFilKryptera, 1);
   const std::string offer = mapp_ + "/offer";
@@ -324,7 +326,7 @@ TEST_F(ArkivFilTest, DekrypteradKopiaFoljerIngenPlanteradLank) {
   });
   EXPECT_EQ(Las(offer), "orört");
   EXPECT_EQ(Innehall(mapp_),
-            (std::vector<std::string>{"X.pyk", "X.pyl", "offer"}));
+            (std::vector<std::string>{"X.pyk", "X.pyl", "X.tmp", "offer"}));
 
   // A database whose name already ends in "tmp" is never its own copy.
   fs::rename(x_, mapp_ + "/Y.tmp");

@@ -148,7 +148,8 @@ std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
           f.Varden.Satt(r, nytt);
           db_.Andrad = true;
         }
-        if (Radera) RaderaPost(Tabellnamn, index, false);
+        // The record goes from the table where it was found.
+        if (Radera) RaderaPostI(i, index);
         return index;
       }
     }

@@ -106,6 +106,25 @@ TEST_F(LasaTest, LetaPostAndrarOchRaderar) {
   EXPECT_EQ(a.LetaPost("T", "Namn", "", pykFinnsMed), -1);  // Tom table
 }
 
+TEST_F(LasaTest, LetaPostRaderarIDenTabellDarTraffenVar) {
+  Fyll("T", {"Namn"}, {{"Anna"}, {"Bo"}});
+  // A second table of the same name, as an older file may hold.
+  Tabell andra;
+  andra.Namn = "t";
+  andra.Falten.emplace();
+  Falt falt;
+  falt.Namn = "Ort";
+  for (const char* v : {"Alby", "Borlange"}) falt.Varden.LaggTill(v);
+  andra.Falten->push_back(std::move(falt));
+  andra.AntalFalt = 1;
+  andra.Tom = false;
+  motor_.Data().Tabeller->push_back(std::move(andra));
+  ++motor_.Data().AntalTabeller;
+  EXPECT_EQ(a.LetaPost("T", "Ort", "Alby", pykExaktLika, 0, true), 0);
+  EXPECT_THAT(a.HamtaVarden("T", "Namn"), ElementsAre("Anna", "Bo"));
+  EXPECT_THAT(a.HamtaVarden("T", "Ort"), ElementsAre("Borlange"));
+}
+
 TEST_F(LasaTest, SokningAlokerarInteSteg) {
   // Case-insensitive search of Swedish letters without any per-value work
   // beyond the comparison itself.

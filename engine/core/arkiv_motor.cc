@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "file_lock.h"
 #include "motor_meddelande.h"
 #include "squeeze.h"
 #include "teckentabell.h"
@@ -22,6 +23,11 @@ Installningar Installningar::FranMiljo() {
 std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
     PlatformServices* services, const Installningar& installningar) {
   return std::make_unique<ArkivMotor>(services, installningar);
+}
+
+bool LasHallarenBorta(PlatformServices& services,
+                      const std::string& Databasfil) {
+  return Skrivlas::HallarenBorta(services, Databasfil);
 }
 
 ArkivMotor::ArkivMotor(PlatformServices* tjanster,

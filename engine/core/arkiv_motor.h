@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "databas.h"
+#include "fil_io.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
 
+class Chiffer;
 class cSQueZe;
 class Sokord;
 
@@ -125,6 +127,16 @@ class ArkivMotor final : public PyssloArkiv {
                        std::int32_t AntalGgr, std::string& TillFil, bool ArText,
                        const std::string& Lösenord, bool VisaFelMsg);
 
+  // Applies the file steps of `Action` (pykFilKryptera, pykFilDekryptera,
+  // ...) `AntalGgr` times to `*innehall` in memory. Returns 0 or the error
+  // of the failed step (the content is then unspecified).
+  int Omforma(std::int32_t Action, std::int32_t AntalGgr,
+              const std::string& Lösenord, std::string* innehall);
+
+  // Prepares the whole-file cipher of this engine's keys into `*chiffer`;
+  // 0 or the error.
+  int ForberedChiffer(Chiffer* chiffer) const;
+
   PlatformServices& Tjanster() { return *tjanster_; }
   const Installningar& Installning() const { return installningar_; }
   cSQueZe& Squeeze() { return *squeeze_; }
@@ -146,14 +158,36 @@ class ArkivMotor final : public PyssloArkiv {
   // Index of the first table whose name matches `namn` at or after `fran`,
   // or -1.
   int HittaTabell(const Sokord& namn, int fran = 0) const;
+  // Removes record `PostIndex` from every field of table number `tabell`
+  // (which has fields); true when a field held it.
+  bool RaderaPostI(int tabell, std::int32_t PostIndex);
   // Releases the write lock of this thread when the object goes away.
   void SlappLasVidSlut();
   // The save-as dialogue of a save while read-only.
   bool SparaSomDialog(WindowId hwnd);
 
+  enum class Inlast { kOk, kFel };
+  // Reads the record of the file `mal` (Databasfil's target) into `*ny`,
+  // deciphered by `Action`, and checks its signature and password; says why
+  // when it fails (when `VisaFelMsg`). `*id` gets the identity of the file.
+  Inlast LasIn(const std::string& mal, const std::string& Databasfil,
+               const std::string& Lösenord, std::int32_t Action,
+               std::int32_t AntalGgr, bool VisaFelMsg, Databas* ny,
+               FilIdentitet* id);
+  // Writes the record to Filnamn, transformed by `Action` in memory, safely
+  // (see ErsattFilSakert); says why when it fails (when `VisaFelMsg`).
+  bool SkrivFil(std::int32_t Action, std::int32_t AntalGgr, bool VisaFelMsg);
+  // True when the file of Filnamn is no longer the one this object read or
+  // last wrote: another writer has saved it since.
+  bool AndradAvAnnan() const;
+
   PlatformServices* tjanster_;
   Installningar installningar_;
   Databas db_;
+  // The file db_ was read from or last written to (a link's target) and its
+  // identity then; unknown for a database never read or written.
+  std::string identitet_fil_;
+  FilIdentitet identitet_;
   std::unique_ptr<cSQueZe> squeeze_;
 };
 

@@ -143,34 +143,42 @@ bool ArkivMotor::RaderaPost(const std::string& Tabellnamn,
     if (AllaPoster) resultat = true;
     Tabell& t = (*db_.Tabeller)[i];
     if (!t.Falten || t.Falten->empty()) continue;
-    bool hittad = false;
-    for (Falt& f : *t.Falten) {
-      Kolumn& k = f.Varden;
-      if (AllaPoster) {
-        k.AndraStorlek(0);
-        k.AndraStorlek(1);
-        continue;
+    if (AllaPoster) {
+      for (Falt& f : *t.Falten) {
+        f.Varden.AndraStorlek(0);
+        f.Varden.AndraStorlek(1);
       }
-      // A field without an array (fields added to a table whose records
-      // were all removed) has nothing to remove and stays as it is.
-      if (!k.Allokerad() || PostIndex < 0 ||
-          static_cast<std::size_t>(PostIndex) >= k.Antal()) {
-        continue;
-      }
-      hittad = true;
-      if (k.Antal() == 1) {
-        // The only value: one empty text is left as a placeholder.
-        t.Tom = true;
-        k.Satt(0, "");
-      } else {
-        k.TaBort(static_cast<std::size_t>(PostIndex));
-      }
+      t.Tom = true;
+      db_.Andrad = true;
+      return true;
     }
-    if (AllaPoster) t.Tom = true;
-    db_.Andrad = true;
-    return AllaPoster || hittad;
+    return RaderaPostI(i, PostIndex);
   }
   return resultat;
+}
+
+bool ArkivMotor::RaderaPostI(int tabell, std::int32_t PostIndex) {
+  Tabell& t = (*db_.Tabeller)[tabell];
+  bool hittad = false;
+  for (Falt& f : *t.Falten) {
+    Kolumn& k = f.Varden;
+    // A field without an array (fields added to a table whose records
+    // were all removed) has nothing to remove and stays as it is.
+    if (!k.Allokerad() || PostIndex < 0 ||
+        static_cast<std::size_t>(PostIndex) >= k.Antal()) {
+      continue;
+    }
+    hittad = true;
+    if (k.Antal() == 1) {
+      // The only value: one empty text is left as a placeholder.
+      t.Tom = true;
+      k.Satt(0, "");
+    } else {
+      k.TaBort(static_cast<std::size_t>(PostIndex));
+    }
+  }
+  db_.Andrad = true;
+  return hittad;
 }
 
 }  // namespace pyssloarkiv

@@ -50,6 +50,20 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
 
 }  // namespace
 
+int ArkivMotor::ForberedChiffer(Chiffer* chiffer) const {
+  return Chiffer::Forbered(installningar_.NyckelA, installningar_.NyckelB,
+                           installningar_.NyckelB + installningar_.NyckelA,
+                           chiffer);
+}
+
+int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
+                        const std::string& Lösenord, std::string* innehall) {
+  if (Action == 0 || innehall->empty()) return 0;
+  Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
+  return Transformera(Squeeze(), Installning(), Action, AntalGgr, Lösenord,
+                      innehall);
+}
+
 std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
                                  const std::string& Lösenord,
                                  std::int32_t KryperaDekrypteraAntalggr,

@@ -1,15 +1,21 @@
 #include "fil_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace pyssloarkiv {
 
@@ -48,6 +54,50 @@ std::string Mapp(const std::string& sokvag) {
   if (snedstreck == std::string::npos) return ".";
   if (snedstreck == 0) return "/";
   return sokvag.substr(0, snedstreck);
+}
+
+// The folder part of `mal` with its trailing "/" ("" for none) and its name.
+void DelaSokvag(const std::string& mal, std::string* mapp, std::string* bas) {
+  const auto snedstreck = mal.find_last_of('/');
+  *mapp = snedstreck == std::string::npos ? "" : mal.substr(0, snedstreck + 1);
+  *bas = snedstreck == std::string::npos ? mal : mal.substr(snedstreck + 1);
+}
+
+// This computer's name as 8 hex digits (FNV-1a), so that temporary files in
+// a shared folder tell which computer made them.
+const std::string& DatorKod() {
+  static const std::string kod = [] {
+    char namn[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(namn, sizeof namn - 1) != 0) namn[0] = '\0';
+    std::uint32_t h = 2166136261u;
+    for (const char* c = namn; *c; ++c) {
+      h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", h);
+    return std::string(text);
+  }();
+  return kod;
+}
+
+// The id of the process that made the temporary file `namn` of a file
+// named `bas` on this computer; 0 when `namn` is no such file.
+pid_t TempfilensSkapare(const std::string& namn, const std::string& bas) {
+  const std::string borjan = "." + bas + "." + DatorKod() + "-";
+  constexpr std::size_t kSvans = 13;  // ".XXXXXXXX.tmp"
+  if (namn.size() <= borjan.size() + kSvans ||
+      namn.compare(0, borjan.size(), borjan) != 0 ||
+      namn.compare(namn.size() - 4, 4, ".tmp") != 0 ||
+      namn[namn.size() - kSvans] != '.') {
+    return 0;
+  }
+  const std::string siffror =
+      namn.substr(borjan.size(), namn.size() - kSvans - borjan.size());
+  if (siffror.empty() || siffror.size() > 9 ||
+      siffror.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return static_cast<pid_t>(std::atol(siffror.c_str()));
 }
 
 }  // namespace
@@ -133,6 +183,7 @@ bool FilKalla::Fyll(std::size_t n) {
       fel_ = r < 0 ? errno : EIO;  // the file shrank under us
       return false;
     }
+    if (omforma_) omforma_(buf_.get() + slut_, static_cast<std::size_t>(r));
     slut_ += static_cast<std::size_t>(r);
   }
   return true;
@@ -177,36 +228,144 @@ int LasHelaFilen(const std::string& sokvag, std::string* ut) {
   return fel;
 }
 
+int IdentitetFranFd(int fd, FilIdentitet* id) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  id->enhet = st.st_dev;
+  id->inod = st.st_ino;
+  id->storlek = st.st_size;
+  id->andrad_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                  st.st_mtim.tv_nsec;
+  char huvud[4096];
+  const ssize_t n = ::pread(fd, huvud, sizeof huvud, 0);
+  if (n < 0) return errno;
+  std::uint64_t h = 14695981039346656037ull;
+  for (ssize_t i = 0; i < n; ++i) {
+    h = (h ^ static_cast<unsigned char>(huvud[i])) * 1099511628211ull;
+  }
+  id->huvud = h;
+  return 0;
+}
+
+int IdentitetFranSokvag(const std::string& sokvag, FilIdentitet* id) {
+  const int fd = ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  const int fel = IdentitetFranFd(fd, id);
+  ::close(fd);
+  return fel;
+}
+
+int Malsokvag(const std::string& sokvag, std::string* mal) {
+  struct stat st;
+  if (::lstat(sokvag.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    *mal = sokvag;
+    return 0;
+  }
+  char* losning = ::realpath(sokvag.c_str(), nullptr);
+  if (losning == nullptr) return errno;
+  *mal = losning;
+  std::free(losning);
+  return 0;
+}
+
 int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
                         std::string* temp) {
-  const auto snedstreck = mal.find_last_of('/');
-  const std::string mapp =
-      snedstreck == std::string::npos ? "" : mal.substr(0, snedstreck + 1);
-  const std::string bas =
-      snedstreck == std::string::npos ? mal : mal.substr(snedstreck + 1);
+  std::string mapp, bas;
+  DelaSokvag(mal, &mapp, &bas);
+  const std::string borjan =
+      mapp + "." + bas + "." + DatorKod() + "-" + std::to_string(::getpid());
   std::random_device slump;
   for (int forsok = 0; forsok < 100; ++forsok) {
     char svans[32];
     std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
-    *temp = mapp + "." + bas + svans;
+    *temp = borjan + svans;
     const int fd =
         ::open(temp->c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, lage);
+               O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, lage);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-int ErsattFilSakert(const std::string& mal,
-                    const std::function<bool(ByteSink&)>& fyll) {
+int RaderaOvergivnaTempfiler(const std::string& mal) {
+  std::string mapp, bas;
+  DelaSokvag(mal, &mapp, &bas);
+  DIR* d = ::opendir(mapp.empty() ? "." : mapp.c_str());
+  if (d == nullptr) return 0;
+  std::vector<std::string> borta;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string namn = e->d_name;
+    const pid_t pid = TempfilensSkapare(namn, bas);
+    if (pid <= 0) continue;
+    // EPERM: the process runs under another user.
+    if (::kill(pid, 0) != 0 && errno == ESRCH) borta.push_back(namn);
+  }
+  ::closedir(d);
+  int antal = 0;
+  for (const std::string& namn : borta) {
+    antal += ::unlink((mapp + namn).c_str()) == 0;
+  }
+  return antal;
+}
+
+int KopieraAgareOchLage(int fran_fd, int till_fd) {
+  struct stat st;
+  if (::fstat(fran_fd, &st) != 0) return errno;
+  // Owner and group where this process may set them, else the group alone
+  // (a member of it may), else they stay the saver's.
+  if (::fchown(till_fd, st.st_uid, st.st_gid) != 0) {
+    (void)::fchown(till_fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  if (::fchmod(till_fd, st.st_mode & 07777) != 0) return errno;
+  // Extended attributes, POSIX ACLs among them; those this process may not
+  // set (security.*, trusted.* without privileges) are skipped.
+  const ssize_t langd = ::flistxattr(fran_fd, nullptr, 0);
+  if (langd <= 0) return 0;
+  std::vector<char> namn(static_cast<std::size_t>(langd));
+  const ssize_t n = ::flistxattr(fran_fd, namn.data(), namn.size());
+  std::vector<char> varde;
+  for (ssize_t i = 0; i < n;) {
+    const char* attribut = namn.data() + i;
+    i += static_cast<ssize_t>(std::strlen(attribut)) + 1;
+    const ssize_t storlek = ::fgetxattr(fran_fd, attribut, nullptr, 0);
+    if (storlek < 0) continue;
+    varde.resize(static_cast<std::size_t>(storlek) + 1);
+    const ssize_t m =
+        ::fgetxattr(fran_fd, attribut, varde.data(), varde.size());
+    if (m < 0) continue;
+    (void)::fsetxattr(till_fd, attribut, varde.data(),
+                      static_cast<std::size_t>(m), 0);
+  }
+  return 0;
+}
+
+int ErsattFilSakert(const std::string& sokvag,
+                    const std::function<bool(ByteSink&)>& fyll, int mall_fd,
+                    FilIdentitet* ny) {
+  // A link is saved through: its target is replaced, the link stays.
+  std::string mal;
+  if (const int fel = Malsokvag(sokvag, &mal)) return fel;
+  int gammal_fd = -1;
+  if (mall_fd < 0) {
+    gammal_fd =
+        ::open(mal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (gammal_fd < 0 && errno != ENOENT && errno != EACCES) return errno;
+    mall_fd = gammal_fd;
+  }
+  // An old file that cannot be opened for reading still gives its mode.
   mode_t lage = 0666 & ~Umask();
   struct stat st;
-  if (::stat(mal.c_str(), &st) == 0) lage = st.st_mode & 07777;
+  const bool finns = mall_fd < 0 && ::lstat(mal.c_str(), &st) == 0;
+  if (finns) lage = st.st_mode & 07777;
 
   std::string temp;
   const int fd = SkapaTempfilBredvid(mal, 0600, &temp);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    const int fel = errno;
+    if (gammal_fd >= 0) ::close(gammal_fd);
+    return fel;
+  }
 
   int fel = 0;
   {
@@ -218,8 +377,17 @@ int ErsattFilSakert(const std::string& mal,
       fel = sink.OsFel() ? sink.OsFel() : EIO;
     }
   }
-  if (fel == 0 && ::fchmod(fd, lage) != 0) fel = errno;
+  if (fel == 0 && mall_fd >= 0) {
+    fel = KopieraAgareOchLage(mall_fd, fd);
+  } else if (fel == 0) {
+    if (finns && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    if (::fchmod(fd, lage) != 0) fel = errno;
+  }
+  if (gammal_fd >= 0) ::close(gammal_fd);
   if (fel == 0 && ::fsync(fd) != 0) fel = errno;
+  if (fel == 0 && ny != nullptr) fel = IdentitetFranFd(fd, ny);
   if (::close(fd) != 0 && fel == 0) fel = errno;
   if (fel == 0 && ::rename(temp.c_str(), mal.c_str()) != 0) fel = errno;
   if (fel != 0) {

@@ -106,6 +106,12 @@ class FilSink : public ByteSink {
 class FilKalla : public ByteSource {
  public:
   explicit FilKalla(int fd);
+  // Every byte read from the file passes through `omforma` once, in file
+  // order, before it is handed out (a deciphering stream, say). Set it
+  // before the first read.
+  void SattOmformning(std::function<void(char*, std::size_t)> omforma) {
+    omforma_ = std::move(omforma);
+  }
   bool Las(char* p, std::size_t n) override;
   const char* Ta(std::size_t n) override;
   std::string_view Titta(std::size_t n) override;
@@ -128,26 +134,69 @@ class FilKalla : public ByteSource {
   std::size_t kapacitet_ = 0;  // size of buf_
   std::size_t pos_ = 0;        // next byte to hand out
   std::size_t slut_ = 0;       // end of the bytes read into buf_
+  std::function<void(char*, std::size_t)> omforma_;
 };
 
 // Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
 int LasHelaFilen(const std::string& sokvag, std::string* ut);
 
-// Creates a new file beside `mal` (same folder, a hidden name ending in
-// ".tmp") exclusively, never through a symbolic link, with the permission
-// bits `lage` less the umask. Returns its descriptor with its path in
-// `*temp`, or -1 with errno set.
+// What tells one version of a file from another: device, inode, size,
+// modification time and a checksum of its first 4 KiB. A file replaced by a
+// save is a new inode; one changed in place has another time or header.
+struct FilIdentitet {
+  dev_t enhet = 0;
+  ino_t inod = 0;
+  off_t storlek = -1;  // -1: unknown (no file read or written)
+  std::int64_t andrad_ns = 0;
+  std::uint64_t huvud = 0;
+  bool Kand() const { return storlek >= 0; }
+  bool operator==(const FilIdentitet&) const = default;
+};
+
+// The identity of the open file `fd` (its header read with pread). Returns
+// 0 or the errno.
+int IdentitetFranFd(int fd, FilIdentitet* id);
+// The identity of the file at `sokvag` (through links). Returns 0 or the
+// errno.
+int IdentitetFranSokvag(const std::string& sokvag, FilIdentitet* id);
+
+// The path that is read and written for `sokvag`: itself, or the final
+// target when it is a symbolic link. Returns 0, or ENOENT for a dangling
+// link (ELOOP, EACCES, ... for other unresolvable ones).
+int Malsokvag(const std::string& sokvag, std::string* mal);
+
+// Creates a new file beside `mal` (same folder, the hidden name
+// ".NAME.HOST-PID.RANDOM.tmp", where HOST is a short hash of this computer's
+// name and PID this process's id) exclusively, never through a symbolic
+// link, with the permission bits `lage` less the umask. Returns its
+// descriptor with its path in `*temp`, or -1 with errno set.
 int SkapaTempfilBredvid(const std::string& mal, mode_t lage, std::string* temp);
+
+// Deletes the temporary files beside `mal` (made by SkapaTempfilBredvid for
+// it) whose creating process ran on this computer and no longer runs.
+// Files of live processes, of other computers and of unknown origin stay.
+// Returns how many were deleted; ignores every error.
+int RaderaOvergivnaTempfiler(const std::string& mal);
+
+// Gives the file `till_fd` the owner, group (each only where this process
+// may), permission bits and extended attributes (ACLs included, where the
+// file system keeps them) of `fran_fd`. Returns 0 or the errno of a failed
+// fchmod; the other parts are best effort.
+int KopieraAgareOchLage(int fran_fd, int till_fd);
 
 // Replaces (or creates) the file `mal` so that it is never half-written: a
 // temporary file is created exclusively in the same folder, filled by
 // `fyll`, flushed to disk, renamed over `mal`, and the folder is flushed.
-// An existing file keeps its permission bits; a new one gets 0666 less the
-// umask. Returns 0 on success; otherwise the errno of the failure (EIO when
-// `fyll` returned false without an errno), `mal` is as it was, and no
-// temporary file is left.
+// The new file gets the owner, group, mode and extended attributes of
+// `mall_fd` when it is not -1, else those of the existing `mal` (see
+// KopieraAgareOchLage); a new file gets 0666 less the umask. When `mal` is
+// a symbolic link its target is replaced and the link stays. Returns 0 on success
+// with the new file's identity in `*ny` (when given); otherwise the errno of
+// the failure (EIO when `fyll` returned false without an errno), `mal` is
+// as it was, and no temporary file is left.
 int ErsattFilSakert(const std::string& mal,
-                    const std::function<bool(ByteSink&)>& fyll);
+                    const std::function<bool(ByteSink&)>& fyll,
+                    int mall_fd = -1, FilIdentitet* ny = nullptr);
 
 // The system's description of the error `os_fel`.
 std::string OsFelText(int os_fel);

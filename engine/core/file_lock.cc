@@ -108,63 +108,121 @@ Lasresultat LasLasfil(const std::string& lasfil, Lasning* rec, int* fel) {
                                   : Lasresultat::kOfullstandig;
 }
 
-// Writes `innehall` into a new private file beside `lasfil` and returns its
-// path, or "" with `*fel` set.
+// Marks the lock file open at `fd` as held for as long as the descriptor
+// stays open: an open-file-description lock, which the system drops when
+// the holding process ends however it ends. Best effort.
+void MarkeraHallen(int fd) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  (void)::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// Writes `innehall` into a new private file beside `lasfil`, marked as held,
+// and returns its path with its still open descriptor in `*fd`; "" with
+// `*fel` set when it fails (nothing is left behind then).
 std::string SkrivTempfil(const std::string& lasfil, const std::string& innehall,
-                         int* fel) {
+                         int* fd, int* fel) {
   std::string temp;
-  const int fd = SkapaTempfilBredvid(lasfil, 0666, &temp);
-  if (fd < 0) {
+  *fd = SkapaTempfilBredvid(lasfil, 0666, &temp);
+  if (*fd < 0) {
     *fel = errno;
     return "";
   }
+  MarkeraHallen(*fd);
   ssize_t w;
   do {
-    w = ::write(fd, innehall.data(), innehall.size());
+    w = ::write(*fd, innehall.data(), innehall.size());
   } while (w < 0 && errno == EINTR);
   *fel = w < 0 ? errno
                : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
-  if (::close(fd) != 0 && *fel == 0) *fel = errno;
   if (*fel == 0) return temp;
+  ::close(*fd);
+  *fd = -1;
   ::unlink(temp.c_str());
   return "";
 }
 
 // Writes `rec` as the lock file `lasfil`. With `ersatt` an existing lock file
 // is replaced (unless it is write-protected); otherwise the file is created
-// only when none exists, and EEXIST is returned when one does. Returns 0 or
-// the errno of the failure; a failure leaves no file behind.
-int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt) {
+// only when none exists, and EEXIST is returned when one does. Returns 0,
+// with the lock file's descriptor (marked as held) in `*fd`, or the errno of
+// the failure; a failure leaves no file behind.
+int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
+                int* fd) {
+  *fd = -1;
   if (ersatt && ::access(lasfil.c_str(), W_OK) != 0 && errno != ENOENT) {
     return errno;
   }
   const std::string innehall = KodaLasning(rec);
   int fel = 0;
-  const std::string temp = SkrivTempfil(lasfil, innehall, &fel);
+  int tfd = -1;
+  const std::string temp = SkrivTempfil(lasfil, innehall, &tfd, &fel);
   if (temp.empty()) return fel;
   if (ersatt) {
-    if (::rename(temp.c_str(), lasfil.c_str()) == 0) return 0;
-    fel = errno;
-    ::unlink(temp.c_str());
-    return fel;
+    fel = ::rename(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
+  } else {
+    fel = ::link(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
   }
-  fel = ::link(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
+  if (fel == 0 && !ersatt) ::unlink(temp.c_str());
+  if (fel == 0) {
+    *fd = tfd;
+    return 0;
+  }
+  ::close(tfd);
   ::unlink(temp.c_str());
-  if (fel != EPERM && fel != ENOTSUP && fel != EOPNOTSUPP && fel != ENOSYS &&
-      fel != EMLINK) {
+  if (ersatt || (fel != EPERM && fel != ENOTSUP && fel != EOPNOTSUPP &&
+                 fel != ENOSYS && fel != EMLINK)) {
     return fel;
   }
   // A file system without hard links: an exclusive create, then the write.
-  const int fd =
+  const int nfd =
       ::open(lasfil.c_str(),
              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return errno;
-  const ssize_t w = ::write(fd, innehall.data(), innehall.size());
+  if (nfd < 0) return errno;
+  MarkeraHallen(nfd);
+  const ssize_t w = ::write(nfd, innehall.data(), innehall.size());
   fel = w < 0 ? errno
               : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
-  if (::close(fd) != 0 && fel == 0) fel = errno;
-  if (fel != 0) ::unlink(lasfil.c_str());
-  return fel;
+  if (fel != 0) {
+    ::close(nfd);
+    ::unlink(lasfil.c_str());
+    return fel;
+  }
+  *fd = nfd;
+  return 0;
+}
+
+// The descriptor that keeps this thread's lock file marked as held, and the
+// lock file it belongs to.
+thread_local int hallen_fd = -1;
+thread_local std::string hallen_sokvag;
+
+void SlappMarkering() {
+  if (hallen_fd >= 0) ::close(hallen_fd);
+  hallen_fd = -1;
+  hallen_sokvag.clear();
+}
+
+// True when some open file description holds the lock file at `lasfil`.
+bool MarkeradSomHallen(const std::string& lasfil) {
+  const int fd =
+      ::open(lasfil.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  const bool hallen =
+      ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+  ::close(fd);
+  return hallen;
+}
+
+// The lock file of the database at `databas` (beside a link's target).
+std::string LasfilFor(const std::string& databas) {
+  std::string mal;
+  if (Malsokvag(databas, &mal) != 0) mal = databas;
+  return LasfilNamn(mal);
 }
 
 // The record this thread writes when it takes the right now.
@@ -199,6 +257,33 @@ std::string OvertagandeFraga(PlatformServices& p, const std::string& databas,
          "och få möjlihet att spara ner databasen med ett annat namn. " +
          "Svarar du 'Nej' kommer databasen" + " att öppnas skrivskyddad." +
          "\r\n\r\n" + "Vill du ta över skrivrättigheterna ?";
+}
+
+// Tells the user that the right to write the database of `lasfil` is lost:
+// `last` took it over, or (nullptr) the lock file was deleted.
+void VisaForloradRatt(PlatformServices& p, const std::string& lasfil,
+                      const Lasning* last) {
+  Lasning okand;
+  std::string not_;
+  if (last == nullptr) {
+    okand.Anvandare = okand.Dator = TillCp1252Ungefar("okänd");
+    okand.Tid = 0;
+    last = &okand;
+    not_ = "Någon kan har raderat, låsningsfilen '" + lasfil + "'." + "\n" +
+           "Prova med att öppna databasen " + "på nytt." + "\r\n" +
+           "Om du vill vara på säkra sidan, " +
+           "kan du nu välja att spara ned databasen med ett annat namn." +
+           " För att vara säker på att inte förlora den data du nu "
+           "innehar." +
+           "\r\n" + "\r\n";
+  }
+  VisaMeddelande(p,
+                 not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) +
+                     "'." + "\n" + "'" + FranCp1252(last->Anvandare) +
+                     "' på dator '" + FranCp1252(last->Dator) +
+                     "' fråntog dig skrivrättigheterna vid tiden " +
+                     FileLock::DatumTidText(p, last->Tid) + ".",
+                 MessageIcon::kCritical);
 }
 
 }  // namespace
@@ -275,7 +360,7 @@ thread_local bool Skrivskydd = false;
 thread_local bool LasForlorad = false;
 
 void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
-  Lasfil = LasfilNamn(databas);
+  Lasfil = LasfilFor(databas);
   Skrivskydd = true;
   bool mott = false;       // a lock file has been read once
   bool overtagen = false;  // the user chose to take the right over
@@ -292,20 +377,41 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
       const std::int64_t timmar =
           TimgranserMellan(MinLasning.Tid, OleDatum(p.Now()));
       if (!VisaFelMsg) return;
-      if (StallFraga(
-              p, OvertagandeFraga(p, databas, MinLasning, timmar),
-              timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical,
-              MessageButtons::kYesNo, timmar > 8 ? 0 : 1) != kAnswerYes) {
-        return;
+      MessageRequest fraga;
+      fraga.caption = kAppTitel;
+      fraga.text = OvertagandeFraga(p, databas, MinLasning, timmar);
+      fraga.icon = timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical;
+      fraga.buttons = MessageButtons::kYesNo;
+      fraga.default_button = timmar > 8 ? 0 : 1;
+      if (Skrivlas::HallarenBorta(p, databas)) {
+        fraga.detail =
+            "Programmet som tog skrivrättigheterna körs inte längre på den "
+            "här datorn; det är ofarligt att ta över dem.";
       }
+      if (p.ShowMessage(fraga) != kAnswerYes) return;
       overtagen = true;
       break;
     }
     MinLasning = NyLasning(p);
-    const int fel = SkrivLasfil(Lasfil, MinLasning, overtagen);
+    int fd = -1;
+    const int fel = SkrivLasfil(Lasfil, MinLasning, overtagen, &fd);
     if (fel == EEXIST && !overtagen) continue;  // someone was first
     if (fel != 0) {
-      if (VisaFelMsg) {
+      if (!VisaFelMsg) return;
+      if (fel == EROFS) {
+        // Nobody can write here: the database is simply read-only.
+        VisaMeddelande(p,
+                       "Kan inte spara fillåsning för databasen '" + databas +
+                           "', filsystemet är skrivskyddat. Databasen öppnas "
+                           "skrivskyddad.",
+                       MessageIcon::kInformation);
+      } else if (fel == ENOSPC || fel == EDQUOT) {
+        VisaMeddelande(p,
+                       "Kan inte spara fillåsning för databasen '" + databas +
+                           "', det finns inte plats på disken. Databasen "
+                           "öppnas skrivskyddad.",
+                       MessageIcon::kInformation);
+      } else {
         VisaMeddelande(p,
                        IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
                                            "någon har skrivskyddat filen '" +
@@ -316,6 +422,12 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
       return;
     }
     Skrivskydd = false;
+    SlappMarkering();
+    hallen_fd = fd;
+    hallen_sokvag = Lasfil;
+    // The holder of the lock clears away what killed writers left.
+    RaderaOvergivnaTempfiler(DatabasNamn(Lasfil));
+    RaderaOvergivnaTempfiler(Lasfil);
     if (overtagen && VisaFelMsg) {
       VisaMeddelande(p,
                      "Du har nu tagit över skrivrättigeterna för databasen " +
@@ -331,24 +443,13 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
   if (lasfil.empty()) return;
   LasForlorad = false;
   Lasning last;
-  std::string not_;
   int fel = 0;
-  bool fanns = false;
-  switch (LasLasfil(lasfil, &last, &fel)) {
+  const Lasresultat utfall = LasLasfil(lasfil, &last, &fel);
+  switch (utfall) {
     case Lasresultat::kOk:
-      fanns = true;
       break;
     case Lasresultat::kSaknas:
       if (!Jamfor) return;  // gone since it was seen: nothing to read
-      last.Anvandare = last.Dator = TillCp1252Ungefar("okänd");
-      last.Tid = 0;
-      not_ = "Någon kan har raderat, låsningsfilen '" + lasfil + "'." + "\n" +
-             "Prova med att öppna databasen " + "på nytt." + "\r\n" +
-             "Om du vill vara på säkra sidan, " +
-             "kan du nu välja att spara ned databasen med ett annat namn." +
-             " För att vara säker på att inte förlora den data du nu "
-             "innehar." +
-             "\r\n" + "\r\n";
       break;
     case Lasresultat::kOfullstandig:
       ::unlink(lasfil.c_str());
@@ -357,6 +458,7 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
       if (VisaFelMsg) VisaMeddelande(p, OsFelText(fel), MessageIcon::kCritical);
       return;
   }
+  const bool fanns = utfall == Lasresultat::kOk;
   if (fanns && !Jamfor) {
     MinLasning = last;
     return;
@@ -365,15 +467,7 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
   Skrivskydd = !egen;
   if (egen) return;
   LasForlorad = true;
-  if (VisaFelMsg) {
-    VisaMeddelande(p,
-                   not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) +
-                       "'." + "\n" + "'" + FranCp1252(last.Anvandare) +
-                       "' på dator '" + FranCp1252(last.Dator) +
-                       "' fråntog dig skrivrättigheterna vid tiden " +
-                       DatumTidText(p, last.Tid) + ".",
-                   MessageIcon::kCritical);
-  }
+  if (VisaFelMsg) VisaForloradRatt(p, lasfil, fanns ? &last : nullptr);
 }
 
 bool AnnanHarLas(PlatformServices& p, std::string& sokvag) {
@@ -386,6 +480,13 @@ bool AnnanHarLas(PlatformServices& p, std::string& sokvag) {
 }
 
 void RaderaLasfil(std::string& lasfil) {
+  // The held mark goes with the release, whatever becomes of the file.
+  struct Slut {
+    const std::string& lasfil;
+    ~Slut() {
+      if (!lasfil.empty() && lasfil == hallen_sokvag) SlappMarkering();
+    }
+  } slut{lasfil};
   if (lasfil.empty() || Skrivskydd || !FilFinns(lasfil)) return;
   Lasning last;
   int fel = 0;
@@ -428,4 +529,82 @@ std::string DatumTidText(PlatformServices& p, double tid) {
 }
 
 }  // namespace FileLock
+
+Skrivlas& Skrivlas::Tradens() {
+  thread_local Skrivlas las;
+  return las;
+}
+
+LasLage Skrivlas::Ta(PlatformServices& p, const std::string& databas,
+                     bool VisaFelMsg) {
+  SlappAllt();
+  FileLock::TaLas(p, databas, VisaFelMsg);
+  return FileLock::Skrivskydd ? LasLage::kAnnanHar : LasLage::kTagen;
+}
+
+LasLage Skrivlas::Prova(const std::string& databas, Lasning* last) const {
+  const std::string lasfil = LasfilFor(databas);
+  Lasning rec;
+  int fel = 0;
+  switch (LasLasfil(lasfil, &rec, &fel)) {
+    case Lasresultat::kSaknas:
+      return LasLage::kRaderad;
+    case Lasresultat::kOk:
+      if (last != nullptr) *last = rec;
+      return lasfil == FileLock::Lasfil && !FileLock::Skrivskydd &&
+                     SammaLasning(rec, FileLock::MinLasning)
+                 ? LasLage::kTagen
+                 : LasLage::kAnnanHar;
+    default:
+      return LasLage::kAnnanHar;
+  }
+}
+
+LasLage Skrivlas::Kontrollera(PlatformServices& p, const std::string& databas,
+                              bool VisaFelMsg) {
+  const std::string lasfil = LasfilFor(databas);
+  Lasning last;
+  const LasLage lage = Prova(databas, &last);
+  if (lage == LasLage::kTagen) return lage;
+  if (lasfil == FileLock::Lasfil) {
+    FileLock::Skrivskydd = true;  // this thread's lock is gone
+    FileLock::LasForlorad = true;
+  }
+  if (VisaFelMsg) {
+    VisaForloradRatt(p, lasfil, lage == LasLage::kRaderad ? nullptr : &last);
+  }
+  return lage == LasLage::kRaderad ? LasLage::kRaderad : LasLage::kForlorad;
+}
+
+bool Skrivlas::Haller(const std::string& databas) const {
+  return !FileLock::Lasfil.empty() && !FileLock::Skrivskydd &&
+         LasfilFor(databas) == FileLock::Lasfil;
+}
+
+bool Skrivlas::Aktiv() const { return !FileLock::Lasfil.empty(); }
+
+void Skrivlas::Slapp(const std::string& databas) {
+  if (FileLock::Lasfil.empty() || LasfilFor(databas) != FileLock::Lasfil) {
+    return;
+  }
+  SlappAllt();
+}
+
+void Skrivlas::SlappAllt() {
+  if (!FileLock::Lasfil.empty()) FileLock::RaderaLasfil(FileLock::Lasfil);
+  FileLock::Lasfil.clear();
+  FileLock::Skrivskydd = false;
+  FileLock::LasForlorad = false;
+}
+
+bool Skrivlas::HallarenBorta(PlatformServices& p, const std::string& databas) {
+  const std::string lasfil = LasfilFor(databas);
+  Lasning rec;
+  int fel = 0;
+  if (LasLasfil(lasfil, &rec, &fel) != Lasresultat::kOk) return false;
+  std::string dator = FileLock::HamtaDatornamn(p);
+  if (dator.empty()) dator = TillCp1252Ungefar("okänd");
+  return rec.Dator == dator && !MarkeradSomHallen(lasfil);
+}
+
 }  // namespace pyssloarkiv

@@ -17,7 +17,11 @@
 // private file first, which is then linked in under the lock file's name, so
 // two users who open the database at the same moment cannot both win and no
 // reader ever sees a half-written lock file. A take-over replaces the file
-// by a rename.
+// by a rename. While a program holds a lock it keeps the lock file open with
+// an open-file-description lock on it, which the system drops when the
+// program ends, however it ends: a lock file without it, written on this
+// computer, belongs to a program that no longer runs. The file's bytes are
+// the record alone, as ever.
 //
 // The state is one copy per thread, shared by all engine objects of that
 // thread. Every message goes through the PlatformServices passed in, with the
@@ -127,6 +131,60 @@ std::string KlippVidNoll(std::string_view s);
 std::string DatumTidText(PlatformServices& p, double tid);
 
 }  // namespace FileLock
+
+// What became of a write right.
+enum class LasLage {
+  kTagen,     // this thread holds it
+  kAnnanHar,  // another user (or thread) holds it: read-only
+  kForlorad,  // this thread held it and another user has taken it over
+  kRaderad,   // there is no lock file (it was deleted while held)
+};
+
+// The write right of one thread: the routines above as one object whose
+// calls return what happened. Every engine object of the thread shares it.
+// While this thread holds a lock, the lock file is kept open and marked
+// (an open-file-description lock) so that others can tell a live holder
+// from one that ended without releasing it.
+class Skrivlas {
+ public:
+  // The calling thread's object.
+  static Skrivlas& Tradens();
+
+  // Releases what the thread held and takes the right to write `databas`
+  // (a link's target's lock), asking whether to take over a foreign lock
+  // (see TaLas). Removes the temporary files that ended writers left.
+  LasLage Ta(PlatformServices& p, const std::string& databas, bool VisaFelMsg);
+
+  // The state of the lock file of `databas` seen from this thread; changes
+  // nothing. kTagen: this thread's own and held; kAnnanHar: someone else's
+  // (its record in `*last` when given); kRaderad: none.
+  LasLage Prova(const std::string& databas, Lasning* last = nullptr) const;
+
+  // At a save of `databas`: kTagen when this thread still holds its lock;
+  // otherwise kForlorad or kRaderad after telling the user who took it
+  // (when `VisaFelMsg`). When `databas` is the thread's current database
+  // the thread no longer counts as holding it.
+  LasLage Kontrollera(PlatformServices& p, const std::string& databas,
+                      bool VisaFelMsg);
+
+  // True when the thread holds the right to write `databas`.
+  bool Haller(const std::string& databas) const;
+  // True when the thread has a current database whose lock it took or
+  // tried to take, and has not released it.
+  bool Aktiv() const;
+
+  // Releases the right when the thread's current database is `databas`
+  // (its lock file goes when it is still the thread's own).
+  void Slapp(const std::string& databas);
+  // Releases whatever the thread holds.
+  void SlappAllt();
+
+  // True when the lock file of `databas` was written on this computer (the
+  // name `p` gives) by a program that no longer runs: it ended without
+  // releasing the lock, and taking the right over harms nobody.
+  static bool HallarenBorta(PlatformServices& p, const std::string& databas);
+};
+
 }  // namespace pyssloarkiv
 
 #endif  // PYSSLOARKIV_CORE_FILE_LOCK_H_

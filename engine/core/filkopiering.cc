@@ -4,8 +4,10 @@
 
 #include "bladdra.h"
 #include "fil_io.h"
+#include "file_lock.h"
 #include "motor_meddelande.h"
 #include "pyssloarkiv/pyssloarkiv.h"
+#include "teckentabell.h"
 
 namespace pyssloarkiv {
 
@@ -103,6 +105,30 @@ std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
          "\r\n" + "På disketten för att märka den.";
 }
 
+bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
+                      const std::string& databas, bool VisaMeddelanden) {
+  Lasning last;
+  if (Skrivlas::Tradens().Prova(databas, &last) != LasLage::kAnnanHar) {
+    return false;
+  }
+  if (VisaMeddelanden) {
+    const std::string anv = FranCp1252(last.Anvandare);
+    VisaMeddelande(
+        tjanster,
+        "Kan inte återläsa till databasen '" + databas + "', '" + anv +
+            "' på dator '" + FranCp1252(last.Dator) +
+            "' har skrivrättigheterna till den." +
+            (Skrivlas::HallarenBorta(tjanster, databas)
+                 ? " Programmet som tog dem körs inte längre."
+                 : "") +
+            "\r\n" +
+            "Öppna databasen och ta över skrivrättigheterna först, om du "
+            "vill ersätta den.",
+        MessageIcon::kCritical, hwnd);
+  }
+  return true;
+}
+
 bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
                     std::string& Fil, std::string& TillMapp, bool BekräftaEj,
                     bool VisaMeddelanden) {
@@ -125,12 +151,16 @@ bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
                                   : std::string("Återläs till..."));
     if (TillMapp.empty()) return false;
   }
+  const std::string mapp = KlippSnedstreck(TillMapp);
+  const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
+  if (!sakerhetskopia &&
+      AterlasningNekad(tjanster, hwnd, kopia, VisaMeddelanden)) {
+    return false;
+  }
   if (!SkalKopiera(tjanster, Fil, TillMapp, BekräftaEj, hwnd,
                    VisaMeddelanden)) {
     return false;
   }
-  const std::string mapp = KlippSnedstreck(TillMapp);
-  const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
   if (!FilFinns(Fil) || !FilFinns(kopia)) return false;
   if (VisaMeddelanden) {
     VisaMeddelande(tjanster,

@@ -34,11 +34,19 @@ bool FlyttbartMedium(const std::string& mapp);
 std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
                            const std::string& namn, const std::string& datum);
 
+// True when a restore must not replace the database `databas`: another
+// user (or another thread) holds its write lock. Says so first when
+// `VisaMeddelanden`. A lock this thread holds does not refuse.
+bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
+                      const std::string& databas, bool VisaMeddelanden);
+
 // Backs up (`Typ` 0) or restores (any other `Typ`) a database file: asks
 // for the file (`Fil` empty) and the folder (`TillMapp` empty), both
 // written back; copies with SkalKopiera; checks that the file and its copy
 // exist; then, when `VisaMeddelanden`, says that it is done (a backup to a
-// removable medium suggests a label with today's date). Returns true when
+// removable medium suggests a label with today's date). A restore over a
+// database whose lock someone else holds is refused (AterlasningNekad). The
+// copy keeps the file's mode. Returns true when
 // the copy was made and found; false when a dialog was cancelled or the
 // copy failed.
 bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,

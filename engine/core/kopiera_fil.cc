@@ -65,7 +65,7 @@ int KopieraFil(const std::string& kalla, const std::string& mal,
         return false;
       }
     }
-  });
+  }, fd);
   ::close(fd);
   if (avbruten) return ECANCELED;
   if (las_fel != 0) return las_fel;

@@ -19,6 +19,8 @@ using Framsteg = std::function<bool(std::uint64_t klart, std::uint64_t totalt)>;
 
 // Copies the file `kalla` to the path `mal` through a temporary file in
 // mal's folder that is flushed and renamed over `mal` (see ErsattFilSakert).
+// The copy gets the mode and extended attributes of `kalla`, and its owner
+// and group where this process may set them.
 // `framsteg` may be empty. Returns 0; ECANCELED when `framsteg` stopped the
 // copy; otherwise the errno of the failure. On any failure `mal` is as it
 // was and no temporary file is left.

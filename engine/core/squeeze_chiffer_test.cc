@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chiffer_strom.h"
 #include "squeeze.h"
 
 namespace pyssloarkiv {
@@ -156,6 +157,31 @@ TEST(Chiffer, BitarGerSammaSomHelaTexten) {
   c.Tillampa(p + 1, 400, true, &l2);
   c.Tillampa(p + 401, 599, true, &l2);
   EXPECT_EQ(hel, delad);
+}
+
+TEST(Chiffer, StromIBitarGerSammaSomFleraHelaVarv) {
+  // A file enciphered three times while it streams by in pieces of any size
+  // equals the whole text enciphered three times.
+  Chiffer c;
+  ASSERT_EQ(Chiffer::Forbered(kA, kB, kNyckel, &c), 0);
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>(i * 7 + 3));
+  std::string hel = text;
+  cSQueZe sqz;
+  for (int i = 0; i < 3; ++i) sqz.Krypt(c, true, &hel);
+  std::string ut;
+  StrangSink strang(&ut);
+  KrypteradSink sink(c, 3, strang, {});
+  for (std::size_t i = 0, n = 1; i < text.size(); i += n, n = n * 3 % 1013) {
+    ASSERT_TRUE(sink.Skriv(text.data() + i, std::min(n, text.size() - i)));
+  }
+  ASSERT_TRUE(sink.Tom());
+  EXPECT_EQ(ut, hel);
+  ChifferStrom tillbaka(c, 3, false);
+  for (std::size_t i = 0; i < ut.size(); i += 700) {
+    tillbaka.Tillampa(ut.data() + i, std::min<std::size_t>(700, ut.size() - i));
+  }
+  EXPECT_EQ(ut, text);
 }
 
 TEST(Chiffer, TomDataOchUpprepning) {

@@ -105,18 +105,27 @@ inline std::string Uppacka(std::string_view packad, std::size_t max) {
   }
   std::size_t las = 0;
   // The value of the next n bits, or of as many as remain.
+  // Values wider than 64 bits become the largest 64-bit number.
   auto bitvarde = [&](std::uint64_t n) {
     std::uint64_t v = 0;
-    for (; n > 0 && las < bitar.size(); --n) v = v * 2 + (bitar[las++] - '0');
-    return v;
+    bool for_stor = false;
+    for (; n > 0 && las < bitar.size(); --n) {
+      for_stor |= (v >> 63) != 0;
+      v = v * 2 + static_cast<std::uint64_t>(bitar[las++] - '0');
+    }
+    return for_stor ? ~std::uint64_t{0} : v;
   };
+  // A counts exactly up to 2^100 and stays there; C is not doubled past it.
+  using Stor = unsigned __int128;
+  const Stor a_max = Stor{1} << 100;
   std::string text;
   int p = 2;
-  std::uint64_t a = 1;
-  std::uint64_t c = 4;
+  Stor a = 1;
+  Stor c = 4;
   while (text.size() <= max && (bitar.size() - las > 8 ||
                                 bitar.find('1', las) != std::string::npos)) {
     std::size_t ny = 0;
+    Stor steg = 1;  // L for a copy
     if (bitvarde(1) == 0) {
       text.push_back(static_cast<char>(bitvarde(8)));
       ny = 1;
@@ -129,7 +138,12 @@ inline std::string Uppacka(std::string_view packad, std::size_t max) {
       std::uint64_t langd = ~std::uint64_t{0};
       if (nollor + 1 <= 64) {
         langd = bitvarde(nollor + 1);
+        steg = langd;
+      } else if (nollor < 100) {
+        const Stor hog = bitvarde(nollor + 1 - 64);
+        steg = (hog << 64) | bitvarde(64);
       } else {
+        steg = a_max;
         las = std::min(bitar.size(), las + nollor + 1);
       }
       const std::uint64_t fran = position == 0 ? 1 : position;
@@ -142,8 +156,8 @@ inline std::string Uppacka(std::string_view packad, std::size_t max) {
         text += text.substr(fran - 1, ny);
       }
     }
-    a += ny;
-    if (a >= c) {
+    a = std::min(a + steg, a_max);
+    if (a >= c && c <= a_max) {
       ++p;
       c *= 2;
     }

@@ -304,6 +304,12 @@ TEST(Uppackning, SkadadIndata) {
       // A copy from position 0 yields the positions 1 to L - 1 that exist.
       {"position 0", a + b + "1" + "00" + "011", "abab"},
       {"position bortom historien", a + b + "1" + "11" + "010", "ab"},
+      // A copy that damaged input cuts short still counts its whole length
+      // L towards the position width: after "ab" + copy(1, 7) + "c" the
+      // width is 4 bits, not 3.
+      {"A växer med L",
+       a + b + "1" + "01" + "00111" + "001100011" + "1" + "0001" + "010",
+       "ababcab"},
       // A gamma code without its 1 bit ends the text.
       {"gamma utan etta", a + "1" + "01" + std::string(40, '0'), "a"},
   };

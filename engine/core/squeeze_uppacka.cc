@@ -60,15 +60,36 @@ void Skriv(const Token* token, int antal, char* text, std::size_t* storlek) {
   *storlek = s;
 }
 
+// The counter A of the position width is kept exactly up to this bound and
+// stays there beyond it; C is never doubled past it, so the width P grows to
+// at most about 100 bits, enough for any input: a copy that long lies far
+// beyond any history.
+using Stor = unsigned __int128;
+constexpr Stor kAMax = Stor{1} << 100;
+
+// Reads an `antal`-bit number that may be wider than 64 bits: the value, or
+// the largest 64-bit number when it does not fit.
+std::uint64_t LasBred(BitLasare* bitar, std::uint64_t antal) {
+  if (antal <= 64) return bitar->Las(static_cast<int>(antal));
+  bool for_stor = false;
+  for (std::uint64_t hog = antal - 64; hog > 0;) {
+    const int n = static_cast<int>(std::min<std::uint64_t>(hog, 64));
+    for_stor |= bitar->Las(n) != 0;
+    hog -= static_cast<std::uint64_t>(n);
+  }
+  const std::uint64_t lag = bitar->Las(64);
+  return for_stor ? std::numeric_limits<std::uint64_t>::max() : lag;
+}
+
 // What LasToken read.
 enum class Sort { kLiteral, kKopia, kSlut };
 
 // Reads the token at the stream's position: a literal (its code in *varde)
-// or a copy (its position in *varde, its length in *langd; the largest
-// number for a length too long to hold). kSlut when the stream ends inside
-// a copy's length code, which ends the text.
+// or a copy (its position in *varde, the largest number for one wider than
+// 64 bits; its length L in *langd, at most kAMax). kSlut when the stream
+// ends inside a copy's length code, which ends the text.
 Sort LasToken(BitLasare* bitar, int p_bitar, std::uint64_t* varde,
-              std::uint64_t* langd) {
+              Stor* langd) {
   const std::uint64_t b = bitar->Titta();
   const int giltiga = bitar->Giltiga();
   if ((b >> 63) == 0 && giltiga >= 9) {
@@ -93,13 +114,16 @@ Sort LasToken(BitLasare* bitar, int p_bitar, std::uint64_t* varde,
     *varde = bitar->Las(8);
     return Sort::kLiteral;
   }
-  *varde = bitar->Las(p_bitar);
+  *varde = LasBred(bitar, static_cast<std::uint64_t>(p_bitar));
   std::uint64_t nollor = 0;
   if (!bitar->LasNollor(&nollor)) return Sort::kSlut;
-  *langd = std::numeric_limits<std::uint64_t>::max();
   if (nollor + 1 <= 64) {
     *langd = bitar->Las(static_cast<int>(nollor + 1));
+  } else if (nollor < 100) {
+    const Stor hog = bitar->Las(static_cast<int>(nollor + 1 - 64));
+    *langd = (hog << 64) | bitar->Las(64);
   } else {
+    *langd = kAMax;
     bitar->Hoppa(nollor + 1);
   }
   return Sort::kKopia;
@@ -119,8 +143,8 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
   std::size_t storlek = 0;   // characters written to text
   std::size_t historia = 0;  // characters of the tokens read
   int p_bitar = 2;
-  std::uint64_t a = 1;
-  std::uint64_t c = 4;
+  Stor a = 1;
+  Stor c = 4;
   std::size_t nasta_steg = kSteg;
   std::uint64_t antal_token = 0;
   Token sats[kSats];
@@ -133,8 +157,8 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
         break;
       }
       std::uint64_t p = 0;
-      std::uint64_t l = 0;
-      const Sort sort = LasToken(&bitar, p_bitar, &p, &l);
+      Stor l_stor = 1;
+      const Sort sort = LasToken(&bitar, p_bitar, &p, &l_stor);
       if (sort == Sort::kSlut) {
         slut = true;
         break;
@@ -144,6 +168,10 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
         sats[antal++] = Token{kLiteral | p, 1};
       } else {
         // The characters of positions p .. p + l - 1 that the history holds.
+        const std::uint64_t l =
+            l_stor > std::numeric_limits<std::uint64_t>::max()
+                ? std::numeric_limits<std::uint64_t>::max()
+                : static_cast<std::uint64_t>(l_stor);
         const std::uint64_t fran = p == 0 ? 1 : p;
         const std::uint64_t till =
             l > historia ? historia
@@ -158,8 +186,10 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
       }
       if (ny > max_uppackad - historia) return EFBIG;
       historia += ny;
-      a += ny;
-      if (a >= c) {
+      // A grows by what the token stands for, L for a copy, whatever part
+      // of it damaged input let the history supply.
+      a = std::min(a + (sort == Sort::kLiteral ? 1 : l_stor), kAMax);
+      if (a >= c && c <= kAMax) {
         ++p_bitar;
         c *= 2;
       }

@@ -70,6 +70,9 @@ MessageAnswer TerminalPlatform::ShowMessage(const MessageRequest& request) {
     }
     return kAnswerOk;
   }
+  if (!request.detail.empty()) {
+    std::fprintf(stderr, "%s\n", request.detail.c_str());
+  }
   if (forced_answer) {
     std::fprintf(stderr, "%s %s\n", request.text.c_str(),
                  *forced_answer == kAnswerYes ? "(ja)" : "(nej)");

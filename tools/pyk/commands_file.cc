@@ -1,6 +1,7 @@
 // Whole-file commands: transform, backup, restore and check.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ int Copy(const Invocation& inv, pyssloarkiv::pykSäkerhetskopiering typ) {
   const std::string& file = inv.args[0];
   const std::string& folder = inv.args[1];
   if (!FileExists(file)) return Refuse("cannot find the file '" + file + "'");
+  // An existing file is replaced only with --yes or a yes on the terminal.
+  const std::string name = file.substr(file.rfind('/') + 1);
+  const std::string target =
+      (folder.empty() || folder.back() == '/' ? folder : folder + "/") + name;
+  struct stat st;
+  if (!inv.options.answer && ::stat(target.c_str(), &st) == 0 &&
+      !(isatty(STDIN_FILENO) && isatty(STDERR_FILENO))) {
+    return Refuse("'" + target +
+                  "' exists; nothing was copied (--yes replaces it)");
+  }
   PykPlatform platform(inv.options);
   const auto db = pyssloarkiv::SkapaPyssloArkiv(&platform);
   const int before = platform.messages();
@@ -115,7 +126,11 @@ int RunCheck(const Invocation& inv) {
   text +=
       std::string("password:   ") + (s.has_password() ? "yes" : "no") + "\n";
   text += std::string("write lock: ") +
-          (db.Skrivskyddad() ? "held by another user" : "free") + "\n";
+          (!db.Skrivskyddad() ? "free"
+           : pyssloarkiv::LasHallarenBorta(s.platform(), path)
+               ? "left by a program that no longer runs"
+               : "held by another user") +
+          "\n";
   Output out;
   out.Write(text);
   return FinishOutput(out);

@@ -191,6 +191,26 @@ TEST_F(PykTest, BackupAndRestoreCopyTheFile) {
   EXPECT_EQ(Pyk({"backup", "saknas.pyk", "kopia"}).code, 1);
 }
 
+TEST_F(PykTest, RestoreReplacesOnlyWithYesAndNeverAHeldDatabase) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  std::filesystem::create_directory(Path("kopia"));
+  ASSERT_EQ(Pyk({"backup", "d.pyk", "kopia"}).code, 0);
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "Ny"}).code, 0);
+  const std::string fore = ReadFile("d.pyk");
+  // No terminal and no --yes: nothing is replaced.
+  EXPECT_EQ(Pyk({"restore", "kopia/d.pyk", "."}).code, 1);
+  EXPECT_EQ(Pyk({"backup", "d.pyk", "kopia"}).code, 1);
+  EXPECT_EQ(ReadFile("d.pyk"), fore);
+  // Another user holds the write lock: refused even with --yes.
+  WriteFile("d.pyl", kForeignLock);
+  const ProcessResult r = Pyk({"restore", "kopia/d.pyk", ".", "--yes"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Kan inte återläsa till databasen"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile("d.pyk"), fore);
+  std::filesystem::remove(Path("d.pyl"));
+}
+
 TEST_F(PykTest, CheckReportsTheDatabase) {
   ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
   ASSERT_EQ(Pyk({"import", "d.pyk", "T", "-"}, "A,B\n1,2\n3,4\n").code, 0);

@@ -28,10 +28,13 @@ MessageAnswer PykPlatform::ShowMessage(const MessageRequest& request) {
     if (quiet_answers_) return *forced_answer;
     return TerminalPlatform::ShowMessage(request);
   }
-  ++messages_;
+  // Captured messages count once they are shown.
   if (capturing_) {
     captured_.push_back(request);
-  } else if (hold_information_ && request.icon == MessageIcon::kInformation) {
+    return pyssloarkiv::kAnswerOk;
+  }
+  ++messages_;
+  if (hold_information_ && request.icon == MessageIcon::kInformation) {
     held_.push_back(request.text);
   } else {
     Print(request.text);
@@ -131,11 +134,21 @@ bool Session::OpenToRead(const std::string& path) {
 }
 
 bool Session::OpenToChange(const std::string& path) {
+  const int before = platform_.messages();
   if (!Open(path)) return false;
   if (db_->Skrivskyddad()) {
+    // The engine has said why (a lock that could not be written).
+    if (platform_.messages() > before) {
+      platform_.ShowHeldMessages();
+      return false;
+    }
     Refuse("'" + path +
-           "' is open read-only (another user holds its write lock, or the "
-           "lock could not be taken); nothing was changed");
+           (pyssloarkiv::LasHallarenBorta(platform_, path)
+                ? "' is open read-only: the program that took its write lock "
+                  "on this computer no longer runs (--yes takes the lock "
+                  "over); nothing was changed"
+                : "' is open read-only (another user holds its write lock, "
+                  "or the lock could not be taken); nothing was changed"));
     return false;
   }
   return true;

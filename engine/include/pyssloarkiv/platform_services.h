@@ -54,6 +54,10 @@ struct MessageRequest {
   // 0-based index of the default button within `buttons` (0: the first).
   int default_button = 0;
   WindowId owner = 0;
+  // A remark the platform may show apart from `text` (below it, smaller),
+  // e.g. that the holder of a write lock no longer runs; never part of the
+  // fixed text. Usually empty.
+  std::string detail;
 };
 
 // Returns the answer of the default button of `request`.

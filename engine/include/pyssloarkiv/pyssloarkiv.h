@@ -241,6 +241,13 @@ PYSSLOARKIV_EXPORT std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
     PlatformServices* services,
     const Installningar& installningar = Installningar::FranMiljo());
 
+// True when the write lock of `Databasfil` was taken on this computer (the
+// name `services` gives) by a program that no longer runs: it ended without
+// releasing the lock, and taking the right over harms nobody. The take-over
+// question is asked all the same; a caller may say this beside it.
+PYSSLOARKIV_EXPORT bool LasHallarenBorta(PlatformServices& services,
+                                         const std::string& Databasfil);
+
 }  // namespace pyssloarkiv
 
 #endif  // PYSSLOARKIV_PYSSLOARKIV_H_
