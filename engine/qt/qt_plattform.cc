@@ -103,6 +103,7 @@ MessageAnswer QtPlattform::ShowMessage(const MessageRequest& request) {
   QMessageBox box(QtIkon(request.icon), QText(request.caption), text,
                   QMessageBox::NoButton, AgarWidget(request.owner));
   box.setTextFormat(Qt::PlainText);
+  if (!request.detail.empty()) box.setInformativeText(QText(request.detail));
   const std::vector<Knapp> knappar = Knappar(request.buttons);
   QMessageBox::StandardButtons alla;
   for (const Knapp& k : knappar) alla |= k.qt;

@@ -78,6 +78,7 @@ class QtPlattformTest : public QObject {
     MessageRequest r;
     r.caption = "Pysslo Arkiv - Motor (DLL)";
     r.text = "Första raden\r\nAndra raden";
+    r.detail = "En anmärkning.";
     r.icon = MessageIcon::kQuestion;
     r.buttons = static_cast<MessageButtons>(knappar);
     r.default_button = standard;
@@ -89,6 +90,7 @@ class QtPlattformTest : public QObject {
       QCOMPARE(box->windowTitle(),
                QStringLiteral("Pysslo Arkiv - Motor (DLL)"));
       QCOMPARE(box->text(), QStringLiteral("Första raden\nAndra raden"));
+      QCOMPARE(box->informativeText(), QStringLiteral("En anmärkning."));
       QCOMPARE(box->icon(), QMessageBox::Question);
       QCOMPARE(box->defaultButton()->text(), standardtext);
       // The box shows its whole title.
