@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "code_page.h"
+
 namespace pyk::testing {
 
 namespace {
@@ -146,24 +148,6 @@ class Parser {
     return true;
   }
 
-  static void Append(std::uint32_t c, std::string* out) {
-    if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-
   // One UTF-8 character at pos_, checked, appended to `out`.
   bool Utf8(std::string* out) {
     const auto b0 = static_cast<unsigned char>(s_[pos_]);
@@ -243,7 +227,7 @@ class Parser {
             }
             u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
           }
-          Append(u, out);
+          AppendUtf8(static_cast<char32_t>(u), out);
           break;
         }
         default:
