@@ -5,7 +5,7 @@
 #                                       fuzz run and the package check need
 set -euo pipefail
 # Building and running the designer.
-designer_packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6-dev libgl-dev
+designer_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev
   qt6-translations-l10n)
 # Tests, benchmarks, fuzzing and the install and package check.
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev
