@@ -19,9 +19,9 @@
 
 #include "design_vy.h"
 #include "fil_assosiering.h"
-#include "kommandorad.h"
 #include "grid.h"
 #include "kommandon.h"
+#include "kommandorad.h"
 #include "list_presentator.h"
 
 namespace pyssloarkiv::design {
@@ -86,7 +86,7 @@ QPixmap Bildpixmap(const Bild& bild, QSize storlek) {
 
 }  // namespace
 
-const DesignKontroll::Kommandorad DesignKontroll::kKommandon[] = {
+const DesignKontroll::Kommandobeskrivning DesignKontroll::kKommandon[] = {
     {Knapp::Uppdatera, nullptr, kInget},
     {Knapp::SkapaDatabas, &DesignKontroll::SkapaDatabas, kLosenordskontroll},
     {Knapp::OppnaDatabas, &DesignKontroll::OppnaDatabas, kLosenordskontroll},
@@ -113,8 +113,8 @@ DesignKontroll::DesignKontroll(DesignVy& vy, MotorKalla kalla,
 
 DesignKontroll::~DesignKontroll() = default;
 
-const DesignKontroll::Kommandorad& DesignKontroll::Rad(int nummer) {
-  for (const Kommandorad& rad : kKommandon) {
+const DesignKontroll::Kommandobeskrivning& DesignKontroll::Rad(int nummer) {
+  for (const Kommandobeskrivning& rad : kKommandon) {
     if (Nr(rad.knapp) == nummer) return rad;
   }
   return kKommandon[0];
@@ -129,7 +129,7 @@ void DesignKontroll::Kommando(int nummer) {
 }
 
 void DesignKontroll::Kommando(Knapp knapp) {
-  const Kommandorad& rad = Rad(Nr(knapp));
+  const Kommandobeskrivning& rad = Rad(Nr(knapp));
   ++kommandodjup_;
   try {
     DesignVy::VisaUpptagenPekare(true);

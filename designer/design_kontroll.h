@@ -110,12 +110,12 @@ class DesignKontroll {
     kLosenordskontroll = 1,  // the password boxes must agree
     kUtanSlut = 2,           // returns without the common end
   };
-  struct Kommandorad {
+  struct Kommandobeskrivning {
     Knapp knapp;
     Hanterare kor;  // null: nothing beyond the frame
     unsigned behov;
   };
-  static const Kommandorad& Rad(int nummer);
+  static const Kommandobeskrivning& Rad(int nummer);
 
   // The frame.
   bool LosenordGodkant();
@@ -145,7 +145,7 @@ class DesignKontroll {
   void SparaVarde(const KnappIndata& in);
   void RaderaPost(const KnappIndata& in);
 
-  static const Kommandorad kKommandon[];
+  static const Kommandobeskrivning kKommandon[];
 
   DesignVy& vy_;
   ListPresentator* listor_ = nullptr;
