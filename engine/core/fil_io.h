@@ -190,10 +190,10 @@ int KopieraAgareOchLage(int fran_fd, int till_fd);
 // The new file gets the owner, group, mode and extended attributes of
 // `mall_fd` when it is not -1, else those of the existing `mal` (see
 // KopieraAgareOchLage); a new file gets 0666 less the umask. When `mal` is
-// a symbolic link its target is replaced and the link stays. Returns 0 on success
-// with the new file's identity in `*ny` (when given); otherwise the errno of
-// the failure (EIO when `fyll` returned false without an errno), `mal` is
-// as it was, and no temporary file is left.
+// a symbolic link its target is replaced and the link stays. Returns 0 on
+// success with the new file's identity in `*ny` (when given); otherwise the
+// errno of the failure (EIO when `fyll` returned false without an errno), `mal`
+// is as it was, and no temporary file is left.
 int ErsattFilSakert(const std::string& mal,
                     const std::function<bool(ByteSink&)>& fyll,
                     int mall_fd = -1, FilIdentitet* ny = nullptr);

@@ -43,29 +43,33 @@ int KopieraFil(const std::string& kalla, const std::string& mal,
   const std::uint64_t totalt = static_cast<std::uint64_t>(st.st_size);
   int las_fel = 0;
   bool avbruten = false;
-  const int fel = ErsattFilSakert(mal, [&](ByteSink& ut) {
-    std::vector<char> block(kBlock);
-    std::uint64_t klart = 0;
-    if (framsteg && !framsteg(0, totalt)) {
-      avbruten = true;
-      return false;
-    }
-    for (;;) {
-      const ssize_t n = ::read(fd, block.data(), block.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        las_fel = errno;
-        return false;
-      }
-      if (n == 0) return true;
-      if (!ut.Skriv(block.data(), static_cast<std::size_t>(n))) return false;
-      klart += static_cast<std::uint64_t>(n);
-      if (framsteg && !framsteg(klart, totalt)) {
-        avbruten = true;
-        return false;
-      }
-    }
-  }, fd);
+  const int fel = ErsattFilSakert(
+      mal,
+      [&](ByteSink& ut) {
+        std::vector<char> block(kBlock);
+        std::uint64_t klart = 0;
+        if (framsteg && !framsteg(0, totalt)) {
+          avbruten = true;
+          return false;
+        }
+        for (;;) {
+          const ssize_t n = ::read(fd, block.data(), block.size());
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            las_fel = errno;
+            return false;
+          }
+          if (n == 0) return true;
+          if (!ut.Skriv(block.data(), static_cast<std::size_t>(n)))
+            return false;
+          klart += static_cast<std::uint64_t>(n);
+          if (framsteg && !framsteg(klart, totalt)) {
+            avbruten = true;
+            return false;
+          }
+        }
+      },
+      fd);
   ::close(fd);
   if (avbruten) return ECANCELED;
   if (las_fel != 0) return las_fel;

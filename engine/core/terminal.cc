@@ -92,8 +92,7 @@ std::string TerminalPlatform::ShowFolderDialog(const FolderDialogRequest&) {
   return "";
 }
 
-CopyOutcome TerminalPlatform::CopyFileWithProgress(
-    const CopyRequest& request) {
+CopyOutcome TerminalPlatform::CopyFileWithProgress(const CopyRequest& request) {
   // A plain copy; the questions come through ShowMessage, so they are asked
   // on the terminal or answered with the default (Yes) without one.
   std::string fel;
