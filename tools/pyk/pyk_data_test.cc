@@ -152,14 +152,18 @@ std::string Render(const Json& v) {
     case Json::kArray: {
       std::string out = "[";
       for (const Json& item : v.items) {
-        out += (out.size() > 1 ? "," : "") + Render(item);
+        if (out.size() > 1) out += ',';
+        out += Render(item);
       }
       return out + "]";
     }
     case Json::kObject: {
       std::string out = "{";
       for (const auto& [name, value] : v.pairs) {
-        out += (out.size() > 1 ? "," : "") + quoted(name) + ":" + Render(value);
+        if (out.size() > 1) out += ',';
+        out += quoted(name);
+        out += ':';
+        out += Render(value);
       }
       return out + "}";
     }

@@ -37,7 +37,7 @@ std::string Fold(std::string_view name) {
 std::string Unique(const std::string& wanted, std::set<std::string>* taken) {
   std::string name = wanted;
   for (int n = 2; taken->count(Fold(name)); ++n) {
-    const std::string suffix = "_" + std::to_string(n);
+    const std::string suffix = std::string(1, '_').append(std::to_string(n));
     name = Cut(wanted, kLongestName - suffix.size()) + suffix;
   }
   taken->insert(Fold(name));
@@ -45,7 +45,10 @@ std::string Unique(const std::string& wanted, std::set<std::string>* taken) {
 }
 
 std::string Quoted(std::string_view name) {
-  return "'" + std::string(name) + "'";
+  std::string quoted(1, '\'');
+  quoted.append(name);
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ int Uppdatera(int varv, const std::string& databas, double megabytes,
   std::uniform_int_distribution<int> forskjutning(0, max_ms * 1000);
   int forlorade = 0, sparade = 0, bada = 0, fel = 0;
   for (int i = 0; i < varv; ++i) {
-    const std::string varde[2] = {"a" + std::to_string(i),
-                                  "b" + std::to_string(i)};
+    const std::string varde[2] = {
+        std::string(1, 'a').append(std::to_string(i)),
+        std::string(1, 'b').append(std::to_string(i))};
     int svar[2];
     if (pipe(svar)) return 2;
     pid_t barn[2];
