@@ -73,7 +73,7 @@ class Parser {
     Space();
     if (Eat('}')) return true;
     while (true) {
-      std::pair<std::string, Json> pair;
+      JsonMember pair;
       Space();
       if (pos_ >= s_.size() || s_[pos_] != '"') return Fail("name expected");
       if (!String(&pair.first)) return false;

@@ -14,13 +14,21 @@
 
 namespace pyk::testing {
 
+struct JsonMember;
+
 struct Json {
   enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = kNull;
-  std::string text;                                 // number or string
-  bool boolean = false;                             // kBool
-  std::vector<Json> items;                          // kArray
-  std::vector<std::pair<std::string, Json>> pairs;  // kObject, in order
+  std::string text;               // number or string
+  bool boolean = false;           // kBool
+  std::vector<Json> items;        // kArray
+  std::vector<JsonMember> pairs;  // kObject, in order
+};
+
+// One name and value of an object.
+struct JsonMember {
+  std::string first;  // the name
+  Json second;
 };
 
 // Parses `text` as one JSON text into `*value`. Returns false with `*error`
