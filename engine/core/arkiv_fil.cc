@@ -62,20 +62,6 @@ enum class Inlasning {
   kFel,       // the file could not be opened or read
 };
 
-// Reads all of the open file `fd` (`storlek` bytes) into `*data`. Returns 0
-// or the errno (EIO when the file shrank under us).
-int LasAllt(int fd, off_t storlek, std::string* data) {
-  data->resize(static_cast<std::size_t>(storlek));
-  std::size_t har = 0;
-  while (har < data->size()) {
-    const ssize_t r = ::read(fd, data->data() + har, data->size() - har);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return r < 0 ? errno : EIO;
-    har += static_cast<std::size_t>(r);
-  }
-  return 0;
-}
-
 // How a file is deciphered on its way in: block by block as it is read
 // (`strom`), or whole in memory (`i_minnet`, for transforms that pack).
 struct Avkodning {
@@ -107,7 +93,7 @@ Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
   if (avkoda.i_minnet || (!avkoda.strom && st.st_size <= kLitenFil)) {
     // A small file, or one transformed whole, is read whole.
     std::string data;
-    *fel = LasAllt(fd, st.st_size, &data);
+    *fel = LasAlltFranFd(fd, static_cast<std::size_t>(st.st_size), &data);
     ::close(fd);
     if (*fel != 0) return Inlasning::kFel;
     if (avkoda.i_minnet && avkoda.i_minnet(&data) != 0) {

@@ -217,15 +217,25 @@ std::string_view FilKalla::Titta(std::size_t n) {
 int LasHelaFilen(const std::string& sokvag, std::string* ut) {
   const int fd = ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  FilKalla kalla(fd);
-  int fel = kalla.OsFel();
-  if (fel == 0) {
-    ut->resize(kalla.Kvar());
-    if (!kalla.Las(ut->data(), ut->size()))
-      fel = kalla.OsFel() ? kalla.OsFel() : EIO;
-  }
+  struct stat st;
+  const int fel =
+      ::fstat(fd, &st) != 0
+          ? errno
+          : LasAlltFranFd(fd, static_cast<std::size_t>(st.st_size), ut);
   ::close(fd);
   return fel;
+}
+
+int LasAlltFranFd(int fd, std::size_t storlek, std::string* ut) {
+  ut->resize(storlek);
+  std::size_t har = 0;
+  while (har < storlek) {
+    const ssize_t r = ::read(fd, ut->data() + har, storlek - har);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return r < 0 ? errno : EIO;
+    har += static_cast<std::size_t>(r);
+  }
+  return 0;
 }
 
 int IdentitetFranFd(int fd, FilIdentitet* id) {

@@ -140,6 +140,10 @@ class FilKalla : public ByteSource {
 // Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
 int LasHelaFilen(const std::string& sokvag, std::string* ut);
 
+// Reads `storlek` bytes from the open file `fd`, from where it stands, into
+// `*ut`. Returns 0, or the errno (EIO when the file shrank under us).
+int LasAlltFranFd(int fd, std::size_t storlek, std::string* ut);
+
 // What tells one version of a file from another: device, inode, size,
 // modification time and a checksum of its first 4 KiB. A file replaced by a
 // save is a new inode; one changed in place has another time or header.

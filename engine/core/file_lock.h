@@ -125,9 +125,9 @@ std::string HamtaDatornamn(PlatformServices& p);
 // `s` up to, not including, its first character of code 0.
 std::string KlippVidNoll(std::string_view s);
 
-// The OLE date `tid` as a local date-and-time text in the user's format,
-// without the date when the date part is 0. A value outside the calendar is
-// shown as a number.
+// The OLE date `tid` as a local date-and-time text as the platform services
+// write it (FormatDateTime), without the date when the date part is 0. A
+// value outside the calendar is shown as a number.
 std::string DatumTidText(PlatformServices& p, double tid);
 
 }  // namespace FileLock

@@ -152,8 +152,8 @@ class PYSSLOARKIV_EXPORT PlatformServices {
   // The current time.
   virtual std::chrono::system_clock::time_point Now();
 
-  // `t` as a local date in the user's short date format, and as a local date
-  // and time in the user's general format.
+  // `t` as a local date ("2026-12-13") and as a local date and time
+  // ("2026-12-13 04:22:07"), the same in every process locale.
   virtual std::string FormatShortDate(std::chrono::system_clock::time_point t);
   virtual std::string FormatDateTime(std::chrono::system_clock::time_point t);
 
