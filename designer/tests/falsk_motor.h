@@ -126,6 +126,20 @@ class FalskMotor : public PyssloArkiv {
   std::string HamtaVarde(const std::string& Tabellnamn,
                          const std::string& Fältnamn, std::int32_t PostIndex,
                          bool VisaFelMsg) override;
+  // The designer uses none of these; they refuse.
+  bool BesokPoster(const std::string&, const PostBesokare&,
+                   std::vector<std::string>*, bool) override {
+    return false;
+  }
+  std::int32_t NyaPoster(const std::string&, const std::vector<std::string>&,
+                         const std::vector<std::string_view>&, bool) override {
+    return -1;
+  }
+  bool FixaBytes(std::string_view, pykTextAction, std::string* Utdata,
+                 const std::string&, std::int32_t, bool) override {
+    Utdata->clear();
+    return false;
+  }
 
  private:
   Tabell* Hitta(const std::string& namn);

@@ -110,6 +110,45 @@ std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
   }
 }
 
+bool ArkivMotor::BesokPoster(const std::string& Tabellnamn,
+                             const PostBesokare& Besokare,
+                             std::vector<std::string>* Fältnamn,
+                             bool VisaFelMsg) {
+  const int i = HittaTabell(Sokord(Tabellnamn));
+  if (i < 0) {
+    if (VisaFelMsg) {
+      Meddela("Tabellen '" + Tabellnamn + "' finns inte.",
+              MessageIcon::kInformation);
+    }
+    return false;
+  }
+  const Tabell& t = (*db_.Tabeller)[i];
+  if (Fältnamn) {
+    Fältnamn->clear();
+    if (t.Falten) {
+      for (const Falt& f : *t.Falten) Fältnamn->push_back(FranCp1252(f.Namn));
+    }
+  }
+  if (!t.Falten || t.Falten->empty() || t.Tom) return true;
+  const auto& falten = *t.Falten;
+  const std::int32_t rader = pyssloarkiv::AntalPoster(t);
+  std::vector<std::string> utf8(falten.size());
+  std::vector<std::string_view> varden(falten.size());
+  for (std::int32_t r = 0; r < rader; ++r) {
+    for (std::size_t f = 0; f < falten.size(); ++f) {
+      const Kolumn& k = falten[f].Varden;
+      if (static_cast<std::size_t>(r) >= k.Antal()) {
+        varden[f] = std::string_view();
+        continue;
+      }
+      utf8[f] = FranCp1252(k.Hamta(static_cast<std::size_t>(r)));
+      varden[f] = utf8[f];
+    }
+    if (!Besokare(r, varden)) break;
+  }
+  return true;
+}
+
 std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
                                   const std::string& Fältnamn,
                                   const std::string& Värde, pykLetatyp LetaTyp,

@@ -106,6 +106,17 @@ class ArkivMotor final : public PyssloArkiv {
   std::string HamtaVarde(const std::string& Tabellnamn,
                          const std::string& Fältnamn, std::int32_t PostIndex,
                          bool VisaFelMsg) override;
+  bool BesokPoster(const std::string& Tabellnamn, const PostBesokare& Besokare,
+                   std::vector<std::string>* Fältnamn,
+                   bool VisaFelMsg) override;
+  std::int32_t NyaPoster(const std::string& Tabellnamn,
+                         const std::vector<std::string>& Fältnamn,
+                         const std::vector<std::string_view>& Värden,
+                         bool VisaFelMsg) override;
+  bool FixaBytes(std::string_view Indata, pykTextAction Action,
+                 std::string* Utdata, const std::string& Lösenord,
+                 std::int32_t KryperaDekrypteraAntalggr,
+                 bool VisaFelMsg) override;
 
   // --- Engine-internal, reachable from tests ---
 

@@ -93,6 +93,34 @@ std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
                              true, losen, VisaFelMsg));
 }
 
+bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
+                           std::string* Utdata, const std::string& Lösenord,
+                           std::int32_t KryperaDekrypteraAntalggr,
+                           bool VisaFelMsg) {
+  Utdata->clear();
+  if (Action == pykTextInget || Indata.empty()) return true;
+  std::string losen;
+  if (!TillCp1252(Lösenord, &losen)) {
+    if (VisaFelMsg) {
+      Meddela(
+          "Lösenordet kan inte användas: det innehåller tecken som inte finns "
+          "i teckentabellen Windows-1252.",
+          MessageIcon::kInformation);
+    }
+    return false;
+  }
+  std::string innehall(Indata);
+  Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
+  const int fel = Transformera(Squeeze(), Installning(), Action,
+                               KryperaDekrypteraAntalggr, losen, &innehall);
+  if (fel != 0) {
+    if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
+    return false;
+  }
+  *Utdata = std::move(innehall);
+  return true;
+}
+
 std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
                                  std::int32_t AntalGgr, std::string& TillFil,
                                  bool ArText, const std::string& Lösenord,

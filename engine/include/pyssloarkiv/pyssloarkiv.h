@@ -21,9 +21,11 @@
 #define PYSSLOARKIV_PYSSLOARKIV_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pyssloarkiv/export.h"
@@ -232,6 +234,64 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                                  const std::string& Fältnamn,
                                  std::int32_t PostIndex,
                                  bool VisaFelMsg = true) = 0;
+
+  // --- Streaming and bulk work -------------------------------------------
+
+  // Called once per record with the record's index and its values, one per
+  // field in field order, in UTF-8. The views are valid until the call
+  // returns. A field shorter than the table has no value in its last
+  // records: its view there is default-constructed (data() == nullptr),
+  // where HamtaTabell gives a cell with no value. Returning false stops the
+  // visit.
+  using PostBesokare = std::function<bool(
+      std::int32_t PostIndex, const std::vector<std::string_view>& Värden)>;
+
+  // Visits the records of the first table named `Tabellnamn` in record
+  // order without copying the table: the same values as rows 1 and on of
+  // HamtaTabell. `Fältnamn`, when given, receives the field names (row 0)
+  // before the first call. The table must not be changed during the visit.
+  // Returns false when there is no such table (its name is then shown when
+  // `VisaFelMsg`); true otherwise, also when the visitor stopped it.
+  virtual bool BesokPoster(const std::string& Tabellnamn,
+                           const PostBesokare& Besokare,
+                           std::vector<std::string>* Fältnamn = nullptr,
+                           bool VisaFelMsg = true) = 0;
+
+  // Adds whole records to the first table named `Tabellnamn` in one step.
+  // `Värden` holds the records one after the other, each with one UTF-8
+  // value per name in `Fältnamn` (so its size is a multiple of that count);
+  // the fields are found once by name (as EditeraPost finds them), and
+  // fields not named get an empty value. A missing table is created, and a
+  // missing field is added (earlier records get an empty value there).
+  // Every value is checked before anything changes: when one cannot be
+  // stored, or a name is empty or given twice, or the table would pass
+  // 2^31 - 1 records, nothing is added and the reason is shown (when
+  // `VisaFelMsg`). Returns the index of the first new record, or -1 when
+  // none was added.
+  virtual std::int32_t NyaPoster(const std::string& Tabellnamn,
+                                 const std::vector<std::string>& Fältnamn,
+                                 const std::vector<std::string_view>& Värden,
+                                 bool VisaFelMsg = true) = 0;
+  // One whole record: NyaPoster with one value per name.
+  std::int32_t NyPostMedVarden(const std::string& Tabellnamn,
+                               const std::vector<std::string>& Fältnamn,
+                               const std::vector<std::string_view>& Värden,
+                               bool VisaFelMsg = true) {
+    if (Värden.size() != Fältnamn.size()) return -1;
+    return NyaPoster(Tabellnamn, Fältnamn, Värden, VisaFelMsg);
+  }
+
+  // FixaText over bytes: applies `Action` to `Indata` taken as Windows-1252
+  // bytes and stores the resulting bytes in `*Utdata`, so that for every
+  // text t that Windows-1252 can hold, FixaText(t) is the UTF-8 form of
+  // FixaBytes(t in Windows-1252). `Lösenord` is UTF-8 as in FixaText.
+  // Returns false (with `*Utdata` empty, and the reason shown when
+  // `VisaFelMsg`) when the transform fails; action 0 or empty input give
+  // true and no bytes.
+  virtual bool FixaBytes(std::string_view Indata, pykTextAction Action,
+                         std::string* Utdata, const std::string& Lösenord = "",
+                         std::int32_t KryperaDekrypteraAntalggr = 1,
+                         bool VisaFelMsg = true) = 0;
 };
 
 // Creates an engine object that reaches the user through `services`, which
