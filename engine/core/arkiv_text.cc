@@ -11,11 +11,21 @@
 namespace pyssloarkiv {
 namespace {
 
-// Applies the steps of `Action` to `*innehall` in place. Returns 0 or the
-// error of the failed step (the content is then unspecified).
+// Makes `*ut` hold `kalla`, which may already be `*ut`'s own content.
+void Lagg(std::string_view kalla, std::string* ut) {
+  if (kalla.data() == ut->data() && kalla.size() == ut->size()) return;
+  ut->assign(kalla);  // also right when `kalla` lies inside `*ut`
+}
+
+// Applies the steps of `Action` to `kalla` and leaves the result in `*ut`.
+// `kalla` may view `*ut` itself, which then changes in place. The content
+// is copied only when the first step is the in-place cipher; packing and
+// unpacking read `kalla` where it lies. Returns 0 or the error of the failed
+// step (`*ut` is then unspecified).
 int Transformera(cSQueZe& sqz, const Installningar& nycklar,
                  std::int32_t Action, std::int32_t AntalGgr,
-                 const std::string& Lösenord, std::string* innehall) {
+                 const std::string& Lösenord, std::string_view kalla,
+                 std::string* ut) {
   const bool avkoda = Action == 8 || Action == 2 || Action == 10;
   const bool krypto = Action == 4 || Action == 5 || Action == 8 || Action == 10;
   const bool packning =
@@ -31,19 +41,22 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
   }
   const std::int32_t ggr = krypto ? AntalGgr : 0;
   std::int32_t summa = 0;  // the running total of the packer; not checked
-  std::string ut;
+  // SQueZe and UNSQueZe read their whole input before they set `*ut`.
   if (avkoda) {
-    for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, false, innehall);
-    if (packning) {
-      if (const int fel = sqz.UNSQueZe(*innehall, &summa, &ut)) return fel;
-      *innehall = std::move(ut);
+    if (ggr > 0) {
+      Lagg(kalla, ut);
+      for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, false, ut);
+      kalla = *ut;
     }
+    if (packning) return sqz.UNSQueZe(kalla, &summa, ut);
+    Lagg(kalla, ut);
   } else {
     if (packning) {
-      if (const int fel = sqz.SQueZe(*innehall, &summa, &ut)) return fel;
-      *innehall = std::move(ut);
+      if (const int fel = sqz.SQueZe(kalla, &summa, ut)) return fel;
+    } else {
+      Lagg(kalla, ut);
     }
-    for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, true, innehall);
+    for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, true, ut);
   }
   return 0;
 }
@@ -61,7 +74,7 @@ int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
   if (Action == 0 || innehall->empty()) return 0;
   Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
   return Transformera(Squeeze(), Installning(), Action, AntalGgr, Lösenord,
-                      innehall);
+                      *innehall, innehall);
 }
 
 std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
@@ -97,8 +110,10 @@ bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
                            std::string* Utdata, const std::string& Lösenord,
                            std::int32_t KryperaDekrypteraAntalggr,
                            bool VisaFelMsg) {
-  Utdata->clear();
-  if (Action == pykTextInget || Indata.empty()) return true;
+  if (Action == pykTextInget || Indata.empty()) {
+    Utdata->clear();
+    return true;
+  }
   std::string losen;
   if (!TillCp1252(Lösenord, &losen)) {
     if (VisaFelMsg) {
@@ -107,17 +122,19 @@ bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
           "i teckentabellen Windows-1252.",
           MessageIcon::kInformation);
     }
+    Utdata->clear();
     return false;
   }
-  std::string innehall(Indata);
+  // `Indata` may view `*Utdata`: the transform reads it before it writes.
   Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
-  const int fel = Transformera(Squeeze(), Installning(), Action,
-                               KryperaDekrypteraAntalggr, losen, &innehall);
+  const int fel =
+      Transformera(Squeeze(), Installning(), Action, KryperaDekrypteraAntalggr,
+                   losen, Indata, Utdata);
   if (fel != 0) {
+    Utdata->clear();
     if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
     return false;
   }
-  *Utdata = std::move(innehall);
   return true;
 }
 
@@ -130,18 +147,20 @@ std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
     if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
     return std::string();
   };
+  // A text is read where it lies; a file's content is read into `innehall`
+  // and transformed there.
   std::string innehall;
-  if (ArText) {
-    innehall = Kalla;
-  } else if (const int fel = LasHelaFilen(Kalla, &innehall)) {
-    return visa_fel(fel);
+  std::string_view kalla = Kalla;
+  if (!ArText) {
+    if (const int fel = LasHelaFilen(Kalla, &innehall)) return visa_fel(fel);
+    kalla = innehall;
   }
-  if (innehall.empty()) return "";
+  if (kalla.empty()) return "";
   if (!ArText && TillFil.empty()) TillFil = Kalla;
 
   Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
   const int fel = Transformera(Squeeze(), Installning(), Action, AntalGgr,
-                               Lösenord, &innehall);
+                               Lösenord, kalla, &innehall);
   if (fel != 0) return visa_fel(fel);
   if (ArText) return innehall;
 

@@ -9,6 +9,7 @@
 #include "arkiv_motor.h"
 #include "fil_io.h"
 #include "pyssloarkiv/scripted.h"
+#include "squeeze.h"
 #include "teckentabell.h"
 
 namespace pyssloarkiv {
@@ -139,6 +140,142 @@ TEST_F(Omvandling, FixaTextTalarUtf8) {
   EXPECT_EQ(motor_.FixaText("abc", pykTextKryptera, "日本", 1, true), "");
   ASSERT_EQ(plattform_.messages.size(), 2u);
   EXPECT_EQ(plattform_.messages[0].icon, MessageIcon::kInformation);
+}
+
+// FixaBytes of the Windows-1252 form of `t` as UTF-8; "fel" when it fails.
+std::string BytesSomText(ArkivMotor& motor, const std::string& t,
+                         pykTextAction action, const std::string& losen,
+                         std::int32_t ggr) {
+  std::string cp, ut = "gammalt";
+  if (!TillCp1252(t, &cp)) return "ej Windows-1252";
+  if (!motor.FixaBytes(cp, action, &ut, losen, ggr, true)) return "fel";
+  return FranCp1252(ut);
+}
+
+TEST_F(Omvandling, FixaBytesGerSammaSomFixaText) {
+  std::string text = "Åsa räknar 3 € på måndag, ";
+  for (int i = 0; i < 6; ++i) text += text;
+  // Packed and enciphered texts as input too, so that unpacking and
+  // deciphering get input of their own kind.
+  const std::string texter[] = {
+      text, motor_.FixaText(text, pykTextPacka, "", 1, true),
+      motor_.FixaText(text, static_cast<pykTextAction>(5), "Lösen", 2, true),
+      "x"};
+  for (const std::string& t : texter) {
+    ASSERT_FALSE(t.empty());
+    for (int action : {0, 1, 2, 3, 4, 5, 8, 10}) {
+      for (const std::string losen : {"", "Kalle", "Lösen", "€ 5"}) {
+        for (std::int32_t ggr : {0, 1, 3}) {
+          const auto a = static_cast<pykTextAction>(action);
+          EXPECT_EQ(BytesSomText(motor_, t, a, losen, ggr),
+                    motor_.FixaText(t, a, losen, ggr, true))
+              << t.size() << " " << action << " " << losen << " " << ggr;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(plattform_.messages.empty());
+}
+
+TEST_F(Omvandling, FixaBytesBarAllaBytevarden) {
+  // All 256 codes, and only the five that Windows-1252 leaves undefined.
+  std::string odefinierade;
+  for (int i = 0; i < 40; ++i) odefinierade += "\x81\x8D\x8F\x90\x9D";
+  const std::pair<int, int> par[] = {{1, 2}, {4, 8}, {5, 10}};
+  for (const std::string& t : {AllaKoder(), odefinierade}) {
+    for (auto [dit, tillbaka] : par) {
+      for (std::int32_t ggr : {1, 3}) {
+        SCOPED_TRACE(testing::Message()
+                     << dit << " " << ggr << " " << t.size());
+        std::string mellan, tillbakas;
+        ASSERT_TRUE(motor_.FixaBytes(t, static_cast<pykTextAction>(dit),
+                                     &mellan, "Kalle", ggr, true));
+        EXPECT_NE(mellan, t);
+        ASSERT_TRUE(motor_.FixaBytes(mellan,
+                                     static_cast<pykTextAction>(tillbaka),
+                                     &tillbakas, "Kalle", ggr, true));
+        EXPECT_EQ(tillbakas, t);
+        // The result may replace the input it was made from.
+        std::string pa_plats = t;
+        ASSERT_TRUE(motor_.FixaBytes(pa_plats, static_cast<pykTextAction>(dit),
+                                     &pa_plats, "Kalle", ggr, true));
+        EXPECT_EQ(pa_plats, mellan);
+        ASSERT_TRUE(motor_.FixaBytes(pa_plats,
+                                     static_cast<pykTextAction>(tillbaka),
+                                     &pa_plats, "Kalle", ggr, true));
+        EXPECT_EQ(pa_plats, t);
+      }
+    }
+  }
+  EXPECT_TRUE(plattform_.messages.empty());
+}
+
+TEST_F(Omvandling, FixaBytesUtanArbeteGerInget) {
+  std::string ut = "gammalt";
+  EXPECT_TRUE(motor_.FixaBytes("abc", pykTextInget, &ut, "", 1, true));
+  EXPECT_EQ(ut, "");
+  for (int action : {1, 2, 4, 8}) {
+    ut = "gammalt";
+    EXPECT_TRUE(motor_.FixaBytes("", static_cast<pykTextAction>(action), &ut,
+                                 "", 1, true));
+    EXPECT_EQ(ut, "");
+  }
+  // A packed text of nothing but fill bits unpacks to nothing.
+  ut = "gammalt";
+  EXPECT_TRUE(motor_.FixaBytes(std::string(1, '\0'), pykTextPackaUpp, &ut, "",
+                               1, true));
+  EXPECT_EQ(ut, "");
+  EXPECT_TRUE(plattform_.messages.empty());
+}
+
+TEST_F(Omvandling, FixaBytesVagrarMedTomtResultat) {
+  struct Fall {
+    std::string indata;
+    int action;
+    std::string losen;
+    MessageIcon ikon;
+  };
+  const std::string packad = Text(std::string(1000, 'a') + "b", 1);
+  const Fall fall[] = {
+      {"data", 4, kOgiltigtLosen, MessageIcon::kCritical},
+      {"data", 10, kOgiltigtLosen, MessageIcon::kCritical},
+      {"data", 5, "日本", MessageIcon::kInformation},
+      // More than the unpacker may produce.
+      {packad, 2, "", MessageIcon::kCritical},
+  };
+  motor_.Squeeze().SattMaxUppackad(100);
+  for (const Fall& f : fall) {
+    SCOPED_TRACE(f.action);
+    for (bool visa : {false, true}) {
+      const std::size_t fore = plattform_.messages.size();
+      std::string ut = "gammalt";
+      EXPECT_FALSE(motor_.FixaBytes(f.indata,
+                                    static_cast<pykTextAction>(f.action), &ut,
+                                    f.losen, 1, visa));
+      EXPECT_EQ(ut, "");
+      // Also when the result was to replace the input.
+      std::string pa_plats = f.indata;
+      EXPECT_FALSE(motor_.FixaBytes(pa_plats,
+                                    static_cast<pykTextAction>(f.action),
+                                    &pa_plats, f.losen, 1, false));
+      EXPECT_EQ(pa_plats, "");
+      ASSERT_EQ(plattform_.messages.size(), fore + (visa ? 1 : 0));
+      if (visa) {
+        EXPECT_EQ(plattform_.messages.back().icon, f.ikon);
+      }
+    }
+  }
+  EXPECT_EQ(plattform_.messages[1].text, OsFelText(ERANGE));
+  EXPECT_EQ(plattform_.messages.back().text, OsFelText(EFBIG));
+
+  // A wrong password is no failure: the bytes differ, nobody can tell.
+  motor_.Squeeze().SattMaxUppackad(cSQueZe::kMaxUppackad);
+  std::string krypterad, ut;
+  ASSERT_TRUE(motor_.FixaBytes("hemligt", static_cast<pykTextAction>(5),
+                               &krypterad, "Kalle", 2, true));
+  EXPECT_TRUE(motor_.FixaBytes(krypterad, static_cast<pykTextAction>(10), &ut,
+                               "Olle", 2, true));
+  EXPECT_NE(ut, "hemligt");
 }
 
 class FilOmvandling : public Omvandling {

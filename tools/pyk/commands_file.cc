@@ -1,14 +1,19 @@
 // Whole-file commands: transform, backup, restore and check.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "code_page.h"
 #include "command_util.h"
 #include "commands.h"
+#include "interrupt.h"
 #include "output.h"
 #include "session.h"
 #include "table_format.h"
@@ -46,6 +51,50 @@ int Copy(const Invocation& inv, pyssloarkiv::pykSäkerhetskopiering typ) {
                       "'" + file + "' was not copied into '" + folder + "'");
 }
 
+// Reads all of `path` ("-": standard input) into `*bytes`, straight into
+// the string: a regular file with one read of its size, anything else in
+// growing blocks. Returns kExitOk, or the status after a refusal or an
+// interrupt.
+int ReadWhole(const std::string& path, std::string* bytes) {
+  const bool from_stdin = path == "-";
+  const int fd = from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return Refuse("cannot read '" + path + "': " + std::strerror(errno));
+  }
+  // One byte more than a regular file holds, so that the read that fills
+  // the rest ends the loop by finding nothing more.
+  std::size_t room = std::size_t{1} << 16;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0 && at <= st.st_size) {
+      room = static_cast<std::size_t>(st.st_size - at) + 1;
+    }
+  }
+  bytes->clear();
+  std::size_t done = 0;
+  int status = kExitOk;
+  while (true) {
+    if (done == bytes->size()) bytes->resize(done + std::max(room, done / 2));
+    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      status = Refuse("cannot read '" + path + "': " + std::strerror(errno));
+      break;
+    }
+    if (Interrupted()) {
+      status = kExitInterrupted;
+      break;
+    }
+  }
+  if (!from_stdin) ::close(fd);
+  bytes->resize(done);
+  return status;
+}
+
 }  // namespace
 
 int RunTransform(const Invocation& inv) {
@@ -54,29 +103,29 @@ int RunTransform(const Invocation& inv) {
   const std::string in = inv.args.size() > 0 ? inv.args[0] : "-";
   const std::string out_path = inv.args.size() > 1 ? inv.args[1] : "-";
   std::string bytes;
-  if (const int st = ReadInput(in, &bytes)) return st;
-  std::string result;
+  if (const int st = ReadWhole(in, &bytes)) return st;
   if (!bytes.empty()) {
-    // The engine transforms texts whose characters stand for single bytes.
+    // The engine transforms the bytes as they are, in place where it can.
     PykPlatform platform(o);
     const auto db = pyssloarkiv::SkapaPyssloArkiv(&platform);
     const int before = platform.messages();
-    const std::string text = db->FixaText(
-        BytesToUtf8(bytes), static_cast<pyssloarkiv::pykTextAction>(*o.action),
-        o.password.value_or(""), o.count, true);
-    const std::string shown = in == "-" ? "standard input" : in;
-    if (text.empty()) {
+    if (!db->FixaBytes(bytes,
+                       static_cast<pyssloarkiv::pykTextAction>(*o.action),
+                       &bytes, o.password.value_or(""), o.count, true)) {
+      const std::string shown = in == "-" ? "standard input" : in;
       return EngineFailed(platform, before, shown + ": the transform failed");
-    }
-    if (!Utf8ToBytes(text, &result)) {
-      return Refuse(shown +
-                    ": the transform gave characters outside the code page");
     }
   }
   Output out;
   std::string error;
   if (!out.OpenFile(out_path, &error)) return Refuse(error);
-  out.Write(result);
+  // In pieces of the output's buffer size: each is written as it comes
+  // instead of being gathered into a copy of the whole.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::string_view result = bytes;
+  for (std::size_t i = 0; i < result.size() && !out.failed(); i += kPiece) {
+    out.Write(result.substr(i, kPiece));
+  }
   return FinishOutput(out);
 }
 

@@ -176,6 +176,49 @@ TEST_F(PykTest, TransformRoundTripsBytes) {
   EXPECT_EQ(Pyk({"transform", "--action", "1"}).out, "");
 }
 
+TEST_F(PykTest, TransformCarriesAnyBytes) {
+  // Every byte value, and only those that Windows-1252 leaves undefined.
+  std::string every;
+  for (int i = 0; i < 3 * 256; ++i) every.push_back(static_cast<char>(i));
+  std::string undefined;
+  for (int i = 0; i < 30; ++i) undefined += "\x81\x8D\x8F\x90\x9D";
+  const std::vector<std::string> there[] = {
+      {"--action", "1"}, {"--action", "5", "--password", "p", "--count", "2"}};
+  const std::vector<std::string> back[] = {
+      {"--action", "2"}, {"--action", "10", "--password", "p", "--count", "2"}};
+  for (const std::string& bytes : {every, undefined}) {
+    for (int c = 0; c < 2; ++c) {
+      SCOPED_TRACE(::testing::Message() << bytes.size() << " " << c);
+      WriteFile("in.bin", bytes);
+      std::vector<std::string> args = {"transform", "in.bin", "mid.bin"};
+      args.insert(args.end(), there[c].begin(), there[c].end());
+      const ProcessResult packed = Pyk(args);
+      ASSERT_EQ(packed.code, 0) << packed.err;
+      args = {"transform"};
+      args.insert(args.end(), back[c].begin(), back[c].end());
+      const ProcessResult r = Pyk(args, ReadFile("mid.bin"));
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(r.out, bytes);
+    }
+  }
+  // Packed bytes that stand for nothing unpack to nothing.
+  const ProcessResult none =
+      Pyk({"transform", "--action", "2"}, std::string(1, '\0'));
+  EXPECT_EQ(none.code, 0) << none.err;
+  EXPECT_EQ(none.out, "");
+}
+
+TEST_F(PykTest, FailedTransformLeavesTheOutputAlone) {
+  WriteFile("in.bin", "data");
+  WriteFile("out.bin", "old");
+  // With the default keys this password selects no cipher multiplier.
+  const ProcessResult r = Pyk({"transform", "in.bin", "out.bin", "--action",
+                               "4", "--password", "iiiiiiiiiig"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err, "");
+  EXPECT_EQ(ReadFile("out.bin"), "old");
+}
+
 TEST_F(PykTest, BackupAndRestoreCopyTheFile) {
   ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
   ASSERT_EQ(Pyk({"add-table", "d.pyk", "Gammal"}).code, 0);

@@ -1,0 +1,218 @@
+// `pyk transform` as a whole process against gzip on the same bytes:
+// unpacking 10 MB of real text against `gzip -d`, and packing 10 MB of
+// random bytes against `gzip -6` (and, for the record, packing the text and
+// unpacking the packed random bytes). Each pair runs three times, the two
+// commands in turn, both writing to a file through standard output; it
+// prints the seconds of each command (wall clock, and the child's processor
+// time) and the ratio pyk / gzip of each pair, as min-max.
+//
+// The text is the plain-text files under /usr/share/common-licenses and
+// /usr/share/doc, concatenated in name order (as bench_squeeze takes it).
+//
+// Usage: bench_transform [megabytes [pyk binary]]   (default 10, the pyk
+// built next to it)
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 3;
+
+struct Time {
+  double wall = -1;  // seconds; -1 when the run failed
+  double cpu = -1;   // user + system seconds of the child
+};
+
+// Runs `argv` with standard output into `out_path` and measures it.
+Time Timed(const std::vector<std::string>& argv, const std::string& out_path) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) _exit(126);
+    dup2(fd, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+      args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  Time t;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "failed: %s\n", argv[0].c_str());
+    return t;
+  }
+  t.wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  const auto secs = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+  };
+  t.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
+  return t;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// True for a file that looks like plain text: no NUL byte in its start and
+// not a compressed file.
+bool IsText(const std::string& content) {
+  const std::string_view start(content.data(),
+                               std::min<std::size_t>(content.size(), 4096));
+  if (start.find('\0') != std::string_view::npos) return false;
+  return !(start.starts_with("\x1f\x8b") || start.starts_with("BZh") ||
+           start.starts_with("\xfd"
+                             "7zXZ") ||
+           start.starts_with("\x28\xb5\x2f\xfd"));
+}
+
+std::string RealText(std::size_t size) {
+  std::vector<fs::path> files;
+  for (const char* root : {"/usr/share/common-licenses", "/usr/share/doc"}) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end;
+         !error && it != end; it.increment(error)) {
+      if (it->is_regular_file(error)) files.push_back(it->path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::string text;
+  for (const fs::path& f : files) {
+    if (text.size() >= size) break;
+    const std::string content = ReadFile(f);
+    if (IsText(content)) text += content;
+  }
+  const std::size_t found = text.size();
+  while (found > 0 && text.size() < size) text += text.substr(0, found);
+  text.resize(size);
+  return text;
+}
+
+std::string RandomBytes(std::size_t size) {
+  std::mt19937_64 random(20020514);
+  std::string s(size, '\0');
+  for (char& c : s) c = static_cast<char>(random() & 0xFF);
+  return s;
+}
+
+struct Span {
+  double min = 1e300;
+  double max = -1e300;
+  void Add(double v) {
+    min = std::min(min, v);
+    max = std::max(max, v);
+  }
+};
+
+// Runs `pyk` and `gzip` in turn kRuns times and prints both and the ratios.
+// `expected`, when not empty, is what pyk must write. False when a run
+// failed or pyk wrote something else.
+bool Pair(const char* title, const std::vector<std::string>& pyk,
+          const std::vector<std::string>& gzip, const fs::path& folder,
+          const std::string& expected) {
+  Span pyk_wall, pyk_cpu, gzip_wall, gzip_cpu, ratio_wall, ratio_cpu;
+  const std::string pyk_out = folder / "pyk.out";
+  const std::string gzip_out = folder / "gzip.out";
+  for (int run = 0; run < kRuns; ++run) {
+    const Time a = Timed(pyk, pyk_out);
+    const Time b = Timed(gzip, gzip_out);
+    if (a.wall < 0 || b.wall < 0) return false;
+    if (!expected.empty() && ReadFile(pyk_out) != expected) {
+      std::fprintf(stderr, "%s: pyk wrote other bytes\n", title);
+      return false;
+    }
+    pyk_wall.Add(a.wall);
+    pyk_cpu.Add(a.cpu);
+    gzip_wall.Add(b.wall);
+    gzip_cpu.Add(b.cpu);
+    ratio_wall.Add(a.wall / b.wall);
+    ratio_cpu.Add(b.cpu > 0 ? a.cpu / b.cpu : 0);
+  }
+  std::printf(
+      "%-26s pyk %.3f-%.3f s (cpu %.3f-%.3f)  gzip %.3f-%.3f s (cpu "
+      "%.3f-%.3f)  pyk/gzip wall %.2f-%.2f cpu %.2f-%.2f\n",
+      title, pyk_wall.min, pyk_wall.max, pyk_cpu.min, pyk_cpu.max,
+      gzip_wall.min, gzip_wall.max, gzip_cpu.min, gzip_cpu.max, ratio_wall.min,
+      ratio_wall.max, ratio_cpu.min, ratio_cpu.max);
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t megabytes =
+      argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
+  const std::string pyk = argc > 2 ? argv[2] : PYK_BINARY;
+  char pattern[] = "/tmp/bench_transform-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path folder = pattern;
+  const std::size_t size = megabytes * 1000 * 1000;
+  const std::string text = RealText(size);
+  const std::string random = RandomBytes(size);
+  const std::string text_path = folder / "text.txt";
+  const std::string random_path = folder / "random.bin";
+  WriteFile(text_path, text);
+  WriteFile(random_path, random);
+
+  // The packed forms both sides unpack.
+  const std::string text_pyk = folder / "text.pyz";
+  const std::string text_gz = folder / "text.gz";
+  const std::string random_pyk = folder / "random.pyz";
+  const std::string random_gz = folder / "random.gz";
+  bool ok =
+      Timed({pyk, "transform", "--action", "1", text_path}, text_pyk).wall >=
+          0 &&
+      Timed({"gzip", "-6", "-c", text_path}, text_gz).wall >= 0 &&
+      Timed({pyk, "transform", "--action", "1", random_path}, random_pyk)
+              .wall >= 0 &&
+      Timed({"gzip", "-6", "-c", random_path}, random_gz).wall >= 0;
+  if (ok) {
+    std::printf("%zu MB; text packs to %.1f%% (gzip -6 %.1f%%)\n", megabytes,
+                100.0 * static_cast<double>(fs::file_size(text_pyk)) /
+                    static_cast<double>(size),
+                100.0 * static_cast<double>(fs::file_size(text_gz)) /
+                    static_cast<double>(size));
+    ok = Pair("unpack text (-d)", {pyk, "transform", "--action", "2", text_pyk},
+              {"gzip", "-d", "-c", text_gz}, folder, text) &&
+         Pair("pack random bytes (-6)",
+              {pyk, "transform", "--action", "1", random_path},
+              {"gzip", "-6", "-c", random_path}, folder, "") &&
+         Pair("pack text (-6)", {pyk, "transform", "--action", "1", text_path},
+              {"gzip", "-6", "-c", text_path}, folder, "") &&
+         Pair("unpack random bytes (-d)",
+              {pyk, "transform", "--action", "2", random_pyk},
+              {"gzip", "-d", "-c", random_gz}, folder, random);
+  }
+  std::error_code error;
+  fs::remove_all(folder, error);
+  return ok ? 0 : 1;
+}
