@@ -7,7 +7,7 @@ namespace pyssloarkiv {
 namespace {
 
 // Positions ahead whose table slots are fetched.
-constexpr std::size_t kForut = 16;
+constexpr std::size_t kForut = 32;
 
 std::uint64_t Mask(std::size_t langd) {
   return langd >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * langd)) - 1;
@@ -74,9 +74,11 @@ std::size_t KortSokare::Plats(std::uint64_t ord, std::size_t langd,
 // and drops it.
 [[gnu::always_inline]] inline void KortSokare::Forhamta(std::size_t i) const {
   // The slot of the three-character key at i + kForut; and, halfway there,
-  // when that key (its slot fetched by now) has occurred before, the text
-  // where it first did, which the walk reads next, and the slot of the
-  // four-character key that it may look up then.
+  // the text after the first occurrence of the two characters there (the
+  // walk compares its third character, and that occurrence may lie far
+  // back), and, when the three-character key (its slot fetched by now) has
+  // occurred before, the text where it first did, which the walk reads
+  // next, and the slot of the four-character key that it may look up then.
   const std::size_t j = i + kForut;
   if (j + 4 <= n_) {
     std::uint64_t tagg = 0;
@@ -85,6 +87,8 @@ std::size_t KortSokare::Plats(std::uint64_t ord, std::size_t langd,
   const std::size_t k = i + kForut / 2;
   if (k + 4 <= n_) {
     const std::uint64_t ord = Ord(k);
+    const std::int32_t par = forsta2_[ord & 0xFFFF];
+    if (par > 0) __builtin_prefetch(t_ + par + 1);
     std::uint64_t tagg = 0;
     const std::uint64_t slot = nycklar_[Plats(ord, 3, &tagg)];
     if ((slot >> kLangdSkift) == ((tagg << (kTaggSkift - kLangdSkift)) | 3)) {
