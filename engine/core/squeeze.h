@@ -36,9 +36,9 @@ class Chiffer;
 class cSQueZe {
  public:
   // Longest text SQueZe takes. Packing needs up to about 60 bytes of
-  // memory per character of the text while it runs (about 15 for a text
-  // whose runs all stay within 8 characters, such as random or already
-  // packed bytes).
+  // memory per character of the text while it runs (about 15, and 64 MiB
+  // more for a text of 4 MiB or more, for a text whose runs all stay within
+  // 8 characters, such as random or already packed bytes).
   static constexpr std::size_t kMaxPacka = std::size_t{256} << 20;
   // Default limit on what UNSQueZe produces.
   static constexpr std::size_t kMaxUppackad = std::size_t{1} << 30;

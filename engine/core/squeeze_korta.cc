@@ -18,8 +18,10 @@ std::uint64_t Mask(std::size_t langd) {
 constexpr int kLangdSkift = 32;
 constexpr int kTaggSkift = 36;
 
-// Entries of the table of two-character keys: one per pair of codes.
+// Entries of the table of two-character keys: one per pair of codes; and
+// of the direct table of three-character keys.
 constexpr std::size_t kPar = 65536;
+constexpr std::size_t kTrippel = std::size_t{1} << 24;
 
 // Slots of the key table for a text of n characters. Every position has at
 // most one key, so the table stays at most two thirds full.
@@ -30,18 +32,21 @@ std::size_t AntalPlatser(std::size_t n) {
 }  // namespace
 
 std::size_t KortSokare::Minne(std::size_t n) {
-  return AntalPlatser(n) * sizeof(std::uint64_t) + kPar * sizeof(std::int32_t);
+  return AntalPlatser(n) * sizeof(std::uint64_t) +
+         (kPar + (n >= kDirektTre ? kTrippel : 0)) * sizeof(std::int32_t);
 }
 
-KortSokare::KortSokare(std::string_view text)
+KortSokare::KortSokare(std::string_view text, bool direkt_tre)
     : text_(text),
       t_(reinterpret_cast<const unsigned char*>(text.data())),
       n_(text.size()),
       forsta2_(kPar),
+      forsta3_(direkt_tre ? kTrippel : 0),
       nycklar_(AntalPlatser(text.size())),
       mask_(AntalPlatser(text.size()) - 1) {
   for (std::int32_t& f : forsta1_) f = -1;
   forsta2_.LaggTill(kPar);
+  if (direkt_tre) forsta3_.LaggTill(kTrippel);
   nycklar_.LaggTill(mask_ + 1);
 }
 
@@ -79,10 +84,15 @@ std::size_t KortSokare::Plats(std::uint64_t ord, std::size_t langd,
   // back), and, when the three-character key (its slot fetched by now) has
   // occurred before, the text where it first did, which the walk reads
   // next, and the slot of the four-character key that it may look up then.
+  const bool direkt = forsta3_.size() != 0;
   const std::size_t j = i + kForut;
   if (j + 4 <= n_) {
     std::uint64_t tagg = 0;
-    __builtin_prefetch(&nycklar_[Plats(Ord(j), 3, &tagg)]);
+    if (direkt) {
+      __builtin_prefetch(&forsta3_[Ord(j) & (kTrippel - 1)]);
+    } else {
+      __builtin_prefetch(&nycklar_[Plats(Ord(j), 3, &tagg)]);
+    }
   }
   const std::size_t k = i + kForut / 2;
   if (k + 4 <= n_) {
@@ -90,9 +100,17 @@ std::size_t KortSokare::Plats(std::uint64_t ord, std::size_t langd,
     const std::int32_t par = forsta2_[ord & 0xFFFF];
     if (par > 0) __builtin_prefetch(t_ + par + 1);
     std::uint64_t tagg = 0;
-    const std::uint64_t slot = nycklar_[Plats(ord, 3, &tagg)];
-    if ((slot >> kLangdSkift) == ((tagg << (kTaggSkift - kLangdSkift)) | 3)) {
-      __builtin_prefetch(t_ + (slot & 0xFFFFFFFF) - 1);
+    std::size_t forsta = 0;  // position + 1 of the three-character key
+    if (direkt) {
+      forsta = static_cast<std::size_t>(forsta3_[ord & (kTrippel - 1)]);
+    } else {
+      const std::uint64_t slot = nycklar_[Plats(ord, 3, &tagg)];
+      if ((slot >> kLangdSkift) == ((tagg << (kTaggSkift - kLangdSkift)) | 3)) {
+        forsta = slot & 0xFFFFFFFF;
+      }
+    }
+    if (forsta != 0) {
+      __builtin_prefetch(t_ + forsta - 1);
       __builtin_prefetch(&nycklar_[Plats(ord, 4, &tagg)]);
     }
   }
@@ -143,6 +161,13 @@ KortSokare::Svar KortSokare::Steg(std::size_t i) {
       // with no such position, the string is new here and is i's key.
       if (l == 2) {
         std::int32_t& forsta = forsta2_[ord & 0xFFFF];
+        if (forsta == 0) {
+          forsta = static_cast<std::int32_t>(i + 1);
+          return svar;
+        }
+        f = static_cast<std::size_t>(forsta - 1);
+      } else if (l == 3 && forsta3_.size() != 0) {
+        std::int32_t& forsta = forsta3_[ord & (kTrippel - 1)];
         if (forsta == 0) {
           forsta = static_cast<std::int32_t>(i + 1);
           return svar;

@@ -18,7 +18,10 @@
 //
 // Keys of one and two characters sit in direct tables; longer ones in an
 // open hash table of 8-byte slots that is prefetched a few positions
-// ahead, as nearly every lookup misses the caches.
+// ahead, as nearly every lookup misses the caches. For long texts, keys of
+// three characters have a direct table of their own as well (64 MiB, less
+// than the hash table of such a text): one access at a known place, with no
+// hashing and no probing, where random bytes look up nearly every time.
 
 #ifndef PYSSLOARKIV_CORE_SQUEEZE_KORTA_H_
 #define PYSSLOARKIV_CORE_SQUEEZE_KORTA_H_
@@ -44,12 +47,20 @@ class KortSokare {
     bool osaker = false;
   };
 
+  // Texts of this length and longer get the direct table of
+  // three-character keys.
+  static constexpr std::size_t kDirektTre = std::size_t{4} << 20;
+
   // The memory the finder of a text of n characters writes, at most.
   static std::size_t Minne(std::size_t n);
 
   // Prepares the tables for `text` (at most 2^31 - 2 characters), which
   // must outlive the finder. Throws std::bad_alloc when memory runs out.
-  explicit KortSokare(std::string_view text);
+  explicit KortSokare(std::string_view text)
+      : KortSokare(text, text.size() >= kDirektTre) {}
+  // As above, choosing the table of three-character keys (for tests: both
+  // give the same answers).
+  KortSokare(std::string_view text, bool direkt_tre);
 
   // The longest prefix of text[i..] that occurs wholly within text[0..i),
   // and its leftmost occurrence. Must be called for every i = 0, 1, 2, ...
@@ -75,6 +86,7 @@ class KortSokare {
   std::size_t n_;
   std::int32_t forsta1_[256];
   StorVektor<std::int32_t> forsta2_;  // 65536 entries, position + 1
+  StorVektor<std::int32_t> forsta3_;  // 2^24 entries or none, position + 1
   StorVektor<std::uint64_t> nycklar_;
   std::size_t mask_;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "squeeze_korta.h"
 #include "squeeze_orakel.h"
 
 namespace pyssloarkiv {
@@ -248,6 +249,29 @@ TEST(Packning, SlumpbytesMedKortaUpprepningarLikaMedOrakel) {
     text.replace(till, f.langd, text.substr(fran, f.langd));
     KontrolleraMotOrakel(text, "längd " + std::to_string(f.langd) + " vid " +
                                    std::to_string(till));
+  }
+}
+
+TEST(Packning, KortaSokarensTabellerGerSammaSvar) {
+  // Long texts keep three-character keys in a direct table, short ones in
+  // the hash table; every answer must be the same. Alphabets of 3, 16 and
+  // 256 codes give keys of every length up to the longest and beyond.
+  std::mt19937 slump(41);
+  for (unsigned alfabet : {3u, 16u, 256u}) {
+    std::string text(60000, '\0');
+    for (char& c : text) c = static_cast<char>(slump() % alfabet);
+    text.replace(50000, 12, text.substr(1000, 12));
+    KortSokare hash(text, false);
+    KortSokare direkt(text, true);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const KortSokare::Svar a = hash.Steg(i);
+      const KortSokare::Svar b = direkt.Steg(i);
+      ASSERT_EQ(a.langd, b.langd) << alfabet << " " << i;
+      ASSERT_EQ(a.osaker, b.osaker) << alfabet << " " << i;
+      if (a.langd > 0) {
+        ASSERT_EQ(a.start, b.start) << alfabet << " " << i;
+      }
+    }
   }
 }
 
