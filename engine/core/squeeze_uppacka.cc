@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "squeeze_bitar.h"
 #include "stora_sidor.h"
@@ -135,9 +136,17 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
             const std::function<void()>& steg, std::string* text_ut) {
   BitLasare bitar(packad);
   std::string& text = *text_ut;
-  // Room is reserved (not yet touched) and taken batch by batch.
+  // Room is reserved (not yet touched) and taken batch by batch. Text
+  // packs to a fifth of its size or so: room for eight times the packed
+  // size mostly holds all of the output, which then never moves, and what
+  // stays untouched costs address space only. Less room is taken when that
+  // much cannot be had.
   text.clear();
-  text.reserve(std::min(max_uppackad, packad.size() * 2) + kMarginal);
+  try {
+    text.reserve(std::min(max_uppackad, packad.size() * 8) + kMarginal);
+  } catch (const std::bad_alloc&) {
+    text.reserve(std::min(max_uppackad, packad.size() * 2) + kMarginal);
+  }
   BedOmStoraSidor(text.data(), text.capacity());
   text.resize(kMarginal);
   std::size_t storlek = 0;   // characters written to text
