@@ -2,7 +2,9 @@
 // SQL.
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -159,21 +161,61 @@ void Note(const Options& o, const std::string& text) {
   if (!o.quiet) std::fprintf(stderr, "pyk: %s\n", text.c_str());
 }
 
+// Visits the records of `table` in order, calling `record` for each until
+// it returns false. Stops early, with kExitInterrupted, on Ctrl-C; stops
+// quietly when `out` failed (a closed pipe). `*names` receives the field
+// names first.
+int VisitTable(
+    Session& s, const std::string& table, Output& out,
+    std::vector<std::string>* names,
+    const std::function<bool(std::int32_t,
+                             const std::vector<std::string_view>&)>& record) {
+  if (const int st = RequireTable(s, table)) return st;
+  bool interrupted = false;
+  const int before = s.platform().messages();
+  const bool found = s.db().BesokPoster(
+      table,
+      [&](std::int32_t index, const std::vector<std::string_view>& values) {
+        if (Interrupted()) {
+          interrupted = true;
+          return false;
+        }
+        return !out.failed() && record(index, values);
+      },
+      names, true);
+  if (!found) {
+    return EngineFailed(s.platform(), before,
+                        s.path() + ": cannot read table '" + table + "'");
+  }
+  return interrupted ? kExitInterrupted : kExitOk;
+}
+
 // Writes table `table` of `s` to `out` in a format other than SQL.
 int WriteOneTable(const Invocation& inv, Session& s, const std::string& table,
                   Output& out, bool show_progress) {
-  std::optional<pyssloarkiv::Matris> matris;
-  if (const int st = ReadWholeTable(s, table, &matris)) return st;
   const auto format = ParseTableFormat(inv.format());
   if (!format) return UsageError("unknown format '" + inv.format() + "'");
   if (inv.options.bom) out.Write("\xEF\xBB\xBF");
   ProgressBar bar(inv.command->name,
-                  static_cast<std::uint64_t>(matris->UBound2()),
+                  static_cast<std::uint64_t>(s.db().AntalPoster(table, true)),
                   show_progress && ShouldShowProgress(inv.options.quiet));
-  if (!WriteTable(*matris, *format, inv.options.separator.value_or(','), out,
-                  bar)) {
-    return kExitInterrupted;
-  }
+  TableWriter writer(*format, inv.options.separator.value_or(','), out);
+  std::vector<std::string> names;
+  bool begun = false;
+  const int st = VisitTable(
+      s, table, out, &names,
+      [&](std::int32_t index, const std::vector<std::string_view>& values) {
+        if (!begun) {
+          writer.Begin(names);
+          begun = true;
+        }
+        writer.Record(values);
+        bar.Update(static_cast<std::uint64_t>(index) + 1);
+        return true;
+      });
+  if (st != kExitOk) return st;
+  if (!begun) writer.Begin(names);
+  writer.End();
   bar.Finish();
   return kExitOk;
 }
@@ -191,17 +233,26 @@ int WriteSql(const Invocation& inv, Session& s,
                             "out");
       continue;
     }
-    std::optional<pyssloarkiv::Matris> matris;
-    if (const int st = ReadWholeTable(s, table, &matris)) return st;
+    std::vector<std::string> names;
     std::vector<std::string> notes;
     std::string error;
-    const bool written = sql.Table(table, *matris, &notes, &error);
-    for (const std::string& note : notes) {
-      Note(inv.options, s.path() + ": " + note);
-    }
-    if (!written) {
-      return error.empty() ? kExitInterrupted : Refuse(s.path() + ": " + error);
-    }
+    int begun = -1;  // -1: not yet; 0: left out; 1: written
+    const auto begin = [&] {
+      begun = sql.BeginTable(table, names, &notes) ? 1 : 0;
+      for (const std::string& note : notes) {
+        Note(inv.options, s.path() + ": " + note);
+      }
+    };
+    const int st = VisitTable(
+        s, table, out, &names,
+        [&](std::int32_t index, const std::vector<std::string_view>& values) {
+          if (begun < 0) begin();
+          return begun == 1 && sql.Record(index, values, &error);
+        });
+    if (st != kExitOk) return st;
+    if (!error.empty()) return Refuse(s.path() + ": " + error);
+    if (begun < 0) begin();
+    if (begun == 1) sql.EndTable();
     if (out.failed()) break;
   }
   sql.Commit();
