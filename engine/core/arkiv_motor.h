@@ -5,6 +5,7 @@
 //   arkiv_tabeller.cc  tables
 //   arkiv_falt.cc      fields
 //   arkiv_poster.cc    records
+//   arkiv_bulk.cc      whole records in bulk (NyaPoster)
 //   arkiv_lasa.cc      reading and searching
 //   arkiv_fil.cc       create, open and save (LasDatabas, save-as dialogue)
 //   arkiv_text.cc      FixaText and Omvandla

@@ -134,30 +134,6 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
   return false;
 }
 
-std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
-                                   const std::vector<std::string>& Fältnamn,
-                                   const std::vector<std::string_view>& Värden,
-                                   bool VisaFelMsg) {
-  // A first form over the single-value operations.
-  const std::size_t nf = Fältnamn.size();
-  if (nf == 0 || Värden.empty() || Värden.size() % nf != 0) return -1;
-  std::string buf;
-  for (std::string_view v : Värden) {
-    if (!TillLagring(std::string(v), &buf, VisaFelMsg)) return -1;
-  }
-  std::int32_t forsta = -1;
-  for (std::size_t r = 0; r < Värden.size() / nf; ++r) {
-    const std::int32_t index =
-        NyPost(Tabellnamn, Fältnamn[0], std::string(Värden[r * nf]));
-    if (forsta < 0) forsta = index;
-    for (std::size_t f = 1; f < nf; ++f) {
-      EditeraPost(Tabellnamn, Fältnamn[f], index,
-                  std::string(Värden[r * nf + f]), VisaFelMsg);
-    }
-  }
-  return forsta;
-}
-
 bool ArkivMotor::RaderaPost(const std::string& Tabellnamn,
                             std::int32_t PostIndex, bool AllaPoster) {
   const Sokord tabell(Tabellnamn);
