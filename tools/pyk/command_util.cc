@@ -52,6 +52,10 @@ int FinishOutput(Output& out) {
   return Refuse(error);
 }
 
+void Note(const Options& o, const std::string& text) {
+  if (!o.quiet) std::fprintf(stderr, "pyk: %s\n", text.c_str());
+}
+
 int PrintLines(const std::vector<std::string>& lines) {
   Output out;
   for (const std::string& line : lines) {

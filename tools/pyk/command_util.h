@@ -58,6 +58,9 @@ int ChangeAndSave(const Invocation& inv, const std::string& path,
                   const std::function<int(Session&)>& change,
                   bool create_missing = false);
 
+// Prints a note "pyk: `text`" on stderr (not under --quiet).
+void Note(const Options& o, const std::string& text);
+
 // Prints `lines` on standard output, one per line; the exit status.
 int PrintLines(const std::vector<std::string>& lines);
 

@@ -1,5 +1,5 @@
-// CSV import into a table; export and dump of tables as CSV, TSV, JSON or
-// SQL.
+// CSV import into a table (csv_import.cc does the work); export and dump of
+// tables as CSV, TSV, JSON or SQL.
 
 #include <cstdio>
 #include <functional>
@@ -11,8 +11,7 @@
 #include "code_page.h"
 #include "command_util.h"
 #include "commands.h"
-#include "csv.h"
-#include "input_coding.h"
+#include "csv_import.h"
 #include "interrupt.h"
 #include "output.h"
 #include "progress.h"
@@ -23,143 +22,6 @@
 namespace pyk {
 
 namespace {
-
-// "FILE, line N: " for messages about the input.
-std::string Where(const std::string& file, int line) {
-  return (file == "-" ? std::string("standard input") : file) + ", line " +
-         std::to_string(line) + ": ";
-}
-
-// Refuses a value of the input that the database cannot store.
-int CheckValue(const std::string& value, const std::string& where,
-               const std::string& what) {
-  std::string bad;
-  switch (CheckStorable(value, &bad)) {
-    case Storability::kStorable:
-      return kExitOk;
-    case Storability::kBadCharacter:
-      return Refuse(where + what +
-                    " holds a character that a database cannot store (" + bad +
-                    "); nothing was imported");
-    case Storability::kTooLong:
-      return Refuse(where + what + " is longer than " +
-                    std::to_string(kLongestStoredText) +
-                    " characters, more than a database can store; nothing "
-                    "was imported");
-  }
-  return kExitFailed;
-}
-
-// Checks the header row and makes the table and its missing fields.
-int PrepareTable(Session& s, const std::string& table,
-                 const std::vector<std::string>& header,
-                 const std::string& where) {
-  std::unordered_set<std::string> seen;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    const std::string& name = header[i];
-    if (name.empty()) {
-      return Refuse(where + "field name " + std::to_string(i + 1) +
-                    " of the header row is empty; nothing was imported");
-    }
-    if (const int st =
-            CheckValue(name, where, "the field name '" + name + "'")) {
-      return st;
-    }
-    if (!seen.insert(NameKey(name)).second) {
-      return Refuse(where + "the field name '" + name +
-                    "' appears twice in the header row; nothing was imported");
-    }
-  }
-  pyssloarkiv::PyssloArkiv& db = s.db();
-  PykPlatform& p = s.platform();
-  const int before = p.messages();
-  if (!db.FinnsTabell(table) && !db.NyTabell(table, true)) {
-    return EngineFailed(p, before,
-                        s.path() + ": cannot add table '" + table + "'");
-  }
-  for (const std::string& name : header) {
-    if (!db.FinnsFalt(table, name) && !db.NyttFalt(table, name, true)) {
-      return EngineFailed(p, before,
-                          s.path() + ": cannot add field '" + name +
-                              "' to table '" + table + "'");
-    }
-  }
-  return kExitOk;
-}
-
-// Adds the records of the CSV text `text` to `table`.
-int ImportRecords(Session& s, const std::string& table, const std::string& file,
-                  const std::string& text, char separator, bool quiet) {
-  CsvReader reader(text, separator);
-  std::vector<std::string> header, cells;
-  std::string error;
-  switch (reader.Next(&header, &error)) {
-    case CsvReader::kEnd:
-      return Refuse((file == "-" ? std::string("standard input") : file) +
-                    " holds no header row; nothing was imported");
-    case CsvReader::kError:
-      return Refuse(Where(file, reader.line()) + error +
-                    "; nothing was imported");
-    case CsvReader::kRecord:
-      break;
-  }
-  if (const int st =
-          PrepareTable(s, table, header, Where(file, reader.line()))) {
-    return st;
-  }
-  pyssloarkiv::PyssloArkiv& db = s.db();
-  PykPlatform& p = s.platform();
-  std::int32_t next = db.AntalPoster(table, true);
-  ProgressBar bar("import", text.size(), ShouldShowProgress(quiet));
-  while (true) {
-    if (Interrupted()) return kExitInterrupted;
-    const CsvReader::Result result = reader.Next(&cells, &error);
-    if (result == CsvReader::kEnd) break;
-    // The place is put into words only when something is wrong.
-    const auto where = [&] { return Where(file, reader.line()); };
-    if (result == CsvReader::kError) {
-      return Refuse(where() + error + "; nothing was imported");
-    }
-    if (cells.size() != header.size()) {
-      return Refuse(where() + std::to_string(cells.size()) +
-                    (cells.size() == 1 ? " value" : " values") +
-                    ", but the header row has " +
-                    std::to_string(header.size()) + "; nothing was imported");
-    }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (CheckStorable(cells[i]) != Storability::kStorable) {
-        return CheckValue(cells[i], where(),
-                          "the value of '" + header[i] + "'");
-      }
-    }
-    const int before = p.messages();
-    if (db.NyPost(table, header[0], cells[0]) != next) {
-      return EngineFailed(
-          p, before,
-          where() + "the record was not added; nothing was imported");
-    }
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-      if (!db.EditeraPost(table, header[i], next, cells[i], true)) {
-        return EngineFailed(p, before,
-                            where() + "the value of '" + header[i] +
-                                "' was not stored; nothing was imported");
-      }
-    }
-    ++next;
-    bar.Update(reader.position());
-  }
-  bar.Finish();
-  return kExitOk;
-}
-
-const char* SeparatorName(char separator) {
-  return separator == '\t' ? "tab" : separator == ';' ? "';'" : "','";
-}
-
-// Prints a note on stderr (not under --quiet).
-void Note(const Options& o, const std::string& text) {
-  if (!o.quiet) std::fprintf(stderr, "pyk: %s\n", text.c_str());
-}
 
 // Visits the records of `table` in order, calling `record` for each until
 // it returns false. Stops early, with kExitInterrupted, on Ctrl-C; stops
@@ -313,30 +175,9 @@ int RunImport(const Invocation& inv) {
   if (const int st = RequireStorable(table, "the table name '" + table + "'")) {
     return st;
   }
-  const Options& o = inv.options;
   return ChangeAndSave(
       inv, inv.args[0],
-      [&](Session& s) {
-        std::string text;
-        if (const int st = ReadInput(file, &text)) return st;
-        const DecodeResult coding = DecodeInput(&text, o.encoding);
-        if (!coding.ok) {
-          return Refuse(Where(file, coding.line) + coding.error +
-                        "; nothing was imported");
-        }
-        const std::string shown = file == "-" ? "standard input" : file;
-        if (o.encoding == Encoding::kAuto &&
-            coding.coding != InputCoding::kUtf8 &&
-            coding.coding != InputCoding::kUtf8WithBom) {
-          Note(o, shown + ": read as " + CodingName(coding.coding));
-        }
-        const char separator = o.separator.value_or(DetectSeparator(text));
-        if (!o.separator && separator != ',') {
-          Note(o, shown + ": the values are separated by " +
-                      SeparatorName(separator) + " (as in the header line)");
-        }
-        return ImportRecords(s, table, file, text, separator, o.quiet);
-      },
+      [&](Session& s) { return ImportCsv(s, table, file, inv.options); },
       /*create_missing=*/true);
 }
 
