@@ -1,5 +1,9 @@
 #include "csv.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace pyk {
 
 char DetectSeparator(std::string_view text, bool* complete) {
@@ -38,6 +42,36 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
     from = end;
   }
   return result;
+}
+
+std::size_t CsvReader::FindValueEnd(std::size_t pos) const {
+  // Eight bytes at a time: a byte equal to c makes (x ^ c-pattern) hold a
+  // zero byte, which the classic test finds (its lowest hit is exact).
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto zero_byte = [](std::uint64_t x) {
+    return (x - kOnes) & ~x & kHighs;
+  };
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint64_t sep = kOnes * static_cast<unsigned char>(separator_);
+  const std::size_t n = text_.size();
+  while (n - pos >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + pos, sizeof word);
+    const std::uint64_t hits = zero_byte(word ^ sep) |
+                               zero_byte(word ^ (kOnes * '\r')) |
+                               zero_byte(word ^ (kOnes * '\n'));
+    if (hits != 0) {
+      return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+    }
+    pos += 8;
+  }
+  while (pos < n) {
+    const char c = text_[pos];
+    if (c == separator_ || c == '\r' || c == '\n') break;
+    ++pos;
+  }
+  return pos;
 }
 
 CsvReader::Result CsvReader::Next(std::string* values,
@@ -113,11 +147,7 @@ CsvReader::Result CsvReader::Next(std::string* values,
       }
     } else {
       const std::size_t from = pos_;
-      while (pos_ < n) {
-        const char c = text_[pos_];
-        if (c == separator_ || c == '\r' || c == '\n') break;
-        ++pos_;
-      }
+      pos_ = FindValueEnd(pos_);
       if (pos_ >= n && !at_end_) return need_more();
       values->append(text_.substr(from, pos_ - from));
     }

@@ -61,6 +61,10 @@ class CsvReader {
   std::size_t position() const { return pos_; }
 
  private:
+  // The end of the unquoted value at `pos`: the next separator, CR or LF,
+  // or the end of the text.
+  std::size_t FindValueEnd(std::size_t pos) const;
+
   std::string_view text_;
   char separator_;
   bool at_end_ = true;

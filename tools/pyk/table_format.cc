@@ -86,33 +86,33 @@ void TableWriter::Begin(const std::vector<std::string>& names) {
 }
 
 void TableWriter::Record(const std::vector<std::string_view>& values) {
-  line_.clear();
+  std::string& line = out_.buffer();
   switch (format_) {
     case TableFormat::kJson:
-      line_.append(any_record_ ? ",\n  {" : "\n  {");
+      line.append(any_record_ ? ",\n  {" : "\n  {");
       any_record_ = true;
       for (std::size_t f = 0; f < fields_; ++f) {
-        line_.append(keys_[f]);
+        line.append(keys_[f]);
         if (values[f].data() == nullptr) {
-          line_.append("null");
+          line.append("null");
         } else {
-          AppendJsonString(values[f], &line_);
+          AppendJsonString(values[f], &line);
         }
       }
-      line_.push_back('}');
+      line.push_back('}');
       break;
     case TableFormat::kCsv:
-      csv_.AppendRecord(values, &line_);
+      csv_.AppendRecord(values, &line);
       break;
     case TableFormat::kTsv:
       for (std::size_t f = 0; f < values.size(); ++f) {
-        if (f > 0) line_.push_back('\t');
-        AppendTsvValue(values[f], &line_);
+        if (f > 0) line.push_back('\t');
+        AppendTsvValue(values[f], &line);
       }
-      line_.push_back('\n');
+      line.push_back('\n');
       break;
   }
-  out_.Write(line_);
+  out_.Wrote();
 }
 
 void TableWriter::End() {

@@ -51,7 +51,6 @@ class TableWriter {
   Output& out_;
   std::size_t fields_ = 0;
   std::vector<std::string> keys_;  // JSON: ", \"name\": " per field
-  std::string line_;
   bool any_record_ = false;
 };
 

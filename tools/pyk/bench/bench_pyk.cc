@@ -134,10 +134,14 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/bench_pyk_XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string dir = pattern;
-  const std::string csv = MakeCsv(rows);
-  std::ofstream(dir + "/data.csv", std::ios::binary) << csv;
-  std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
-              csv.size() / 1e6);
+  {
+    // Not kept: a forked child counts its parent's pages in its peak
+    // memory until it runs the program.
+    const std::string csv = MakeCsv(rows);
+    std::ofstream(dir + "/data.csv", std::ios::binary) << csv;
+    std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
+                csv.size() / 1e6);
+  }
 
   const std::string pyk = argc > 2 ? argv[2] : PYK_BINARY;
   // Each import starts from an empty database, as sqlite3 starts from an
@@ -195,6 +199,7 @@ int main(int argc, char** argv) {
   std::printf("sql dump size: %.1f MB pyk, %.1f MB sqlite3\n",
               std::filesystem::file_size(dir + "/pyk_out.sql") / 1e6,
               std::filesystem::file_size(dir + "/sqlite_out.sql") / 1e6);
+  const std::string csv = Slurp(dir + "/data.csv");
   const bool same = Slurp(dir + "/pyk_out.csv") == csv &&
                     Slurp(dir + "/pyk_dump.csv") == csv;
   std::printf("pyk's exported and dumped CSV equal the input: %s\n", same ? "yes" : "NO");
