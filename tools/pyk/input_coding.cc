@@ -1,6 +1,7 @@
 #include "input_coding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -20,8 +21,22 @@ constexpr char kMixedUtf8[] =
     "not valid UTF-8, although other lines are UTF-8 (--encoding cp1252 "
     "reads the file as Windows-1252)";
 
+// The number of LF bytes in `text`, eight bytes at a time.
 std::size_t CountLines(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au;
+  std::size_t count = 0, i = 0;
+  for (; text.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t y = word ^ kLf;  // zero bytes where LF was
+    // High bit set exactly in the zero bytes of y.
+    const std::uint64_t zero = ~(((y & kLows) + kLows) | y | kLows);
+    // Most words hold no LF (popcount is a call without -mpopcnt).
+    if (zero != 0) count += static_cast<std::size_t>(std::popcount(zero));
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n';
+  return count;
 }
 
 // The number of bytes of the UTF-8 sequence that lead byte `b` starts (0:
