@@ -67,39 +67,55 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   const std::size_t antal = Värden.size() / nf;
   if (antal == 0) return -1;
 
-  // Names: the table's and each field's, coded once.
-  if (Tabellnamn.empty()) return vagra("Tabellnamnet får inte vara blankt.");
-  std::string tabellnamn;
-  if (!TillLagring(Tabellnamn, &tabellnamn, VisaFelMsg)) return -1;
-  std::vector<std::string> namn(nf);
-  for (std::size_t f = 0; f < nf; ++f) {
-    if (Fältnamn[f].empty()) return vagra("Fältnamnet får inte vara blankt.");
-    if (!TillLagring(Fältnamn[f], &namn[f], VisaFelMsg)) return -1;
-    for (std::size_t g = 0; g < f; ++g) {
-      if (LikaGemener(namn[g], namn[f])) {
-        return vagra("Inga poster kan läggas till: fältet '" + Fältnamn[f] +
-                     "' är angivet två gånger.");
-      }
+  // The table and, for each name, its first field of that name there (or
+  // -1). Names used by the last call on this table need no second look.
+  Namnminne& minne = Tabellminne(Tabellnamn);
+  std::string tabellnamn;         // coded, for a table to be added
+  std::vector<std::string> namn;  // coded, for fields to be added
+  std::vector<int> hittade;
+  const std::vector<int>* index = &minne.bulk_falt;
+  if (minne.bulk_namn.empty() || minne.bulk_namn != Fältnamn) {
+    if (Tabellnamn.empty()) {
+      return vagra("Tabellnamnet får inte vara blankt.");
     }
-  }
-
-  // The table and, for each name, its first field of that name (or none).
-  const int ti = HittaTabell(Sokord(Tabellnamn));
-  Tabell* t = ti < 0 ? nullptr : &(*db_.Tabeller)[ti];
-  std::vector<int> index(nf, -1);
-  std::size_t nya_falt = nf;
-  if (t && t->Falten) {
+    if (!TillLagring(Tabellnamn, &tabellnamn, VisaFelMsg)) return -1;
+    namn.resize(nf);
     for (std::size_t f = 0; f < nf; ++f) {
-      const auto& falten = *t->Falten;
-      for (std::size_t j = 0; j < falten.size(); ++j) {
-        if (LikaGemener(falten[j].Namn, namn[f])) {
-          index[f] = static_cast<int>(j);
-          --nya_falt;
-          break;
+      if (Fältnamn[f].empty()) {
+        return vagra("Fältnamnet får inte vara blankt.");
+      }
+      if (!TillLagring(Fältnamn[f], &namn[f], VisaFelMsg)) return -1;
+      for (std::size_t g = 0; g < f; ++g) {
+        if (LikaGemener(namn[g], namn[f])) {
+          return vagra("Inga poster kan läggas till: fältet '" + Fältnamn[f] +
+                       "' är angivet två gånger.");
         }
       }
     }
+    hittade.assign(nf, -1);
+    std::size_t saknas = nf;
+    if (minne.forsta >= 0) {
+      const Tabell& t = (*db_.Tabeller)[minne.forsta];
+      for (std::size_t f = 0; t.Falten && f < nf; ++f) {
+        for (std::size_t j = 0; j < t.Falten->size(); ++j) {
+          if (LikaGemener((*t.Falten)[j].Namn, namn[f])) {
+            hittade[f] = static_cast<int>(j);
+            --saknas;
+            break;
+          }
+        }
+      }
+      if (saknas == 0) {
+        minne.bulk_namn = Fältnamn;
+        minne.bulk_falt = hittade;
+      }
+    }
+    index = &hittade;
   }
+  const int ti = minne.forsta;
+  Tabell* t = ti < 0 ? nullptr : &(*db_.Tabeller)[ti];
+  std::size_t nya_falt = 0;
+  for (int i : *index) nya_falt += i < 0;
   const std::size_t n = (!t || t->Tom || !t->Falten || t->Falten->empty() ||
                          !t->Falten->front().Varden.Allokerad())
                             ? 0
@@ -110,7 +126,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   }
 
   // Every value, record by record, so that the first bad one is named.
-  std::vector<Kodade> kodade(nf);
+  std::vector<Kodade> kodade;  // made at the first value that is not ASCII
   std::string kod;
   for (std::size_t r = 0; r < antal; ++r) {
     for (std::size_t f = 0; f < nf; ++f) {
@@ -125,6 +141,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
               "Windows-1252. Inga poster har lagts till.");
         }
         langd = kod.size();
+        if (kodade.empty()) kodade.resize(nf);
         if (langd <= Kolumn::kMaxLangd) {
           kodade[f].bytes += kod;
           kodade[f].poster.emplace_back(r, langd);
@@ -142,8 +159,9 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   }
 
   // Appends the values of named field `f` to `k`.
+  const Kodade ascii;
   auto fyll = [&](std::size_t f, Kolumn& k) {
-    const Kodade& kf = kodade[f];
+    const Kodade& kf = kodade.empty() ? ascii : kodade[f];
     std::size_t nasta = 0, pos = 0;
     for (std::size_t r = 0; r < antal; ++r) {
       if (nasta < kf.poster.size() && kf.poster[nasta].first == r) {
@@ -164,7 +182,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
     std::vector<Falt> nya;
     nya.reserve(nya_falt);
     for (std::size_t f = 0; f < nf; ++f) {
-      if (index[f] >= 0) continue;
+      if ((*index)[f] >= 0) continue;
       Falt& ny = nya.emplace_back();
       ny.Namn = namn[f];
       ny.Varden.Reservera(n + antal, 0);
@@ -184,7 +202,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       // Each existing field is cut or padded to n values, then grows.
       std::vector<int> namngiven(falten.size(), -1);
       for (std::size_t f = 0; f < nf; ++f) {
-        if (index[f] >= 0) namngiven[index[f]] = static_cast<int>(f);
+        if ((*index)[f] >= 0) namngiven[(*index)[f]] = static_cast<int>(f);
       }
       fore.reserve(falten.size());
       for (std::size_t j = 0; j < falten.size(); ++j) {
@@ -213,6 +231,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       for (Falt& f : nya) t->Falten->push_back(std::move(f));
       t->AntalFalt += static_cast<std::int32_t>(nya.size());
     }
+    if (ti < 0 || !nya.empty()) NamnAndrade();
   } catch (const std::bad_alloc&) {
     for (Fore& f : fore) Aterstall(f, n);
     if (!hade_tabeller) db_.Tabeller.reset();

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arkiv_test_fixtur.h"
+#include "test_miljo.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -188,6 +191,175 @@ TEST_F(BulkTest, NyaPosterGransfall) {
   EXPECT_EQ(Tabellen(a, "T").back(),
             (std::vector<std::optional<std::string>>{"", "b"}));
   EXPECT_THAT(Meddelanden(), IsEmpty());
+}
+
+// The visitor's records, a value with no view (data() == nullptr) as none.
+struct Besok {
+  std::vector<std::string> namn;
+  std::vector<std::vector<std::optional<std::string>>> poster;
+};
+
+Besok BesokAllt(PyssloArkiv& m, const std::string& tabell) {
+  Besok b;
+  EXPECT_TRUE(m.BesokPoster(
+      tabell,
+      [&b](std::int32_t index, const std::vector<std::string_view>& v) {
+        EXPECT_EQ(index, static_cast<std::int32_t>(b.poster.size()));
+        auto& rad = b.poster.emplace_back();
+        for (std::string_view s : v) {
+          rad.push_back(s.data() ? std::optional<std::string>(s)
+                                 : std::nullopt);
+        }
+        return true;
+      },
+      &b.namn));
+  return b;
+}
+
+TEST_F(BulkTest, BesokPosterSomHamtaTabell) {
+  // Ragged fields, empty and non-ASCII values.
+  Fyll("T", {"Namn", "Ort"}, {{"Åsa", ""}, {"", "Göteborg"}, {"Bo", "x"}});
+  a.EditeraPost("T", "Ort", 5, "bortom");
+  a.NyttFalt("T", "Kort");
+  a.EditeraPost("T", "Kort", 0, "€");
+  motor_.Data().Tabeller->at(0).Falten->at(2).Varden.AndraStorlek(1);
+  // A table without records and one without fields.
+  Fyll("Tom", {"A"}, {{"1"}});
+  a.RaderaPost("Tom", 0, true);
+  a.NyTabell("Utan");
+  // Only the first of two tables of one name.
+  Fyll("Två", {"A"}, {{"första"}});
+  a.NyTabell("två", false);
+  for (const char* namn : {"T", "tom", "Utan", "TVÅ"}) {
+    SCOPED_TRACE(namn);
+    const Besok b = BesokAllt(a, namn);
+    auto tabell = Tabellen(a, namn);
+    std::vector<std::string> namnrad;
+    for (const auto& n : tabell[0]) {
+      if (n) namnrad.push_back(*n);
+    }
+    EXPECT_EQ(b.namn, namnrad);
+    tabell.erase(tabell.begin());
+    EXPECT_EQ(b.poster, tabell);
+  }
+  EXPECT_EQ(BesokAllt(a, "T").poster.size(), 3u);
+  EXPECT_THAT(Meddelanden(), IsEmpty());
+}
+
+TEST_F(BulkTest, BesokPosterStoppasOchSaknadTabell) {
+  Fyll("T", {"A"}, {{"1"}, {"2"}, {"3"}});
+  int anrop = 0;
+  EXPECT_TRUE(a.BesokPoster("T", [&anrop](std::int32_t index, const auto&) {
+    ++anrop;
+    return index < 1;
+  }));
+  EXPECT_EQ(anrop, 2);
+  EXPECT_FALSE(a.BesokPoster("X", [](std::int32_t, const auto&) {
+    ADD_FAILURE();
+    return true;
+  }));
+  EXPECT_THAT(Meddelanden(),
+              ElementsAre("Det finns ingen tabell med namnet 'X'."));
+  EXPECT_FALSE(a.BesokPoster(
+      "X", [](std::int32_t, const auto&) { return true; }, nullptr, false));
+  EXPECT_THAT(Meddelanden(), IsEmpty());
+}
+
+// The name lookups of NyPost, EditeraPost and NyaPoster are remembered
+// between calls. Each step runs on an engine that remembers and on one that
+// is made to forget before every step; results and data must agree.
+TEST_F(BulkTest, NamnuppslagEfterAndradeNamn) {
+  // A file whose tables lie differently: X first, then U with B before A.
+  TempMapp mapp;
+  std::string fil = mapp / "Y";
+  {
+    ScriptedPlatform p;
+    ArkivMotor m(&p, Installningar());
+    PyssloArkiv& s = m;
+    s.NyPost("X", "Q", "q");
+    s.NyaPoster("U", {"B", "A"}, {"b", "a"});
+    ASSERT_TRUE(s.Skapa(fil));
+  }
+  using Steg = std::function<std::string(PyssloArkiv&)>;
+  auto editera = [](const char* t, const char* f, int i, const char* v) {
+    return [=](PyssloArkiv& m) -> std::string {
+      try {
+        return m.EditeraPost(t, f, i, v, false) ? "sant" : "falskt";
+      } catch (const std::out_of_range&) {
+        return "undantag";
+      }
+    };
+  };
+  auto ny = [](const char* t, const char* f, const char* v) {
+    return [=](PyssloArkiv& m) { return std::to_string(m.NyPost(t, f, v)); };
+  };
+  auto bulk = [](const char* t, std::vector<std::string> f,
+                 std::vector<std::string_view> v) {
+    return [=](PyssloArkiv& m) {
+      return std::to_string(m.NyaPoster(t, f, v, false));
+    };
+  };
+  auto gor = [](std::function<bool(PyssloArkiv&)> g) {
+    return [=](PyssloArkiv& m) { return g(m) ? "sant" : "falskt"; };
+  };
+  const std::vector<Steg> steg = {
+      ny("T", "A", "1"),
+      editera("T", "A", 0, "ett"),
+      editera("t", "a", 1, "två"),
+      bulk("T", {"A"}, {"3"}),
+      gor([](PyssloArkiv& m) { return m.EditeraFaltNamn("T", "A", "B"); }),
+      editera("T", "A", 0, "nytt fält"),
+      editera("T", "B", 0, "gamla"),
+      bulk("T", {"A", "B"}, {"a", "b"}),
+      gor([](PyssloArkiv& m) { return m.NyttFalt("T", "b", false); }),
+      editera("T", "b", 0, "första B"),
+      ny("T", "b", "båda"),
+      bulk("T", {"B"}, {"bara första"}),
+      gor([](PyssloArkiv& m) { return m.RaderaFalt("T", "B"); }),
+      editera("T", "B", 0, "ett nytt B"),
+      ny("T", "B", "x"),
+      editera("T", "A", -1, "negativt"),
+      gor([](PyssloArkiv& m) { return m.EditeraTabellNamn("T", "U"); }),
+      editera("T", "A", 0, "ny tabell"),
+      editera("U", "A", 0, "gamla tabellen"),
+      ny("T", "A", "i T"),
+      bulk("U", {"A", "B"}, {"u", "v"}),
+      gor([](PyssloArkiv& m) { return m.RaderaTabell("T"); }),
+      editera("T", "A", 0, "borta"),
+      ny("T", "A", "tillbaka"),
+      gor([](PyssloArkiv& m) { return m.RaderaPost("U", 0, true); }),
+      editera("U", "A", 0, "tom tabell"),
+      bulk("U", {"A"}, {"efter tom"}),
+      editera("U", "A", 7, "långt bort"),
+      ny("U", "", ""),
+      gor([](PyssloArkiv& m) { return m.NyTabell("u", false); }),
+      editera("U", "A", 0, "två tabeller"),
+      ny("U", "C", "c"),
+      bulk("U", {"C"}, {"1"}),
+      ny("U", "C", "c2"),
+      bulk("W", {"A"}, {"w"}),
+      ny("W", "A", "w2"),
+      ny("V", "", ""),
+      bulk("V", {"A"}, {"v"}),
+      gor([&fil](PyssloArkiv& m) {
+        return static_cast<ArkivMotor&>(m).LasDatabas(fil, false, "", 0, 1,
+                                                      true, true);
+      }),
+      editera("U", "A", 0, "ny databas"),
+      ny("U", "A", "ny fil"),
+  };
+  ScriptedPlatform p1, p2;
+  ArkivMotor minns(&p1, Installningar()), glommer(&p2, Installningar());
+  for (std::size_t i = 0; i < steg.size(); ++i) {
+    SCOPED_TRACE(i);
+    glommer.Data();  // forgets every lookup
+    EXPECT_EQ(steg[i](minns), steg[i](glommer));
+    const ArkivMotor& m = minns;  // the const accessor forgets nothing
+    EXPECT_EQ(m.Data(), glommer.Data());
+  }
+  EXPECT_THAT(Tabellen(minns, "U"),
+              ElementsAre(ElementsAre("B", "A"), ElementsAre("b", "ny databas"),
+                          ElementsAre("", "ny fil")));
 }
 
 }  // namespace
