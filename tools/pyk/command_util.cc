@@ -121,9 +121,8 @@ std::vector<std::string> FieldNames(Session& s, const std::string& table) {
   std::vector<std::string> names;
   // The names come before the first record, which ends the visit.
   s.db().BesokPoster(
-      table, [](std::int32_t, const std::vector<std::string_view>&) {
-        return false;
-      },
+      table,
+      [](std::int32_t, const std::vector<std::string_view>&) { return false; },
       &names, false);
   return names;
 }

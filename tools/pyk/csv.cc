@@ -125,8 +125,8 @@ CsvReader::Result CsvReader::Next(std::string* values,
         const std::string_view part = text_.substr(pos_, q - pos_);
         for (std::size_t k = 0; k < part.size(); ++k) {
           // A CRLF inside a value counts as one line.
-          if (part[k] == '\n' ||
-              (part[k] == '\r' && (k + 1 == part.size() || part[k + 1] != '\n'))) {
+          if (part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() ||
+                                                      part[k + 1] != '\n'))) {
             ++line_;
           }
         }

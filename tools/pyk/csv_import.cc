@@ -180,9 +180,9 @@ class Importer {
   InputFile in_;
   InputDecoder decoder_;
   std::string block_;
-  std::string text_;           // decoded text not yet consumed
-  bool text_ends_ = false;     // the input is decoded to its end
-  DecodeResult verdict_;       // the coding, once text_ends_
+  std::string text_;        // decoded text not yet consumed
+  bool text_ends_ = false;  // the input is decoded to its end
+  DecodeResult verdict_;    // the coding, once text_ends_
   char separator_ = ',';
   std::vector<std::string> header_;
   // The batch: values one after the other, the end of each, the line of
@@ -236,8 +236,7 @@ int Importer::Refused(const std::function<int()>& report) {
 
 void Importer::Notes() {
   const std::string shown = file_ == "-" ? "standard input" : file_;
-  if (o_.encoding == Encoding::kAuto &&
-      verdict_.coding != InputCoding::kUtf8 &&
+  if (o_.encoding == Encoding::kAuto && verdict_.coding != InputCoding::kUtf8 &&
       verdict_.coding != InputCoding::kUtf8WithBom) {
     Note(o_, shown + ": read as " + CodingName(verdict_.coding));
   }
@@ -306,10 +305,9 @@ int Importer::AddBatch() {
   }
   return Refused([&] {
     for (const auto& m : said) p.ShowMessage(m);
-    return EngineFailed(
-        p, before,
-        Where(file_, lines_[0]) +
-            "the record was not added; nothing was imported");
+    return EngineFailed(p, before,
+                        Where(file_, lines_[0]) +
+                            "the record was not added; nothing was imported");
   });
 }
 
@@ -384,8 +382,7 @@ int Importer::Run() {
       return Refused(Where(file_, line) + std::to_string(count) +
                      (count == 1 ? " value" : " values") +
                      ", but the header row has " +
-                     std::to_string(header_.size()) +
-                     "; nothing was imported");
+                     std::to_string(header_.size()) + "; nothing was imported");
     }
     lines_.push_back(reader.line());
     if (lines_.size() >= kBatchRecords || values_.size() >= kBatchBytes) {

@@ -75,8 +75,8 @@ bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
       if (held_.size() < kUtf8Bom.size()) return true;
       bytes = {};
       std::string_view head = held_;
-      if (encoding_ == Encoding::kAuto && (head.starts_with(kUtf16LeBom) ||
-                                           head.starts_with(kUtf16BeBom))) {
+      if (encoding_ == Encoding::kAuto &&
+          (head.starts_with(kUtf16LeBom) || head.starts_with(kUtf16BeBom))) {
         mode_ = Mode::kUtf16;
         big_endian_ = head.starts_with(kUtf16BeBom);
         held_.erase(0, 2);
@@ -104,7 +104,8 @@ bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
 DecodeResult InputDecoder::Finish(std::string* out) {
   if (!result_.error.empty()) return result_;
   if (mode_ == Mode::kSniff) {
-    if (encoding_ == Encoding::kCp1252) return Decoded(InputCoding::kWindows1252);
+    if (encoding_ == Encoding::kCp1252)
+      return Decoded(InputCoding::kWindows1252);
     // Too short for every byte order mark but perhaps UTF-16's.
     std::string head;
     head.swap(held_);
@@ -233,8 +234,8 @@ bool InputDecoder::FeedUtf16(std::string_view bytes, bool at_end,
       }
     }
     if (c >= 0xD800 && c <= 0xDFFF) {
-      return Refuse(lines_ + 1, std::string("not valid ") +
-                                    CodingName(coding) + " (a lone surrogate)");
+      return Refuse(lines_ + 1, std::string("not valid ") + CodingName(coding) +
+                                    " (a lone surrogate)");
     }
     if (c == '\n') ++lines_;
     AppendUtf8(c, out);
@@ -246,7 +247,6 @@ bool InputDecoder::FeedUtf16(std::string_view bytes, bool at_end,
   }
   return true;
 }
-
 
 const char* CodingName(InputCoding coding) {
   switch (coding) {

@@ -35,17 +35,23 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
   const Case cases[] = {
       // Two-, three- and four-byte characters.
       {"utf8", "A\nÅsa €\n😀 x\n"},
-      {"utf8_bom", "\xEF\xBB\xBF" "A\nÅ\n"},
+      {"utf8_bom",
+       "\xEF\xBB\xBF"
+       "A\nÅ\n"},
       {"utf8_given", "A\n€\n", Encoding::kUtf8},
       {"cp1252_found", "A\nx\xC5\nMalm\xF6\n"},
       {"cp1252_given", "A\n\xC3\xA5\n", Encoding::kCp1252},
-      {"utf16le", std::string("\xFF\xFE" "A\0\n\0=\xD8\0\xDE\xE5\0", 12)},
+      {"utf16le", std::string("\xFF\xFE"
+                              "A\0\n\0=\xD8\0\xDE\xE5\0",
+                              12)},
       {"utf16be", std::string("\xFE\xFF\0A\0\n\xD8=\xDE\0\0\xE5", 12)},
       // Refusals name the same line.
       {"mixed_late", "A\n\xC3\xA5\n\n\xE5\n"},
       {"mixed_early", "A\n\xE5\n\n\xC3\xA5\n"},
       {"utf8_refused", "A\n\n\xC3", Encoding::kUtf8},
-      {"bom_then_cp1252", "\xEF\xBB\xBF" "A\n\xE5"},
+      {"bom_then_cp1252",
+       "\xEF\xBB\xBF"
+       "A\n\xE5"},
       {"nul_then_mixed", std::string("A\n\0\n\xE5\n\xC3\xA5", 10)},
       {"nul", std::string("A\n\n\0", 4)},
       {"utf16_lone", std::string("\xFF\xFE\n\0\0\xD8", 6)},

@@ -45,7 +45,8 @@ const std::string kNoArray("\x00\x00", 2);
 // shorter, "Tom" never held a value, "Lång" is longer and cut.
 std::string RaggedDatabase() {
   const std::string fields = Array({
-      Text("Namn") + Values({"\xC5sa \"\xD6\", Ek", "", "rad ett\r\nrad tv\xE5"}),
+      Text("Namn") +
+          Values({"\xC5sa \"\xD6\", Ek", "", "rad ett\r\nrad tv\xE5"}),
       Text("Stad") + Values({"Malm\xF6"}),
       Text("Tom") + kNoArray,
       Text("L\xE5ng") + Values({"a\tb", "\x80", "it's", "bortom"}),
@@ -76,7 +77,8 @@ TEST_F(PykTest, TablesWithFieldsOfDifferentLengthsKeepTheirOutput) {
        "rad ett\\r\\nrad två\t\t\tit's\n"},
       {"json",
        "[\n"
-       "  {\"Namn\": \"Åsa \\\"Ö\\\", Ek\", \"Stad\": \"Malmö\", \"Tom\": null, "
+       "  {\"Namn\": \"Åsa \\\"Ö\\\", Ek\", \"Stad\": \"Malmö\", \"Tom\": "
+       "null, "
        "\"Lång\": \"a\\tb\"},\n"
        "  {\"Namn\": \"\", \"Stad\": null, \"Tom\": null, \"Lång\": \"€\"},\n"
        "  {\"Namn\": \"rad ett\\r\\nrad två\", \"Stad\": null, \"Tom\": null, "
@@ -96,7 +98,8 @@ TEST_F(PykTest, TablesWithFieldsOfDifferentLengthsKeepTheirOutput) {
   WriteFile("r.pyk", RaggedDatabase());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    const ProcessResult dump = Pyk({"dump", "r.pyk", "Kör", "--format", c.format});
+    const ProcessResult dump =
+        Pyk({"dump", "r.pyk", "Kör", "--format", c.format});
     EXPECT_EQ(dump.code, 0) << dump.err;
     EXPECT_EQ(dump.out, c.text);
     const ProcessResult exported =
@@ -201,9 +204,7 @@ TEST_F(PykTest, ACharacterAcrossTheEndOfAnInputBlockIsRead) {
       {"windows1252_given", before("Namn\n", 0) + "\xC5\n", "yÅ"},
       // A surrogate pair across the blocks is one character (which the
       // database cannot store).
-      {"utf16le",
-       Utf16Le(utf16) + std::string("\x3D\xD8\x00\xDE", 4),
-       "",
+      {"utf16le", Utf16Le(utf16) + std::string("\x3D\xD8\x00\xDE", 4), "",
        "line " +
            std::to_string(1 + std::count(utf16.begin(), utf16.end(), '\n')) +
            ": the value of 'Namn' holds a character that a database cannot "

@@ -188,11 +188,12 @@ int main(int argc, char** argv) {
   // sqlite3 writes the same CSV to standard output as to a file.
   Report("csv dump", pyk_dump, sqlite_export);
   Report("sql dump", pyk_sql, sqlite_sql);
-  std::printf("pyk open only: %.2f s, %.1f MiB; over it: import %+.1f MiB, "
-              "export %+.1f, csv dump %+.1f, sql dump %+.1f\n",
-              pyk_open.wall, pyk_open.mib, pyk_import.mib - pyk_open.mib,
-              pyk_export.mib - pyk_open.mib, pyk_dump.mib - pyk_open.mib,
-              pyk_sql.mib - pyk_open.mib);
+  std::printf(
+      "pyk open only: %.2f s, %.1f MiB; over it: import %+.1f MiB, "
+      "export %+.1f, csv dump %+.1f, sql dump %+.1f\n",
+      pyk_open.wall, pyk_open.mib, pyk_import.mib - pyk_open.mib,
+      pyk_export.mib - pyk_open.mib, pyk_dump.mib - pyk_open.mib,
+      pyk_sql.mib - pyk_open.mib);
   std::printf("file size: %.1f MB .pyk, %.1f MB sqlite\n",
               std::filesystem::file_size(dir + "/bench.pyk") / 1e6,
               std::filesystem::file_size(dir + "/bench.db") / 1e6);
@@ -200,9 +201,10 @@ int main(int argc, char** argv) {
               std::filesystem::file_size(dir + "/pyk_out.sql") / 1e6,
               std::filesystem::file_size(dir + "/sqlite_out.sql") / 1e6);
   const std::string csv = Slurp(dir + "/data.csv");
-  const bool same = Slurp(dir + "/pyk_out.csv") == csv &&
-                    Slurp(dir + "/pyk_dump.csv") == csv;
-  std::printf("pyk's exported and dumped CSV equal the input: %s\n", same ? "yes" : "NO");
+  const bool same =
+      Slurp(dir + "/pyk_out.csv") == csv && Slurp(dir + "/pyk_dump.csv") == csv;
+  std::printf("pyk's exported and dumped CSV equal the input: %s\n",
+              same ? "yes" : "NO");
   // The SQL dump loads into sqlite3 with every row.
   Timed({"sqlite3", "loaded.db", ".read pyk_out.sql"}, dir);
   Timed({"sqlite3", "loaded.db", "SELECT count(*) FROM T;"}, dir,
