@@ -2,7 +2,8 @@
 // the public interface in three ways (NyPost + EditeraPost per value,
 // NyaPoster in batches, NyPostMedVarden per record), each against SQLite's
 // prepared INSERTs in one transaction, in one run. No file is written by
-// the engine; SQLite's time includes its COMMIT.
+// the engine; SQLite's time includes its COMMIT. Then a visit of every
+// record with BesokPoster against SQLite's SELECT *.
 //
 //   bench_bygg [records] [batch]     (defaults 1000000 and 1000)
 
@@ -47,20 +48,32 @@ std::string SistaVardet(int poster) {
 }
 
 // Builds the table in a fresh engine with `bygg(a, falt)`; returns the
-// seconds taken, or a negative number when the table came out wrong.
+// seconds taken, or a negative number when the table came out wrong. With
+// `besok`, also the seconds a BesokPoster over the whole table takes.
 template <typename Bygg>
-double Mat(int poster, const std::string& sista, Bygg bygg) {
+double Mat(int poster, const std::string& sista, Bygg bygg,
+           double* besok = nullptr) {
   ScriptedPlatform plattform;
   ArkivMotor motor(&plattform, Installningar());
   PyssloArkiv& a = motor;
   const std::vector<std::string> falt = Faltnamn();
-  const auto start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   bygg(a, falt);
   const double tid = Sekunder(start);
   if (a.AntalPoster("T") != poster ||
       a.HamtaVarde("T", falt.back(), poster - 1) != sista ||
       !plattform.messages.empty()) {
     return -1;
+  }
+  if (besok) {
+    start = std::chrono::steady_clock::now();
+    std::size_t bytes = 0;
+    a.BesokPoster("T", [&](std::int32_t, const auto& v) {
+      for (std::string_view s : v) bytes += s.size() + (s.empty() ? 0 : s[0]);
+      return true;
+    });
+    *besok = Sekunder(start);
+    if (bytes == 0) return -1;
   }
   return tid;
 }
@@ -92,8 +105,10 @@ int Kor(int poster, int sats) {
         }
       });
 
-  const double bulk =
-      Mat(poster, sista, [poster, sats](PyssloArkiv& a, const auto& falt) {
+  double besok = 0;
+  const double bulk = Mat(
+      poster, sista,
+      [poster, sats](PyssloArkiv& a, const auto& falt) {
         bench::Varden varden;
         std::vector<std::string_view> v;
         v.reserve(static_cast<std::size_t>(sats) * kFalt);
@@ -104,7 +119,8 @@ int Kor(int poster, int sats) {
           }
           a.NyaPoster("T", falt, v);
         }
-      });
+      },
+      &besok);
 
   const double post =
       Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
@@ -128,12 +144,18 @@ int Kor(int poster, int sats) {
   const double sql = SqliteInfoga(
       s, poster, kFalt, [&varden](int, int) { return varden.Nasta(); });
   sqlite3_close(s);
+  // Read back from a fresh connection, as a program opening the file would.
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  std::size_t rader;
+  const double sql_las = bench::SqliteLasAllt(s, kFalt, &rader);
+  sqlite3_close(s);
   unlink(sqlfil.c_str());
 
   Rapport("NyPost+EditeraPost", enkel, sql);
   Rapport(("NyaPoster, " + std::to_string(sats) + " per call").c_str(), bulk,
           sql);
   Rapport("NyPostMedVarden", post, sql);
+  Rapport("BesokPoster vs SELECT *", besok, sql_las);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 // the record count); then room is made and the values are appended straight
 // into the columns. Plain ASCII values are appended from the caller's views;
 // the others are coded once into a buffer per field during the check.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <new>
@@ -207,10 +208,11 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       fore.reserve(falten.size());
       for (std::size_t j = 0; j < falten.size(); ++j) {
         Kolumn& k = falten[j].Varden;
-        Fore& ff = fore.emplace_back(Fore{&k, k.Allokerad(), k.Antal(), {}});
+        Fore ff{&k, k.Allokerad(), k.Antal(), {}};
         for (std::size_t i = n; i < k.Antal(); ++i) {
           ff.svans.emplace_back(k.Hamta(i));
         }
+        fore.push_back(std::move(ff));  // reserved: does not throw
         k.AndraStorlek(n);
         if (namngiven[j] >= 0) {
           fyll(static_cast<std::size_t>(namngiven[j]), k);

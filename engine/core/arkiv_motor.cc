@@ -102,11 +102,19 @@ ArkivMotor::Namnminne& ArkivMotor::Tabellminne(const std::string& tabell) {
 const ArkivMotor::FaltPlats& ArkivMotor::Faltplats(const std::string& tabell,
                                                    const std::string& falt) {
   Namnminne& m = Tabellminne(tabell);
-  for (const FaltPlats& p : m.falt) {
-    if (p.namn == falt) return p;
+  // Callers tend to go through the fields in turn: the search starts after
+  // the name found last.
+  const std::size_t antal = m.falt.size();
+  for (std::size_t k = 0; k < antal; ++k) {
+    const std::size_t i = (m.senast + 1 + k) % antal;
+    if (m.falt[i].namn == falt) {
+      m.senast = i;
+      return m.falt[i];
+    }
   }
   // A table with more names than this is rare; start over then.
   if (m.falt.size() >= 64) m.falt.clear();
+  m.senast = m.falt.size();
   FaltPlats& p = m.falt.emplace_back();
   p.namn = falt;
   if (m.forsta < 0) return p;

@@ -191,6 +191,7 @@ class ArkivMotor final : public PyssloArkiv {
     std::string tabell;  // the table name as given, byte for byte
     int forsta = -1;     // the first matching table, or -1
     std::vector<FaltPlats> falt;
+    std::size_t senast = 0;  // the entry of `falt` found last
     // NyaPoster's last names, all found in table `forsta`: their fields.
     std::vector<std::string> bulk_namn;
     std::vector<int> bulk_falt;
