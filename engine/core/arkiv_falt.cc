@@ -48,6 +48,7 @@ bool ArkivMotor::FinnsFalt(const std::string& Tabellnamn,
 
 bool ArkivMotor::NyttFalt(const std::string& Tabellnamn,
                           const std::string& Fältnamn, bool VisaFelMsg) {
+  NamnAndrade();
   if (Fältnamn.empty()) {
     if (VisaFelMsg) {
       Meddela("Fältnamnet får inte vara blankt.", MessageIcon::kInformation);
@@ -95,6 +96,7 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
                                  const std::string& Fältnamn,
                                  const std::string& NyttFältnamn,
                                  bool VisaFelMsg) {
+  NamnAndrade();
   std::string nytt;
   if (!TillLagring(NyttFältnamn, &nytt, VisaFelMsg)) return false;
   const Sokord tabell(Tabellnamn);
@@ -137,6 +139,7 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
 
 bool ArkivMotor::RaderaFalt(const std::string& Tabellnamn,
                             const std::string& Fältnamn, bool VisaFelMsg) {
+  NamnAndrade();
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   bool tabell_finns = false;
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {

@@ -354,6 +354,7 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
     }
     db_ = Databas();
     db_ = std::move(ny);
+    NamnAndrade();
     identitet_ = id;
     identitet_fil_ = mal;
     if (UtanLasning) {

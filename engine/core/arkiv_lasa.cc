@@ -117,7 +117,7 @@ bool ArkivMotor::BesokPoster(const std::string& Tabellnamn,
   const int i = HittaTabell(Sokord(Tabellnamn));
   if (i < 0) {
     if (VisaFelMsg) {
-      Meddela("Tabellen '" + Tabellnamn + "' finns inte.",
+      Meddela("Det finns ingen tabell med namnet '" + Tabellnamn + "'.",
               MessageIcon::kInformation);
     }
     return false;
@@ -132,17 +132,28 @@ bool ArkivMotor::BesokPoster(const std::string& Tabellnamn,
   if (!t.Falten || t.Falten->empty() || t.Tom) return true;
   const auto& falten = *t.Falten;
   const std::int32_t rader = pyssloarkiv::AntalPoster(t);
+  // ASCII values are the same bytes in UTF-8 and are passed as they are
+  // stored; only the others are converted, each field into its own buffer.
   std::vector<std::string> utf8(falten.size());
   std::vector<std::string_view> varden(falten.size());
   for (std::int32_t r = 0; r < rader; ++r) {
+    const auto index = static_cast<std::size_t>(r);
     for (std::size_t f = 0; f < falten.size(); ++f) {
       const Kolumn& k = falten[f].Varden;
-      if (static_cast<std::size_t>(r) >= k.Antal()) {
+      if (index >= k.Antal()) {
         varden[f] = std::string_view();
         continue;
       }
-      utf8[f] = FranCp1252(k.Hamta(static_cast<std::size_t>(r)));
-      varden[f] = utf8[f];
+      const std::string_view v = k.Hamta(index);
+      if (v.empty()) {
+        varden[f] = std::string_view("", 0);  // a value, unlike the above
+      } else if (ArAscii(v)) {
+        varden[f] = v;
+      } else {
+        utf8[f].clear();
+        LaggTillFranCp1252(v, &utf8[f]);
+        varden[f] = utf8[f];
+      }
     }
     if (!Besokare(r, varden)) break;
   }

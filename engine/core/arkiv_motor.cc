@@ -86,4 +86,53 @@ int ArkivMotor::HittaTabell(const Sokord& namn, int fran) const {
   return -1;
 }
 
+ArkivMotor::Namnminne& ArkivMotor::Tabellminne(const std::string& tabell) {
+  Namnminne& m = namnminne_;
+  if (m.version != namnversion_ || m.tabell != tabell) {
+    m.version = namnversion_;
+    m.tabell = tabell;
+    m.forsta = HittaTabell(Sokord(tabell));
+    m.falt.clear();
+    m.bulk_namn.clear();
+    m.bulk_falt.clear();
+  }
+  return m;
+}
+
+const ArkivMotor::FaltPlats& ArkivMotor::Faltplats(const std::string& tabell,
+                                                   const std::string& falt) {
+  Namnminne& m = Tabellminne(tabell);
+  // Callers tend to go through the fields in turn: the search starts after
+  // the name found last.
+  const std::size_t antal = m.falt.size();
+  for (std::size_t k = 0; k < antal; ++k) {
+    const std::size_t i = (m.senast + 1 + k) % antal;
+    if (m.falt[i].namn == falt) {
+      m.senast = i;
+      return m.falt[i];
+    }
+  }
+  // A table with more names than this is rare; start over then.
+  if (m.falt.size() >= 64) m.falt.clear();
+  m.senast = m.falt.size();
+  FaltPlats& p = m.falt.emplace_back();
+  p.namn = falt;
+  if (m.forsta < 0) return p;
+  const Sokord t(tabell), f(falt);
+  for (int i = m.forsta; i >= 0; i = HittaTabell(t, i + 1)) {
+    const Tabell& tab = (*db_.Tabeller)[i];
+    if (!tab.Falten) continue;
+    for (std::size_t j = 0; j < tab.Falten->size(); ++j) {
+      if (!f.Matchar((*tab.Falten)[j].Namn)) continue;
+      if (i == m.forsta) p.i_forsta.push_back(static_cast<int>(j));
+      if (p.tabell < 0) {
+        p.tabell = i;
+        p.falt = static_cast<int>(j);
+      }
+    }
+    if (p.tabell >= 0) break;
+  }
+  return p;
+}
+
 }  // namespace pyssloarkiv

@@ -5,6 +5,7 @@
 //   arkiv_tabeller.cc  tables
 //   arkiv_falt.cc      fields
 //   arkiv_poster.cc    records
+//   arkiv_bulk.cc      whole records in bulk (NyaPoster)
 //   arkiv_lasa.cc      reading and searching
 //   arkiv_fil.cc       create, open and save (LasDatabas, save-as dialogue)
 //   arkiv_text.cc      FixaText and Omvandla
@@ -120,9 +121,13 @@ class ArkivMotor final : public PyssloArkiv {
 
   // --- Engine-internal, reachable from tests ---
 
-  // The open database record.
+  // The open database record. Changing its tables or fields through the
+  // reference is allowed only until the next call of an operation.
   const Databas& Data() const { return db_; }
-  Databas& Data() { return db_; }
+  Databas& Data() {
+    NamnAndrade();
+    return db_;
+  }
 
   // Loads `Databasfil` (see the open algorithm): `Ny` when a new database is
   // being created; `UtanLasning` leaves the lock file alone.
@@ -169,6 +174,40 @@ class ArkivMotor final : public PyssloArkiv {
   // Index of the first table whose name matches `namn` at or after `fran`,
   // or -1.
   int HittaTabell(const Sokord& namn, int fran = 0) const;
+
+  // Where a field name leads in the tables of one table name.
+  struct FaltPlats {
+    std::string namn;  // the field name as given, byte for byte
+    // The first matching field of the first matching table that has one
+    // (what EditeraPost writes to unless that table has no records), or -1.
+    int tabell = -1;
+    int falt = -1;
+    // Every matching field of the first matching table (what NyPost fills).
+    std::vector<int> i_forsta;
+  };
+  // The lookups of one table name, kept until the tables or fields change.
+  struct Namnminne {
+    std::uint64_t version = 0;
+    std::string tabell;  // the table name as given, byte for byte
+    int forsta = -1;     // the first matching table, or -1
+    std::vector<FaltPlats> falt;
+    std::size_t senast = 0;  // the entry of `falt` found last
+    // NyaPoster's last names, all found in table `forsta`: their fields.
+    std::vector<std::string> bulk_namn;
+    std::vector<int> bulk_falt;
+  };
+  // Every change of the tables or fields (added, removed, renamed, another
+  // database) calls this, which forgets every remembered lookup.
+  void NamnAndrade() { ++namnversion_; }
+  // The lookups of `tabell`, emptied when the structure changed since.
+  Namnminne& Tabellminne(const std::string& tabell);
+  // Where `falt` (not empty) leads in the tables named `tabell`.
+  const FaltPlats& Faltplats(const std::string& tabell,
+                             const std::string& falt);
+  // Stores `varde` at `PostIndex` of `f` (a field of a table with records),
+  // growing only that field when the index lies beyond its end.
+  bool SkrivVarde(Falt& f, std::int32_t PostIndex, std::string_view varde,
+                  const std::string& Fältnamn, bool VisaFelMsg);
   // Removes record `PostIndex` from every field of table number `tabell`
   // (which has fields); true when a field held it.
   bool RaderaPostI(int tabell, std::int32_t PostIndex);
@@ -200,6 +239,8 @@ class ArkivMotor final : public PyssloArkiv {
   std::string identitet_fil_;
   FilIdentitet identitet_;
   std::unique_ptr<cSQueZe> squeeze_;
+  std::uint64_t namnversion_ = 1;
+  Namnminne namnminne_;
 };
 
 }  // namespace pyssloarkiv

@@ -36,8 +36,7 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
   std::string buf;
   std::string_view varde;
   if (!Fältnamn.empty() && !TillLagring(Värde, &buf, &varde, true)) return 0;
-  const Sokord falt(Fältnamn);
-  const int i = HittaTabell(Sokord(Tabellnamn));
+  const int i = Tabellminne(Tabellnamn).forsta;
   if (i < 0) {
     // A missing table is created, with its field when one is named; the
     // repeated call adds record 0.
@@ -58,13 +57,54 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
     Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
     return 0;
   }
+  // The fields of that name in this table, in order.
+  const std::vector<int>* namngivna =
+      Fältnamn.empty() ? nullptr : &Faltplats(Tabellnamn, Fältnamn).i_forsta;
+  std::size_t nasta = 0;
   t.Tom = false;
-  for (Falt& f : *t.Falten) {
-    f.Varden.AndraStorlek(n + 1);
-    if (!Fältnamn.empty() && falt.Matchar(f.Namn)) f.Varden.Satt(n, varde);
+  auto& falten = *t.Falten;
+  for (std::size_t j = 0; j < falten.size(); ++j) {
+    falten[j].Varden.AndraStorlek(n + 1);
+    if (namngivna && nasta < namngivna->size() &&
+        static_cast<std::size_t>((*namngivna)[nasta]) == j) {
+      falten[j].Varden.Satt(n, varde);
+      ++nasta;
+    }
   }
   db_.Andrad = true;
   return static_cast<std::int32_t>(n);
+}
+
+bool ArkivMotor::SkrivVarde(Falt& f, std::int32_t PostIndex,
+                            std::string_view varde, const std::string& Fältnamn,
+                            bool VisaFelMsg) {
+  if (PostIndex < 0) {
+    throw std::out_of_range("EditeraPost: negativt PostIndex");
+  }
+  const auto index = static_cast<std::size_t>(PostIndex);
+  if (index >= f.Varden.Antal()) {
+    // Only this field grows.
+    bool vaxt = RimligStorlek(index + 1);
+    if (vaxt) {
+      try {
+        f.Varden.AndraStorlek(index + 1);
+      } catch (const std::bad_alloc&) {
+        vaxt = false;
+      }
+    }
+    if (!vaxt) {
+      if (VisaFelMsg) {
+        Meddela("Postindex " + std::to_string(PostIndex) +
+                    " är för stort: fältet '" + Fältnamn +
+                    "' kan inte utökas så långt. " + OsFelText(ENOMEM),
+                MessageIcon::kCritical);
+      }
+      return false;
+    }
+  }
+  f.Varden.Satt(index, varde);
+  db_.Andrad = true;
+  return true;
 }
 
 bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
@@ -74,46 +114,30 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
   std::string buf;
   std::string_view varde;
   if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) return false;
+  if (!Fältnamn.empty()) {
+    // The first field of that name by table order decides, unless its
+    // table has no records: then the walk below looks further.
+    const FaltPlats& p = Faltplats(Tabellnamn, Fältnamn);
+    if (p.tabell >= 0) {
+      Tabell& t = (*db_.Tabeller)[p.tabell];
+      if (!t.Tom) {
+        return SkrivVarde((*t.Falten)[p.falt], PostIndex, varde, Fältnamn,
+                          VisaFelMsg);
+      }
+    }
+  }
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   bool tabell_finns = false;
   bool falt_finns = false;
-  {
-    for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
-      tabell_finns = true;
-      Tabell& t = (*db_.Tabeller)[i];
-      if (!t.Falten || Fältnamn.empty()) continue;
-      for (Falt& f : *t.Falten) {
-        if (!falt.Matchar(f.Namn)) continue;
-        falt_finns = true;
-        if (t.Tom) continue;
-        if (PostIndex < 0) {
-          throw std::out_of_range("EditeraPost: negativt PostIndex");
-        }
-        const auto index = static_cast<std::size_t>(PostIndex);
-        if (index >= f.Varden.Antal()) {
-          // Only this field grows.
-          bool vaxt = RimligStorlek(index + 1);
-          if (vaxt) {
-            try {
-              f.Varden.AndraStorlek(index + 1);
-            } catch (const std::bad_alloc&) {
-              vaxt = false;
-            }
-          }
-          if (!vaxt) {
-            if (VisaFelMsg) {
-              Meddela("Postindex " + std::to_string(PostIndex) +
-                          " är för stort: fältet '" + Fältnamn +
-                          "' kan inte utökas så långt. " + OsFelText(ENOMEM),
-                      MessageIcon::kCritical);
-            }
-            return false;
-          }
-        }
-        f.Varden.Satt(index, varde);
-        db_.Andrad = true;
-        return true;
-      }
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten || Fältnamn.empty()) continue;
+    for (Falt& f : *t.Falten) {
+      if (!falt.Matchar(f.Namn)) continue;
+      falt_finns = true;
+      if (t.Tom) continue;
+      return SkrivVarde(f, PostIndex, varde, Fältnamn, VisaFelMsg);
     }
   }
   if (!tabell_finns) {
@@ -132,30 +156,6 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
             MessageIcon::kInformation);
   }
   return false;
-}
-
-std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
-                                   const std::vector<std::string>& Fältnamn,
-                                   const std::vector<std::string_view>& Värden,
-                                   bool VisaFelMsg) {
-  // A first form over the single-value operations.
-  const std::size_t nf = Fältnamn.size();
-  if (nf == 0 || Värden.empty() || Värden.size() % nf != 0) return -1;
-  std::string buf;
-  for (std::string_view v : Värden) {
-    if (!TillLagring(std::string(v), &buf, VisaFelMsg)) return -1;
-  }
-  std::int32_t forsta = -1;
-  for (std::size_t r = 0; r < Värden.size() / nf; ++r) {
-    const std::int32_t index =
-        NyPost(Tabellnamn, Fältnamn[0], std::string(Värden[r * nf]));
-    if (forsta < 0) forsta = index;
-    for (std::size_t f = 1; f < nf; ++f) {
-      EditeraPost(Tabellnamn, Fältnamn[f], index,
-                  std::string(Värden[r * nf + f]), VisaFelMsg);
-    }
-  }
-  return forsta;
 }
 
 bool ArkivMotor::RaderaPost(const std::string& Tabellnamn,

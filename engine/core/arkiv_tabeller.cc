@@ -30,6 +30,7 @@ std::vector<std::string> ArkivMotor::HamtaTabeller(bool) {
 }
 
 bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
+  NamnAndrade();
   if (Tabellnamn.empty()) {
     if (VisaFelMsg) {
       Meddela("Tabellnamnet får inte vara blankt.", MessageIcon::kInformation);
@@ -52,6 +53,7 @@ bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
 }
 
 bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
+  NamnAndrade();
   const Sokord namn(Tabellnamn);
   int borttagna = 0;
   if (db_.AntalTabeller > 0 && db_.Tabeller) {
@@ -81,6 +83,7 @@ bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
 bool ArkivMotor::EditeraTabellNamn(const std::string& Tabellnamn,
                                    const std::string& NyttTabellnamn,
                                    bool VisaFelMsg) {
+  NamnAndrade();
   std::string nytt;
   if (!TillLagring(NyttTabellnamn, &nytt, VisaFelMsg)) return false;
   std::string namn;

@@ -8,11 +8,7 @@
 
 namespace pyk {
 
-namespace {
-
-// Decodes one UTF-8 character of `s` at `*i`, advancing `*i`. Returns false
-// on a malformed sequence.
-bool Decode(std::string_view s, std::size_t* i, char32_t* c) {
+bool DecodeUtf8(std::string_view s, std::size_t* i, char32_t* c) {
   const auto b0 = static_cast<unsigned char>(s[*i]);
   if (b0 < 0x80) {
     *c = b0;
@@ -43,8 +39,6 @@ bool Decode(std::string_view s, std::size_t* i, char32_t* c) {
   return true;
 }
 
-}  // namespace
-
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   char32_t c;
@@ -54,7 +48,7 @@ bool IsValidUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    if (!Decode(text, &i, &c)) return false;
+    if (!DecodeUtf8(text, &i, &c)) return false;
   }
   return true;
 }
@@ -77,7 +71,7 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    if (Decode(bytes, &i, &c)) {
+    if (DecodeUtf8(bytes, &i, &c)) {
       scan.has_multibyte = true;
     } else {
       if (scan.first_invalid == std::string_view::npos) scan.first_invalid = i;
@@ -122,7 +116,7 @@ Storability CheckStorable(std::string_view text, std::string* bad) {
       ++i;
     } else {
       const std::size_t start = i;
-      const bool decoded = Decode(text, &i, &c);
+      const bool decoded = DecodeUtf8(text, &i, &c);
       if (!decoded ||
           !pyssloarkiv::TillCp1252(text.substr(start, i - start), &coded)) {
         if (bad) {

@@ -26,6 +26,11 @@ inline constexpr std::size_t kLongestStoredText = pyssloarkiv::kLangstaText;
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// Decodes one UTF-8 character of `s` at `*i` (which must be inside `s`)
+// into `*c`, advancing `*i`. Returns false, leaving `*i`, on a malformed or
+// cut sequence.
+bool DecodeUtf8(std::string_view s, std::size_t* i, char32_t* c);
+
 // What a scan of a byte string for UTF-8 found.
 struct Utf8Scan {
   std::size_t first_invalid = std::string_view::npos;  // npos: all valid

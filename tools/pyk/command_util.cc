@@ -52,6 +52,10 @@ int FinishOutput(Output& out) {
   return Refuse(error);
 }
 
+void Note(const Options& o, const std::string& text) {
+  if (!o.quiet) std::fprintf(stderr, "pyk: %s\n", text.c_str());
+}
+
 int PrintLines(const std::vector<std::string>& lines) {
   Output out;
   for (const std::string& line : lines) {
@@ -79,16 +83,6 @@ std::optional<std::int32_t> RecordIndexArg(const std::string& text) {
 int RequireTable(Session& s, const std::string& table) {
   if (s.db().FinnsTabell(table)) return kExitOk;
   return Refuse(s.path() + ": there is no table named '" + table + "'");
-}
-
-int ReadWholeTable(Session& s, const std::string& table,
-                   std::optional<pyssloarkiv::Matris>* matris) {
-  if (const int status = RequireTable(s, table)) return status;
-  const int before = s.platform().messages();
-  *matris = s.db().HamtaTabell(table, true);
-  if (*matris) return kExitOk;
-  return EngineFailed(s.platform(), before,
-                      s.path() + ": cannot read table '" + table + "'");
 }
 
 int RequireField(Session& s, const std::string& table,
@@ -125,21 +119,11 @@ int RequireStorable(const std::string& value, const std::string& what) {
 
 std::vector<std::string> FieldNames(Session& s, const std::string& table) {
   std::vector<std::string> names;
-  pyssloarkiv::PyssloArkiv& db = s.db();
-  if (db.AntalFalt(table) == 0) return names;
-  // One record carries the names without copying the whole table.
-  if (db.AntalPoster(table, true) > 0) {
-    const pyssloarkiv::Matris post = db.HamtaPost(table, 0);
-    for (int f = 0; f <= post.UBound2(); ++f) {
-      names.push_back(post(0, f).value_or(""));
-    }
-    return names;
-  }
-  const auto t = db.HamtaTabell(table, true);
-  if (!t) return names;
-  for (int f = 0; f <= t->UBound1(); ++f) {
-    if ((*t)(f, 0)) names.push_back(*(*t)(f, 0));
-  }
+  // The names come before the first record, which ends the visit.
+  s.db().BesokPoster(
+      table,
+      [](std::int32_t, const std::vector<std::string_view>&) { return false; },
+      &names, false);
   return names;
 }
 

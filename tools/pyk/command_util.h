@@ -34,10 +34,6 @@ std::optional<std::int32_t> RecordIndexArg(const std::string& text);
 // Refuses (kExitFailed) when the database has no table `table`; else
 // kExitOk.
 int RequireTable(Session& s, const std::string& table);
-// Reads the whole table `table` (names in row 0) into `*matris`; kExitOk,
-// or a refusal when the table is missing or cannot be read.
-int ReadWholeTable(Session& s, const std::string& table,
-                   std::optional<pyssloarkiv::Matris>* matris);
 // Refuses when the table or its field `field` is missing.
 int RequireField(Session& s, const std::string& table,
                  const std::string& field);
@@ -61,6 +57,9 @@ std::vector<std::string> FieldNames(Session& s, const std::string& table);
 int ChangeAndSave(const Invocation& inv, const std::string& path,
                   const std::function<int(Session&)>& change,
                   bool create_missing = false);
+
+// Prints a note "pyk: `text`" on stderr (not under --quiet).
+void Note(const Options& o, const std::string& text);
 
 // Prints `lines` on standard output, one per line; the exit status.
 int PrintLines(const std::vector<std::string>& lines);

@@ -1,16 +1,17 @@
-// CSV import into a table; export and dump of tables as CSV, TSV, JSON or
-// SQL.
+// CSV import into a table (csv_import.cc does the work); export and dump of
+// tables as CSV, TSV, JSON or SQL.
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "code_page.h"
 #include "command_util.h"
 #include "commands.h"
-#include "csv.h"
-#include "input_coding.h"
+#include "csv_import.h"
 #include "interrupt.h"
 #include "output.h"
 #include "progress.h"
@@ -22,158 +23,61 @@ namespace pyk {
 
 namespace {
 
-// "FILE, line N: " for messages about the input.
-std::string Where(const std::string& file, int line) {
-  return (file == "-" ? std::string("standard input") : file) + ", line " +
-         std::to_string(line) + ": ";
-}
-
-// Refuses a value of the input that the database cannot store.
-int CheckValue(const std::string& value, const std::string& where,
-               const std::string& what) {
-  std::string bad;
-  switch (CheckStorable(value, &bad)) {
-    case Storability::kStorable:
-      return kExitOk;
-    case Storability::kBadCharacter:
-      return Refuse(where + what +
-                    " holds a character that a database cannot store (" + bad +
-                    "); nothing was imported");
-    case Storability::kTooLong:
-      return Refuse(where + what + " is longer than " +
-                    std::to_string(kLongestStoredText) +
-                    " characters, more than a database can store; nothing "
-                    "was imported");
+// Visits the records of `table` in order, calling `record` for each until
+// it returns false. Stops early, with kExitInterrupted, on Ctrl-C; stops
+// quietly when `out` failed (a closed pipe). `*names` receives the field
+// names first.
+int VisitTable(
+    Session& s, const std::string& table, Output& out,
+    std::vector<std::string>* names,
+    const std::function<bool(std::int32_t,
+                             const std::vector<std::string_view>&)>& record) {
+  if (const int st = RequireTable(s, table)) return st;
+  bool interrupted = false;
+  const int before = s.platform().messages();
+  const bool found = s.db().BesokPoster(
+      table,
+      [&](std::int32_t index, const std::vector<std::string_view>& values) {
+        if (Interrupted()) {
+          interrupted = true;
+          return false;
+        }
+        return !out.failed() && record(index, values);
+      },
+      names, true);
+  if (!found) {
+    return EngineFailed(s.platform(), before,
+                        s.path() + ": cannot read table '" + table + "'");
   }
-  return kExitFailed;
-}
-
-// Checks the header row and makes the table and its missing fields.
-int PrepareTable(Session& s, const std::string& table,
-                 const std::vector<std::string>& header,
-                 const std::string& where) {
-  std::unordered_set<std::string> seen;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    const std::string& name = header[i];
-    if (name.empty()) {
-      return Refuse(where + "field name " + std::to_string(i + 1) +
-                    " of the header row is empty; nothing was imported");
-    }
-    if (const int st =
-            CheckValue(name, where, "the field name '" + name + "'")) {
-      return st;
-    }
-    if (!seen.insert(NameKey(name)).second) {
-      return Refuse(where + "the field name '" + name +
-                    "' appears twice in the header row; nothing was imported");
-    }
-  }
-  pyssloarkiv::PyssloArkiv& db = s.db();
-  PykPlatform& p = s.platform();
-  const int before = p.messages();
-  if (!db.FinnsTabell(table) && !db.NyTabell(table, true)) {
-    return EngineFailed(p, before,
-                        s.path() + ": cannot add table '" + table + "'");
-  }
-  for (const std::string& name : header) {
-    if (!db.FinnsFalt(table, name) && !db.NyttFalt(table, name, true)) {
-      return EngineFailed(p, before,
-                          s.path() + ": cannot add field '" + name +
-                              "' to table '" + table + "'");
-    }
-  }
-  return kExitOk;
-}
-
-// Adds the records of the CSV text `text` to `table`.
-int ImportRecords(Session& s, const std::string& table, const std::string& file,
-                  const std::string& text, char separator, bool quiet) {
-  CsvReader reader(text, separator);
-  std::vector<std::string> header, cells;
-  std::string error;
-  switch (reader.Next(&header, &error)) {
-    case CsvReader::kEnd:
-      return Refuse((file == "-" ? std::string("standard input") : file) +
-                    " holds no header row; nothing was imported");
-    case CsvReader::kError:
-      return Refuse(Where(file, reader.line()) + error +
-                    "; nothing was imported");
-    case CsvReader::kRecord:
-      break;
-  }
-  if (const int st =
-          PrepareTable(s, table, header, Where(file, reader.line()))) {
-    return st;
-  }
-  pyssloarkiv::PyssloArkiv& db = s.db();
-  PykPlatform& p = s.platform();
-  std::int32_t next = db.AntalPoster(table, true);
-  ProgressBar bar("import", text.size(), ShouldShowProgress(quiet));
-  while (true) {
-    if (Interrupted()) return kExitInterrupted;
-    const CsvReader::Result result = reader.Next(&cells, &error);
-    if (result == CsvReader::kEnd) break;
-    // The place is put into words only when something is wrong.
-    const auto where = [&] { return Where(file, reader.line()); };
-    if (result == CsvReader::kError) {
-      return Refuse(where() + error + "; nothing was imported");
-    }
-    if (cells.size() != header.size()) {
-      return Refuse(where() + std::to_string(cells.size()) +
-                    (cells.size() == 1 ? " value" : " values") +
-                    ", but the header row has " +
-                    std::to_string(header.size()) + "; nothing was imported");
-    }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (CheckStorable(cells[i]) != Storability::kStorable) {
-        return CheckValue(cells[i], where(),
-                          "the value of '" + header[i] + "'");
-      }
-    }
-    const int before = p.messages();
-    if (db.NyPost(table, header[0], cells[0]) != next) {
-      return EngineFailed(
-          p, before,
-          where() + "the record was not added; nothing was imported");
-    }
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-      if (!db.EditeraPost(table, header[i], next, cells[i], true)) {
-        return EngineFailed(p, before,
-                            where() + "the value of '" + header[i] +
-                                "' was not stored; nothing was imported");
-      }
-    }
-    ++next;
-    bar.Update(reader.position());
-  }
-  bar.Finish();
-  return kExitOk;
-}
-
-const char* SeparatorName(char separator) {
-  return separator == '\t' ? "tab" : separator == ';' ? "';'" : "','";
-}
-
-// Prints a note on stderr (not under --quiet).
-void Note(const Options& o, const std::string& text) {
-  if (!o.quiet) std::fprintf(stderr, "pyk: %s\n", text.c_str());
+  return interrupted ? kExitInterrupted : kExitOk;
 }
 
 // Writes table `table` of `s` to `out` in a format other than SQL.
 int WriteOneTable(const Invocation& inv, Session& s, const std::string& table,
                   Output& out, bool show_progress) {
-  std::optional<pyssloarkiv::Matris> matris;
-  if (const int st = ReadWholeTable(s, table, &matris)) return st;
   const auto format = ParseTableFormat(inv.format());
   if (!format) return UsageError("unknown format '" + inv.format() + "'");
   if (inv.options.bom) out.Write("\xEF\xBB\xBF");
   ProgressBar bar(inv.command->name,
-                  static_cast<std::uint64_t>(matris->UBound2()),
+                  static_cast<std::uint64_t>(s.db().AntalPoster(table, true)),
                   show_progress && ShouldShowProgress(inv.options.quiet));
-  if (!WriteTable(*matris, *format, inv.options.separator.value_or(','), out,
-                  bar)) {
-    return kExitInterrupted;
-  }
+  TableWriter writer(*format, inv.options.separator.value_or(','), out);
+  std::vector<std::string> names;
+  bool begun = false;
+  const int st = VisitTable(
+      s, table, out, &names,
+      [&](std::int32_t index, const std::vector<std::string_view>& values) {
+        if (!begun) {
+          writer.Begin(names);
+          begun = true;
+        }
+        writer.Record(values);
+        bar.Update(static_cast<std::uint64_t>(index) + 1);
+        return true;
+      });
+  if (st != kExitOk) return st;
+  if (!begun) writer.Begin(names);
+  writer.End();
   bar.Finish();
   return kExitOk;
 }
@@ -191,17 +95,26 @@ int WriteSql(const Invocation& inv, Session& s,
                             "out");
       continue;
     }
-    std::optional<pyssloarkiv::Matris> matris;
-    if (const int st = ReadWholeTable(s, table, &matris)) return st;
+    std::vector<std::string> names;
     std::vector<std::string> notes;
     std::string error;
-    const bool written = sql.Table(table, *matris, &notes, &error);
-    for (const std::string& note : notes) {
-      Note(inv.options, s.path() + ": " + note);
-    }
-    if (!written) {
-      return error.empty() ? kExitInterrupted : Refuse(s.path() + ": " + error);
-    }
+    int begun = -1;  // -1: not yet; 0: left out; 1: written
+    const auto begin = [&] {
+      begun = sql.BeginTable(table, names, &notes) ? 1 : 0;
+      for (const std::string& note : notes) {
+        Note(inv.options, s.path() + ": " + note);
+      }
+    };
+    const int st = VisitTable(
+        s, table, out, &names,
+        [&](std::int32_t index, const std::vector<std::string_view>& values) {
+          if (begun < 0) begin();
+          return begun == 1 && sql.Record(index, values, &error);
+        });
+    if (st != kExitOk) return st;
+    if (!error.empty()) return Refuse(s.path() + ": " + error);
+    if (begun < 0) begin();
+    if (begun == 1) sql.EndTable();
     if (out.failed()) break;
   }
   sql.Commit();
@@ -262,30 +175,9 @@ int RunImport(const Invocation& inv) {
   if (const int st = RequireStorable(table, "the table name '" + table + "'")) {
     return st;
   }
-  const Options& o = inv.options;
   return ChangeAndSave(
       inv, inv.args[0],
-      [&](Session& s) {
-        std::string text;
-        if (const int st = ReadInput(file, &text)) return st;
-        const DecodeResult coding = DecodeInput(&text, o.encoding);
-        if (!coding.ok) {
-          return Refuse(Where(file, coding.line) + coding.error +
-                        "; nothing was imported");
-        }
-        const std::string shown = file == "-" ? "standard input" : file;
-        if (o.encoding == Encoding::kAuto &&
-            coding.coding != InputCoding::kUtf8 &&
-            coding.coding != InputCoding::kUtf8WithBom) {
-          Note(o, shown + ": read as " + CodingName(coding.coding));
-        }
-        const char separator = o.separator.value_or(DetectSeparator(text));
-        if (!o.separator && separator != ',') {
-          Note(o, shown + ": the values are separated by " +
-                      SeparatorName(separator) + " (as in the header line)");
-        }
-        return ImportRecords(s, table, file, text, separator, o.quiet);
-      },
+      [&](Session& s) { return ImportCsv(s, table, file, inv.options); },
       /*create_missing=*/true);
 }
 

@@ -1,16 +1,22 @@
 #include "csv.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace pyk {
 
-char DetectSeparator(std::string_view text) {
+char DetectSeparator(std::string_view text, bool* complete) {
   int comma = 0, semicolon = 0, tab = 0;
   bool quoted = false;
+  if (complete) *complete = false;
   for (const char c : text) {
     if (c == '"') {
       quoted = !quoted;  // a doubled quote toggles twice
     } else if (quoted) {
       continue;
     } else if (c == '\r' || c == '\n') {
+      if (complete) *complete = true;
       break;
     } else if (c == ',') {
       ++comma;
@@ -24,50 +30,112 @@ char DetectSeparator(std::string_view text) {
   return semicolon >= tab ? ';' : '\t';
 }
 
-bool CsvReader::SkipLineBreak() {
-  if (pos_ >= text_.size()) return false;
-  if (text_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  } else if (text_[pos_] == '\n') {
-    ++pos_;
-  } else {
-    return false;
-  }
-  ++line_;
-  return true;
-}
-
 CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
                                   std::string* error) {
   cells->clear();
-  while (SkipLineBreak()) {
+  std::string values;
+  std::vector<std::size_t> ends;
+  const Result result = Next(&values, &ends, error);
+  std::size_t from = 0;
+  for (const std::size_t end : ends) {
+    cells->emplace_back(values, from, end - from);
+    from = end;
   }
-  if (pos_ >= text_.size()) return kEnd;
-  record_line_ = line_;
+  return result;
+}
+
+std::size_t CsvReader::FindValueEnd(std::size_t pos) const {
+  // Eight bytes at a time: a byte equal to c makes (x ^ c-pattern) hold a
+  // zero byte, which the classic test finds (its lowest hit is exact).
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto zero_byte = [](std::uint64_t x) {
+    return (x - kOnes) & ~x & kHighs;
+  };
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint64_t sep = kOnes * static_cast<unsigned char>(separator_);
   const std::size_t n = text_.size();
+  while (n - pos >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + pos, sizeof word);
+    const std::uint64_t hits = zero_byte(word ^ sep) |
+                               zero_byte(word ^ (kOnes * '\r')) |
+                               zero_byte(word ^ (kOnes * '\n'));
+    if (hits != 0) {
+      return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+    }
+    pos += 8;
+  }
+  while (pos < n) {
+    const char c = text_[pos];
+    if (c == separator_ || c == '\r' || c == '\n') break;
+    ++pos;
+  }
+  return pos;
+}
+
+CsvReader::Result CsvReader::Next(std::string* values,
+                                  std::vector<std::size_t>* ends,
+                                  std::string* error) {
+  const std::size_t n = text_.size();
+  // Empty lines hold no record.
   while (true) {
-    std::string& cell = cells->emplace_back();
+    if (pos_ >= n) return at_end_ ? kEnd : kNeedMore;
+    const char c = text_[pos_];
+    if (c == '\n') {
+      ++pos_;
+    } else if (c == '\r') {
+      // Whether an LF follows is not known yet.
+      if (pos_ + 1 >= n && !at_end_) return kNeedMore;
+      ++pos_;
+      if (pos_ < n && text_[pos_] == '\n') ++pos_;
+    } else {
+      break;
+    }
+    ++line_;
+  }
+  const std::size_t start = pos_;
+  const int start_line = line_;
+  const std::size_t values_before = values->size();
+  const std::size_t ends_before = ends->size();
+  record_line_ = line_;
+  const auto undo = [&] {
+    values->resize(values_before);
+    ends->resize(ends_before);
+  };
+  const auto need_more = [&] {
+    undo();
+    pos_ = start;
+    line_ = start_line;
+    return kNeedMore;
+  };
+  const auto fail = [&](const char* why) {
+    undo();
+    *error = why;
+    return kError;
+  };
+  while (true) {
     if (pos_ < n && text_[pos_] == '"') {
       ++pos_;
       while (true) {
         const std::size_t q = text_.find('"', pos_);
         if (q == std::string_view::npos) {
-          *error = "a quoted value is not closed";
-          return kError;
+          return at_end_ ? fail("a quoted value is not closed") : need_more();
         }
         const std::string_view part = text_.substr(pos_, q - pos_);
-        for (char c : part) {
-          if (c == '\n' || (c == '\r')) ++line_;
+        for (std::size_t k = 0; k < part.size(); ++k) {
+          // A CRLF inside a value counts as one line.
+          if (part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() ||
+                                                      part[k + 1] != '\n'))) {
+            ++line_;
+          }
         }
-        // A CRLF inside a value counts as one line.
-        for (std::size_t k = 0; k + 1 < part.size(); ++k) {
-          if (part[k] == '\r' && part[k + 1] == '\n') --line_;
-        }
-        cell.append(part);
+        values->append(part);
         pos_ = q + 1;
+        // A quote at the end may be the first of two.
+        if (pos_ >= n && !at_end_) return need_more();
         if (pos_ < n && text_[pos_] == '"') {
-          cell.push_back('"');
+          values->push_back('"');
           ++pos_;
           continue;
         }
@@ -75,23 +143,32 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
       }
       if (pos_ < n && text_[pos_] != separator_ && text_[pos_] != '\r' &&
           text_[pos_] != '\n') {
-        *error = "text follows a closing quote";
-        return kError;
+        return fail("text follows a closing quote");
       }
     } else {
-      const std::size_t start = pos_;
-      while (pos_ < n) {
-        const char c = text_[pos_];
-        if (c == separator_ || c == '\r' || c == '\n') break;
-        ++pos_;
-      }
-      cell.assign(text_.substr(start, pos_ - start));
+      const std::size_t from = pos_;
+      pos_ = FindValueEnd(pos_);
+      if (pos_ >= n && !at_end_) return need_more();
+      values->append(text_.substr(from, pos_ - from));
     }
-    if (pos_ < n && text_[pos_] == separator_) {
+    ends->push_back(values->size());
+    if (pos_ >= n) {
+      if (!at_end_) return need_more();
+      return kRecord;
+    }
+    const char c = text_[pos_];
+    if (c == separator_) {
       ++pos_;
       continue;
     }
-    SkipLineBreak();
+    if (c == '\r') {
+      if (pos_ + 1 >= n && !at_end_) return need_more();
+      ++pos_;
+      if (pos_ < n && text_[pos_] == '\n') ++pos_;
+    } else {
+      ++pos_;  // LF
+    }
+    ++line_;
     return kRecord;
   }
 }

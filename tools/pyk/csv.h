@@ -16,17 +16,23 @@ namespace pyk {
 // The separator of CSV text: the one of ',' ';' and tab that occurs most
 // often outside quotes on the header line (its first line; a quoted value
 // may span lines), ',' winning ties and when none occurs, then ';'.
-char DetectSeparator(std::string_view text);
+// `*complete` (when given) tells whether `text` holds the header line's end,
+// so that more text could not change the answer.
+char DetectSeparator(std::string_view text, bool* complete = nullptr);
 
-// Reads records from UTF-8 CSV text. Records end at CRLF, LF or CR; a quoted
-// value may hold separators, line breaks and doubled quotes. An empty line
-// outside quotes holds no record and is skipped (a record of one empty value
-// is written as ""). A quote inside an unquoted value is taken literally.
+// Reads records from UTF-8 CSV text, given whole or in pieces. Records end
+// at CRLF, LF or CR; a quoted value may hold separators, line breaks and
+// doubled quotes. An empty line outside quotes holds no record and is
+// skipped (a record of one empty value is written as ""). A quote inside
+// an unquoted value is taken literally.
 class CsvReader {
  public:
-  enum Result { kRecord, kEnd, kError };
+  // kNeedMore: the text given so far ends inside a record (or just after a
+  // CR); give more with Continue.
+  enum Result { kRecord, kEnd, kError, kNeedMore };
 
-  // `text` must outlive the reader; `separator` stands between values.
+  // Reads the whole `text`, which must outlive the reader; `separator`
+  // stands between values.
   explicit CsvReader(std::string_view text, char separator = ',')
       : text_(text), separator_(separator) {}
 
@@ -34,17 +40,34 @@ class CsvReader {
   // line() names the line of the record's start.
   Result Next(std::vector<std::string>* cells, std::string* error);
 
+  // Reads the next record, appending its values to `*values` one after the
+  // other and the end offset (in `*values`) of each to `*ends`. On kError
+  // and kNeedMore nothing is appended.
+  Result Next(std::string* values, std::vector<std::size_t>* ends,
+              std::string* error);
+
+  // Goes on in `text`, which continues the text given before from
+  // position() on (the rest of it, then new text); `at_end` when nothing
+  // follows it.
+  void Continue(std::string_view text, bool at_end) {
+    text_ = text;
+    pos_ = 0;
+    at_end_ = at_end;
+  }
+
   // The 1-based line on which the record last read (or refused) starts.
   int line() const { return record_line_; }
-  // How many bytes of the text have been consumed.
+  // How many bytes of the current text have been consumed.
   std::size_t position() const { return pos_; }
 
  private:
-  // Consumes a line break at pos_ if there is one; returns whether it did.
-  bool SkipLineBreak();
+  // The end of the unquoted value at `pos`: the next separator, CR or LF,
+  // or the end of the text.
+  std::size_t FindValueEnd(std::size_t pos) const;
 
   std::string_view text_;
   char separator_;
+  bool at_end_ = true;
   std::size_t pos_ = 0;
   int line_ = 1;
   int record_line_ = 0;

@@ -1,6 +1,8 @@
 #include "input_coding.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -15,17 +17,35 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-// The 1-based line of byte `offset` of `text`.
-int LineAt(std::string_view text, std::size_t offset) {
-  const std::string_view before = text.substr(0, offset);
-  return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+constexpr char kMixedUtf8[] =
+    "not valid UTF-8, although other lines are UTF-8 (--encoding cp1252 "
+    "reads the file as Windows-1252)";
+
+// The number of LF bytes in `text`, eight bytes at a time.
+std::size_t CountLines(std::string_view text) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au;
+  std::size_t count = 0, i = 0;
+  for (; text.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t y = word ^ kLf;  // zero bytes where LF was
+    // High bit set exactly in the zero bytes of y.
+    const std::uint64_t zero = ~(((y & kLows) + kLows) | y | kLows);
+    // Most words hold no LF (popcount is a call without -mpopcnt).
+    if (zero != 0) count += static_cast<std::size_t>(std::popcount(zero));
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n';
+  return count;
 }
 
-DecodeResult Refused(int line, std::string error) {
-  DecodeResult r;
-  r.line = line;
-  r.error = std::move(error);
-  return r;
+// The number of bytes of the UTF-8 sequence that lead byte `b` starts (0:
+// not a lead byte).
+int SequenceLength(unsigned char b) {
+  if ((b & 0xE0) == 0xC0) return 2;
+  if ((b & 0xF0) == 0xE0) return 3;
+  if ((b & 0xF8) == 0xF0) return 4;
+  return 0;
 }
 
 DecodeResult Decoded(InputCoding coding) {
@@ -35,41 +55,198 @@ DecodeResult Decoded(InputCoding coding) {
   return r;
 }
 
-// Decodes UTF-16 after its byte order mark into `*out`.
-DecodeResult DecodeUtf16(std::string_view bytes, bool big_endian,
-                         std::string* out) {
-  const InputCoding coding =
-      big_endian ? InputCoding::kUtf16Be : InputCoding::kUtf16Le;
-  out->clear();
-  out->reserve(bytes.size() / 2);
-  int line = 1;
-  const auto unit = [&](std::size_t i) -> char32_t {
-    const auto a = static_cast<unsigned char>(bytes[i]);
-    const auto b = static_cast<unsigned char>(bytes[i + 1]);
-    return big_endian ? (a << 8 | b) : (b << 8 | a);
-  };
-  std::size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() &&
-        unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return Refused(line, std::string("not valid ") + CodingName(coding) +
-                               " (a lone surrogate)");
-    }
-    if (c == '\n') ++line;
-    AppendUtf8(c, out);
-  }
-  if (i < bytes.size()) {
-    return Refused(line, std::string("not valid ") + CodingName(coding) +
-                             " (an odd number of bytes)");
-  }
-  return Decoded(coding);
+}  // namespace
+
+bool InputDecoder::Refuse(int line, std::string error) {
+  result_ = DecodeResult();
+  result_.line = line;
+  result_.error = std::move(error);
+  held_.clear();
+  return false;
 }
 
-}  // namespace
+bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
+  if (!result_.error.empty()) return false;
+  if (mode_ == Mode::kSniff) {
+    if (encoding_ == Encoding::kCp1252) {
+      mode_ = Mode::kCp1252;
+    } else {
+      held_.append(bytes);
+      if (held_.size() < kUtf8Bom.size()) return true;
+      bytes = {};
+      std::string_view head = held_;
+      if (encoding_ == Encoding::kAuto &&
+          (head.starts_with(kUtf16LeBom) || head.starts_with(kUtf16BeBom))) {
+        mode_ = Mode::kUtf16;
+        big_endian_ = head.starts_with(kUtf16BeBom);
+        held_.erase(0, 2);
+      } else {
+        mode_ = Mode::kUtf8;
+        bom_ = head.starts_with(kUtf8Bom);
+        if (bom_) held_.erase(0, kUtf8Bom.size());
+      }
+    }
+  }
+  switch (mode_) {
+    case Mode::kCp1252:
+      out->append(BytesToUtf8(bytes));
+      return true;
+    case Mode::kUtf8:
+      return FeedUtf8(bytes, false, out);
+    case Mode::kUtf16:
+      return FeedUtf16(bytes, false, out);
+    case Mode::kSniff:
+      break;
+  }
+  return true;
+}
+
+DecodeResult InputDecoder::Finish(std::string* out) {
+  if (!result_.error.empty()) return result_;
+  if (mode_ == Mode::kSniff) {
+    if (encoding_ == Encoding::kCp1252)
+      return Decoded(InputCoding::kWindows1252);
+    // Too short for every byte order mark but perhaps UTF-16's.
+    std::string head;
+    head.swap(held_);
+    const std::string_view h = head;
+    if (encoding_ == Encoding::kAuto &&
+        (h.starts_with(kUtf16LeBom) || h.starts_with(kUtf16BeBom))) {
+      mode_ = Mode::kUtf16;
+      big_endian_ = h.starts_with(kUtf16BeBom);
+      held_.assign(h.substr(2));
+    } else {
+      mode_ = Mode::kUtf8;
+      held_ = std::move(head);
+    }
+  }
+  switch (mode_) {
+    case Mode::kCp1252:
+    case Mode::kSniff:
+      return Decoded(InputCoding::kWindows1252);
+    case Mode::kUtf16:
+      if (!FeedUtf16({}, true, out)) return result_;
+      return Decoded(big_endian_ ? InputCoding::kUtf16Be
+                                 : InputCoding::kUtf16Le);
+    case Mode::kUtf8:
+      break;
+  }
+  if (!FeedUtf8({}, true, out)) return result_;
+  if (first_nul_line_ > 0) {
+    Refuse(first_nul_line_, "a NUL byte (UTF-16 without a byte order mark?)");
+    return result_;
+  }
+  if (first_invalid_line_ > 0) return Decoded(InputCoding::kWindows1252);
+  return Decoded(bom_ ? InputCoding::kUtf8WithBom : InputCoding::kUtf8);
+}
+
+bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
+                            std::string* out) {
+  std::string_view data = bytes;
+  if (!held_.empty()) {
+    work_.assign(held_);
+    work_.append(bytes);
+    held_.clear();
+    data = work_;
+  }
+  const std::size_t n = data.size();
+  const auto line_at = [&](std::size_t i) {
+    return lines_ + 1 + static_cast<int>(CountLines(data.substr(0, i)));
+  };
+  std::size_t i = 0;
+  char32_t c;
+  while (i < n) {
+    // Runs of ASCII, the common case, eight bytes at a time.
+    std::uint64_t word;
+    if (n - i >= sizeof word) {
+      std::memcpy(&word, data.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(data[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    // A character cut at the end of the block waits for the next one.
+    if (!at_end && n - i < static_cast<std::size_t>(SequenceLength(b))) break;
+    if (DecodeUtf8(data, &i, &c)) {
+      has_multibyte_ = true;
+      if (first_invalid_line_ > 0) {
+        return Refuse(first_invalid_line_, kMixedUtf8);
+      }
+      continue;
+    }
+    if (encoding_ == Encoding::kUtf8) {
+      return Refuse(line_at(i), "not valid UTF-8");
+    }
+    if (has_multibyte_ || bom_) return Refuse(line_at(i), kMixedUtf8);
+    if (first_invalid_line_ == 0) first_invalid_line_ = line_at(i);
+    ++i;
+  }
+  const std::string_view done = data.substr(0, i);
+  if (encoding_ == Encoding::kAuto && first_nul_line_ == 0) {
+    if (const void* nul = std::memchr(done.data(), '\0', done.size())) {
+      first_nul_line_ = line_at(static_cast<std::size_t>(
+          static_cast<const char*>(nul) - done.data()));
+    }
+  }
+  // Until the first byte that is not UTF-8 every byte was ASCII, which
+  // reads the same in both codings.
+  if (first_invalid_line_ > 0) {
+    out->append(BytesToUtf8(done));
+  } else {
+    out->append(done);
+  }
+  lines_ += static_cast<int>(CountLines(done));
+  held_.assign(data.substr(i));
+  return true;
+}
+
+bool InputDecoder::FeedUtf16(std::string_view bytes, bool at_end,
+                             std::string* out) {
+  std::string_view data = bytes;
+  if (!held_.empty()) {
+    work_.assign(held_);
+    work_.append(bytes);
+    held_.clear();
+    data = work_;
+  }
+  const InputCoding coding =
+      big_endian_ ? InputCoding::kUtf16Be : InputCoding::kUtf16Le;
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(data[i]);
+    const auto b = static_cast<unsigned char>(data[i + 1]);
+    return big_endian_ ? (a << 8 | b) : (b << 8 | a);
+  };
+  const std::size_t n = data.size();
+  std::size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      // A high surrogate at the end of the block waits for its partner.
+      if (i + 3 >= n && !at_end) break;
+      if (i + 3 < n && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      return Refuse(lines_ + 1, std::string("not valid ") + CodingName(coding) +
+                                    " (a lone surrogate)");
+    }
+    if (c == '\n') ++lines_;
+    AppendUtf8(c, out);
+  }
+  held_.assign(data.substr(std::min(i, n)));
+  if (at_end && !held_.empty()) {
+    return Refuse(lines_ + 1, std::string("not valid ") + CodingName(coding) +
+                                  " (an odd number of bytes)");
+  }
+  return true;
+}
 
 const char* CodingName(InputCoding coding) {
   switch (coding) {
@@ -87,47 +264,12 @@ const char* CodingName(InputCoding coding) {
 }
 
 DecodeResult DecodeInput(std::string* bytes, Encoding encoding) {
-  const std::string_view in = *bytes;
-  if (encoding == Encoding::kCp1252) {
-    *bytes = BytesToUtf8(in);
-    return Decoded(InputCoding::kWindows1252);
-  }
-  if (encoding == Encoding::kAuto &&
-      (in.starts_with(kUtf16LeBom) || in.starts_with(kUtf16BeBom))) {
-    std::string text;
-    const DecodeResult r =
-        DecodeUtf16(in.substr(2), in.starts_with(kUtf16BeBom), &text);
-    if (r.ok) *bytes = std::move(text);
-    return r;
-  }
-  const bool bom = in.starts_with(kUtf8Bom);
-  const std::string_view body = bom ? in.substr(kUtf8Bom.size()) : in;
-  const Utf8Scan scan = ScanUtf8(body);
-  DecodeResult result;
-  if (scan.first_invalid == std::string_view::npos) {
-    result = Decoded(bom ? InputCoding::kUtf8WithBom : InputCoding::kUtf8);
-  } else if (encoding == Encoding::kUtf8) {
-    return Refused(LineAt(body, scan.first_invalid), "not valid UTF-8");
-  } else if (!bom && !scan.has_multibyte) {
-    result = Decoded(InputCoding::kWindows1252);
-  } else {
-    return Refused(LineAt(body, scan.first_invalid),
-                   "not valid UTF-8, although other lines are UTF-8 "
-                   "(--encoding cp1252 reads the file as Windows-1252)");
-  }
-  if (encoding == Encoding::kAuto) {
-    if (const void* nul = std::memchr(body.data(), '\0', body.size())) {
-      const auto at =
-          static_cast<std::size_t>(static_cast<const char*>(nul) - body.data());
-      return Refused(LineAt(body, at),
-                     "a NUL byte (UTF-16 without a byte order mark?)");
-    }
-  }
-  if (result.coding == InputCoding::kWindows1252) {
-    *bytes = BytesToUtf8(body);
-  } else if (bom) {
-    bytes->erase(0, kUtf8Bom.size());
-  }
+  InputDecoder decoder(encoding);
+  std::string text;
+  text.reserve(bytes->size());
+  if (!decoder.Feed(*bytes, &text)) return decoder.result();
+  const DecodeResult result = decoder.Finish(&text);
+  if (result.ok) *bytes = std::move(text);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #define PYK_INPUT_CODING_H_
 
 #include <string>
+#include <string_view>
 
 #include "args.h"
 
@@ -26,6 +27,46 @@ struct DecodeResult {
   InputCoding coding = InputCoding::kUtf8;
   int line = 0;       // when !ok: the 1-based line where the input is wrong
   std::string error;  // when !ok: what is wrong there
+};
+
+// Turns an input into UTF-8 block by block, as DecodeInput below does for a
+// whole input: the blocks may be cut anywhere, also inside a character.
+// Auto-detection decides as it goes (text free of non-ASCII bytes reads the
+// same in every candidate coding) and refuses as soon as the refusal is
+// certain; a refusal that a later byte could still change (a NUL byte) or
+// that needs the end of the input is given by Finish.
+class InputDecoder {
+ public:
+  explicit InputDecoder(Encoding encoding) : encoding_(encoding) {}
+
+  // Decodes the next block, appending UTF-8 to `*out`. Returns false once
+  // the input is refused; result() then says why, and nothing more may be
+  // fed.
+  bool Feed(std::string_view bytes, std::string* out);
+  // Ends the input, appending what was held back; the verdict on the whole
+  // input.
+  DecodeResult Finish(std::string* out);
+  // The refusal after Feed returned false.
+  const DecodeResult& result() const { return result_; }
+
+ private:
+  enum class Mode { kSniff, kCp1252, kUtf8, kUtf16 };
+  bool FeedUtf8(std::string_view bytes, bool at_end, std::string* out);
+  bool FeedUtf16(std::string_view bytes, bool at_end, std::string* out);
+  bool Refuse(int line, std::string error);
+
+  Encoding encoding_;
+  Mode mode_ = Mode::kSniff;
+  bool bom_ = false;
+  bool big_endian_ = false;
+  std::string held_;  // bytes not yet decodable (a cut character)
+  std::string work_;  // held_ and the block, when both are there
+  int lines_ = 0;     // line breaks passed so far
+  // UTF-8 auto-detection: what the bytes so far hold.
+  bool has_multibyte_ = false;
+  int first_invalid_line_ = 0;  // 0: none yet
+  int first_nul_line_ = 0;      // 0: none yet
+  DecodeResult result_;
 };
 
 // Turns the raw bytes of an input into UTF-8 in place. `encoding`:

@@ -11,12 +11,6 @@
 
 namespace pyk {
 
-namespace {
-
-constexpr std::size_t kBufferSize = 1 << 20;
-
-}  // namespace
-
 Output::~Output() {
   if (!temp_path_.empty()) {
     ::close(fd_);

@@ -27,6 +27,13 @@ class Output {
   // Appends text (buffered). A failure is remembered and reported by Finish.
   void Write(std::string_view text);
 
+  // The buffer itself, for text appended in place; call Wrote() after
+  // appending.
+  std::string& buffer() { return buffer_; }
+  void Wrote() {
+    if (buffer_.size() >= kBufferSize) Flush();
+  }
+
   // True once a write failed (for standard output: also a closed pipe).
   bool failed() const { return errno_ != 0; }
 
@@ -36,6 +43,8 @@ class Output {
   bool Finish(std::string* error);
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 20;
+
   void Flush();
 
   int fd_ = 1;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "interrupt.h"
-
 namespace pyk {
 
 namespace {
@@ -110,23 +108,19 @@ void SqlWriter::Begin() { out_.Write("BEGIN;\n"); }
 
 void SqlWriter::Commit() { out_.Write("COMMIT;\n"); }
 
-bool SqlWriter::Table(const std::string& name, const pyssloarkiv::Matris& table,
-                      std::vector<std::string>* notes, std::string* error) {
-  const int fields = table.UBound1() + 1;
-  const int rows = table.UBound2();
-  if (fields <= 1 && rows <= 0 && !table(0, 0).has_value()) {
+bool SqlWriter::BeginTable(const std::string& name,
+                           const std::vector<std::string>& names,
+                           std::vector<std::string>* notes) {
+  if (names.empty()) {
     notes->push_back("table " + Quoted(name) +
                      " has no fields, which an SQL table cannot have; it is "
                      "left out");
-    return true;
+    return false;
   }
-  std::vector<std::string> field_names;
-  for (int f = 0; f < fields; ++f) {
-    field_names.push_back(table(f, 0).value_or(""));
-  }
+  name_ = name;
+  field_names_ = names;
   std::vector<std::string> table_notes;
-  const std::vector<std::string> columns =
-      SqlColumnNames(field_names, &table_notes);
+  const std::vector<std::string> columns = SqlColumnNames(names, &table_notes);
   for (const std::string& note : table_notes) {
     notes->push_back("table " + Quoted(name) + ": " + note);
   }
@@ -140,52 +134,55 @@ bool SqlWriter::Table(const std::string& name, const pyssloarkiv::Matris& table,
     notes->push_back("table " + Quoted(name) + " becomes the SQL table " +
                      Quoted(sql_name));
   }
-  std::string text = "CREATE TABLE ";
-  AppendSqlName(sql_name, &text);
-  text += " (";
-  for (int f = 0; f < fields; ++f) {
-    if (f > 0) text += ", ";
-    AppendSqlName(columns[f], &text);
-    text += " TEXT";
+  text_ = "CREATE TABLE ";
+  AppendSqlName(sql_name, &text_);
+  text_ += " (";
+  for (std::size_t f = 0; f < columns.size(); ++f) {
+    if (f > 0) text_ += ", ";
+    AppendSqlName(columns[f], &text_);
+    text_ += " TEXT";
   }
-  text += ");\n";
-  std::string insert = "INSERT INTO ";
-  AppendSqlName(sql_name, &insert);
-  insert += " VALUES\n";
-  int in_insert = 0;  // rows in the INSERT being written
-  for (int r = 1; r <= rows && !out_.failed(); ++r) {
-    if (Interrupted()) {
-      error->clear();
+  text_ += ");\n";
+  insert_ = "INSERT INTO ";
+  AppendSqlName(sql_name, &insert_);
+  insert_ += " VALUES\n";
+  in_insert_ = 0;
+  return true;
+}
+
+bool SqlWriter::Record(std::int32_t index,
+                       const std::vector<std::string_view>& values,
+                       std::string* error) {
+  if (in_insert_ == kRowsPerInsert ||
+      (in_insert_ > 0 && text_.size() >= kBytesPerInsert)) {
+    text_ += ";\n";
+    out_.Write(text_);
+    text_.clear();
+    in_insert_ = 0;
+  }
+  text_ += in_insert_ == 0 ? insert_ : ",\n";
+  ++in_insert_;
+  text_ += '(';
+  for (std::size_t f = 0; f < values.size(); ++f) {
+    if (f > 0) text_ += ',';
+    if (values[f].data() == nullptr) {
+      text_ += "NULL";
+    } else if (!AppendSqlString(values[f], &text_)) {
+      *error = "table " + Quoted(name_) + ", record " + std::to_string(index) +
+               ", field " + Quoted(field_names_[f]) +
+               ": the value holds a NUL character, which SQL text cannot "
+               "hold";
       return false;
     }
-    if (in_insert == kRowsPerInsert ||
-        (in_insert > 0 && text.size() >= kBytesPerInsert)) {
-      text += ";\n";
-      out_.Write(text);
-      text.clear();
-      in_insert = 0;
-    }
-    text += in_insert == 0 ? insert : ",\n";
-    ++in_insert;
-    text += '(';
-    for (int f = 0; f < fields; ++f) {
-      if (f > 0) text += ',';
-      const std::optional<std::string>& cell = table(f, r);
-      if (!cell) {
-        text += "NULL";
-      } else if (!AppendSqlString(*cell, &text)) {
-        *error = "table " + Quoted(name) + ", record " + std::to_string(r - 1) +
-                 ", field " + Quoted(field_names[f]) +
-                 ": the value holds a NUL character, which SQL text cannot "
-                 "hold";
-        return false;
-      }
-    }
-    text += ')';
   }
-  if (in_insert > 0) text += ";\n";
-  out_.Write(text);
+  text_ += ')';
   return true;
+}
+
+void SqlWriter::EndTable() {
+  if (in_insert_ > 0) text_ += ";\n";
+  out_.Write(text_);
+  text_.clear();
 }
 
 }  // namespace pyk

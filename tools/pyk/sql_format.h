@@ -7,13 +7,13 @@
 #ifndef PYK_SQL_FORMAT_H_
 #define PYK_SQL_FORMAT_H_
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "output.h"
-#include "pyssloarkiv/types.h"
 
 namespace pyk {
 
@@ -41,12 +41,20 @@ class SqlWriter {
   // Writes "BEGIN;".
   void Begin();
 
-  // Writes table `name` (`table` as HamtaTabell gives it). Names that had
-  // to change, and a table without fields (which SQL cannot make and which
-  // is left out), add a note to `*notes`. Returns false with `*error` set
-  // when a value cannot be written, or when interrupted (`*error` empty).
-  bool Table(const std::string& name, const pyssloarkiv::Matris& table,
-             std::vector<std::string>* notes, std::string* error);
+  // Starts table `name` with fields `names`. Names that had to change, and
+  // a table without fields (which SQL cannot make and which is left out:
+  // the result is then false and no records may follow), add a note to
+  // `*notes`.
+  bool BeginTable(const std::string& name,
+                  const std::vector<std::string>& names,
+                  std::vector<std::string>* notes);
+  // Writes record `index` of the table, one value per field; a value
+  // without data (a field shorter than the table) is NULL. Returns false
+  // with `*error` set when a value cannot be written.
+  bool Record(std::int32_t index, const std::vector<std::string_view>& values,
+              std::string* error);
+  // Ends the table.
+  void EndTable();
 
   // Writes "COMMIT;".
   void Commit();
@@ -54,6 +62,12 @@ class SqlWriter {
  private:
   Output& out_;
   std::set<std::string> table_keys_;  // the table names used, folded
+  // The table being written.
+  std::string name_;
+  std::vector<std::string> field_names_;
+  std::string insert_;  // "INSERT INTO name VALUES\n"
+  std::string text_;    // the statement being built
+  int in_insert_ = 0;   // rows in the INSERT being written
 };
 
 }  // namespace pyk

@@ -1,14 +1,8 @@
 #include "table_format.h"
 
 #include <cstdio>
-#include <vector>
-
-#include "csv.h"
-#include "interrupt.h"
 
 namespace pyk {
-
-using pyssloarkiv::Matris;
 
 std::optional<TableFormat> ParseTableFormat(std::string_view name) {
   if (name == "csv") return TableFormat::kCsv;
@@ -33,11 +27,6 @@ const char* SharedEscape(char c) {
     default:
       return nullptr;
   }
-}
-
-std::string_view Cell(const Matris& t, int f, int r) {
-  const std::optional<std::string>& cell = t(f, r);
-  return cell ? std::string_view(*cell) : std::string_view();
 }
 
 }  // namespace
@@ -77,58 +66,57 @@ void AppendJsonString(std::string_view value, std::string* out) {
   out->push_back('"');
 }
 
-bool WriteTable(const Matris& table, TableFormat format, char separator,
-                Output& out, ProgressBar& progress) {
-  const int fields = table.UBound1() + 1;
-  const int rows = table.UBound2();
-  const bool no_fields = fields <= 1 && rows <= 0 && !table(0, 0).has_value();
-  std::string line;
-  if (format == TableFormat::kJson) {
-    if (no_fields) {
-      out.Write("[]\n");
-      return true;
+TableWriter::TableWriter(TableFormat format, char separator, Output& out)
+    : format_(format), csv_(separator), out_(out) {}
+
+void TableWriter::Begin(const std::vector<std::string>& names) {
+  fields_ = names.size();
+  if (format_ == TableFormat::kJson) {
+    // The keys of every object, written once.
+    for (std::size_t f = 0; f < names.size(); ++f) {
+      std::string& key = keys_.emplace_back(f > 0 ? ", " : "");
+      AppendJsonString(names[f], &key);
+      key.append(": ");
     }
-    out.Write(rows == 0 ? "[" : "[\n");
-    for (int r = 1; r <= rows && !out.failed(); ++r) {
-      if (Interrupted()) return false;
-      line.assign("  {");
-      for (int f = 0; f < fields; ++f) {
-        if (f > 0) line.append(", ");
-        AppendJsonString(Cell(table, f, 0), &line);
-        line.append(": ");
-        if (table(f, r)) {
-          AppendJsonString(*table(f, r), &line);
-        } else {
+    out_.Write("[");
+    return;
+  }
+  if (names.empty()) return;
+  Record(std::vector<std::string_view>(names.begin(), names.end()));
+}
+
+void TableWriter::Record(const std::vector<std::string_view>& values) {
+  std::string& line = out_.buffer();
+  switch (format_) {
+    case TableFormat::kJson:
+      line.append(any_record_ ? ",\n  {" : "\n  {");
+      any_record_ = true;
+      for (std::size_t f = 0; f < fields_; ++f) {
+        line.append(keys_[f]);
+        if (values[f].data() == nullptr) {
           line.append("null");
+        } else {
+          AppendJsonString(values[f], &line);
         }
       }
-      line.append(r < rows ? "},\n" : "}\n");
-      out.Write(line);
-      progress.Update(r);
-    }
-    out.Write("]\n");
-    return true;
-  }
-  if (no_fields) return true;
-  const CsvWriter csv(separator);
-  std::vector<std::string_view> values(fields);
-  for (int r = 0; r <= rows && !out.failed(); ++r) {
-    if (Interrupted()) return false;
-    line.clear();
-    if (format == TableFormat::kCsv) {
-      for (int f = 0; f < fields; ++f) values[f] = Cell(table, f, r);
-      csv.AppendRecord(values, &line);
-    } else {
-      for (int f = 0; f < fields; ++f) {
+      line.push_back('}');
+      break;
+    case TableFormat::kCsv:
+      csv_.AppendRecord(values, &line);
+      break;
+    case TableFormat::kTsv:
+      for (std::size_t f = 0; f < values.size(); ++f) {
         if (f > 0) line.push_back('\t');
-        AppendTsvValue(Cell(table, f, r), &line);
+        AppendTsvValue(values[f], &line);
       }
       line.push_back('\n');
-    }
-    out.Write(line);
-    progress.Update(r);
+      break;
   }
-  return true;
+  out_.Wrote();
+}
+
+void TableWriter::End() {
+  if (format_ == TableFormat::kJson) out_.Write(any_record_ ? "\n]\n" : "]\n");
 }
 
 }  // namespace pyk

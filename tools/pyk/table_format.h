@@ -1,4 +1,4 @@
-// A whole table written as CSV, TSV or JSON, and the escapes that keep one
+// Tables written as CSV, TSV or JSON, and the escapes that keep one
 // value on one line.
 
 #ifndef PYK_TABLE_FORMAT_H_
@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "csv.h"
 #include "output.h"
-#include "progress.h"
-#include "pyssloarkiv/types.h"
 
 namespace pyk {
 
@@ -26,18 +26,33 @@ void AppendTsvValue(std::string_view value, std::string* out);
 // Appends `value` as a quoted JSON string.
 void AppendJsonString(std::string_view value, std::string* out);
 
-// Writes `table` (as HamtaTabell gives it: first index the field, second the
-// row, row 0 the field names) to `out`:
+// Writes a table record by record to an output:
 // - CSV: a header row of field names, then one row per record, CRLF ends,
 //   `separator` between the values;
 // - TSV: the same with tabs and LF ends;
-// - JSON: an array with one object per record, field name to value (a cell
-//   without a value is null).
-// A table without fields writes nothing (JSON: an empty array). Advances
-// `progress` per record. Stops early when `out` failed (a closed pipe).
-// Returns false when interrupted.
-bool WriteTable(const pyssloarkiv::Matris& table, TableFormat format,
-                char separator, Output& out, ProgressBar& progress);
+// - JSON: an array with one object per record, field name to value (a
+//   value without data, as BesokPoster gives a field shorter than the
+//   table, is null).
+// A table without fields writes nothing (JSON: an empty array).
+class TableWriter {
+ public:
+  TableWriter(TableFormat format, char separator, Output& out);
+
+  // Starts the table with its field names.
+  void Begin(const std::vector<std::string>& names);
+  // Writes one record, one value per field name.
+  void Record(const std::vector<std::string_view>& values);
+  // Ends the table.
+  void End();
+
+ private:
+  TableFormat format_;
+  CsvWriter csv_;
+  Output& out_;
+  std::size_t fields_ = 0;
+  std::vector<std::string> keys_;  // JSON: ", \"name\": " per field
+  bool any_record_ = false;
+};
 
 // `value` with backslash, tab, LF and CR escaped as TSV escapes them.
 std::string Escaped(std::string_view value);

@@ -241,8 +241,8 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   // field in field order, in UTF-8. The views are valid until the call
   // returns. A field shorter than the table has no value in its last
   // records: its view there is default-constructed (data() == nullptr),
-  // where HamtaTabell gives a cell with no value. Returning false stops the
-  // visit.
+  // where HamtaTabell gives a cell with no value; an empty value is an empty
+  // view whose data() is not nullptr. Returning false stops the visit.
   using PostBesokare = std::function<bool(
       std::int32_t PostIndex, const std::vector<std::string_view>& Värden)>;
 
@@ -260,14 +260,18 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   // Adds whole records to the first table named `Tabellnamn` in one step.
   // `Värden` holds the records one after the other, each with one UTF-8
   // value per name in `Fältnamn` (so its size is a multiple of that count);
-  // the fields are found once by name (as EditeraPost finds them), and
-  // fields not named get an empty value. A missing table is created, and a
-  // missing field is added (earlier records get an empty value there).
+  // the fields are found once by name, case-insensitively as EditeraPost
+  // finds them but in that table only (of two fields of one name the first
+  // gets the value), and fields not named get an empty value. A missing
+  // table is created, and a missing field is added (earlier records get an
+  // empty value there). As with NyPost, the new records start at the record
+  // count, and a field made longer by EditeraPost is cut there first.
   // Every value is checked before anything changes: when one cannot be
-  // stored, or a name is empty or given twice, or the table would pass
-  // 2^31 - 1 records, nothing is added and the reason is shown (when
-  // `VisaFelMsg`). Returns the index of the first new record, or -1 when
-  // none was added.
+  // stored, or a name is empty or given twice (in any case), or the table
+  // would pass 2^31 - 1 records, nothing is added and the reason, naming
+  // the record (counted from 1 within the call) and the field, is shown
+  // (when `VisaFelMsg`). Returns the index of the first new record, or -1
+  // when none was added (no values is no error and shows nothing).
   virtual std::int32_t NyaPoster(const std::string& Tabellnamn,
                                  const std::vector<std::string>& Fältnamn,
                                  const std::vector<std::string_view>& Värden,

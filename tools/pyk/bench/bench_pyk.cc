@@ -1,9 +1,13 @@
 // Import and export of a large CSV file with pyk against the sqlite3 shell
-// doing the same (".import" in CSV mode, and a CSV query into a file), and
-// an SQL dump of the table ("pyk dump --format sql" against ".dump"), in
-// one run.
+// doing the same (".import" in CSV mode, and a CSV query into a file), a
+// CSV dump to standard output, and an SQL dump of the table ("pyk dump
+// --format sql" against ".dump"), in one run: times and the peak memory
+// (max RSS) of each process. "open only" is pyk counting the records: the
+// memory of the loaded database, against which the peaks of the others are
+// measured.
 //
-// Usage: bench_pyk [ROWS]   (default 1000000 rows of 10 columns)
+// Usage: bench_pyk [ROWS [PYK]]   (default 1000000 rows of 10 columns and
+// the pyk built beside this program)
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -29,6 +33,7 @@ constexpr int kColumns = 10;
 struct Time {
   double wall = -1;  // seconds; -1 when the run failed
   double cpu = -1;   // user + system seconds of the child
+  double mib = -1;   // peak resident memory of the child, MiB
 };
 
 // Runs `argv` with standard output into `out_path` ("" discards it) and
@@ -66,6 +71,7 @@ Time Timed(const std::vector<std::string>& argv, const std::string& folder,
     return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
   };
   t.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
+  t.mib = static_cast<double>(usage.ru_maxrss) / 1024;  // kB on Linux
   return t;
 }
 
@@ -75,13 +81,15 @@ Time Best(Run run) {
   const Time a = run();
   const Time b = run();
   if (a.wall < 0 || b.wall < 0) return Time{};
-  return Time{std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+  // Memory hardly varies between runs: the larger peak is kept.
+  return Time{std::min(a.wall, b.wall), std::min(a.cpu, b.cpu),
+              std::max(a.mib, b.mib)};
 }
 
 void Report(const char* what, const Time& pyk, const Time& sqlite) {
-  std::printf("%-9s %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f\n", what, pyk.wall,
-              sqlite.wall, pyk.wall / sqlite.wall, pyk.cpu, sqlite.cpu,
-              pyk.cpu / sqlite.cpu);
+  std::printf("%-10s %8.2f %8.2f %6.2f %8.2f %8.2f %6.2f %8.1f %8.1f\n", what,
+              pyk.wall, sqlite.wall, pyk.wall / sqlite.wall, pyk.cpu,
+              sqlite.cpu, pyk.cpu / sqlite.cpu, pyk.mib, sqlite.mib);
 }
 
 // A CSV file of `rows` records: a header row, CRLF line ends, quotes only
@@ -126,12 +134,16 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/bench_pyk_XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string dir = pattern;
-  const std::string csv = MakeCsv(rows);
-  std::ofstream(dir + "/data.csv", std::ios::binary) << csv;
-  std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
-              csv.size() / 1e6);
+  {
+    // Not kept: a forked child counts its parent's pages in its peak
+    // memory until it runs the program.
+    const std::string csv = MakeCsv(rows);
+    std::ofstream(dir + "/data.csv", std::ios::binary) << csv;
+    std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
+                csv.size() / 1e6);
+  }
 
-  const std::string pyk = PYK_BINARY;
+  const std::string pyk = argc > 2 ? argv[2] : PYK_BINARY;
   // Each import starts from an empty database, as sqlite3 starts from an
   // empty file.
   const Time pyk_import = Best([&] {
@@ -150,6 +162,12 @@ int main(int argc, char** argv) {
     return Timed({"sqlite3", "-csv", "-header", "bench.db", "SELECT * FROM T;"},
                  dir, dir + "/sqlite_out.csv");
   });
+  const Time pyk_dump = Best([&] {
+    return Timed({pyk, "dump", "bench.pyk", "T"}, dir, dir + "/pyk_dump.csv");
+  });
+  const Time pyk_open = Best([&] {
+    return Timed({pyk, "count", "bench.pyk", "T"}, dir);
+  });
   const Time pyk_sql = Best([&] {
     return Timed({pyk, "dump", "bench.pyk", "T", "--format", "sql"}, dir,
                  dir + "/pyk_out.sql");
@@ -159,20 +177,34 @@ int main(int argc, char** argv) {
                  dir + "/sqlite_out.sql");
   });
 
-  std::printf("best of two runs; ratio below 1: pyk is faster\n");
-  std::printf("%-9s %9s %9s %7s %9s %9s %7s\n", "", "pyk wall", "sqlite3",
-              "ratio", "pyk cpu", "sqlite3", "ratio");
+  std::printf(
+      "best of two runs (time: seconds; memory: peak MiB); ratio below 1: "
+      "pyk is faster\n");
+  std::printf("%-10s %8s %8s %6s %8s %8s %6s %8s %8s\n", "", "pyk wall",
+              "sqlite3", "ratio", "pyk cpu", "sqlite3", "ratio", "pyk MiB",
+              "sqlite3");
   Report("import", pyk_import, sqlite_import);
   Report("export", pyk_export, sqlite_export);
+  // sqlite3 writes the same CSV to standard output as to a file.
+  Report("csv dump", pyk_dump, sqlite_export);
   Report("sql dump", pyk_sql, sqlite_sql);
+  std::printf(
+      "pyk open only: %.2f s, %.1f MiB; over it: import %+.1f MiB, "
+      "export %+.1f, csv dump %+.1f, sql dump %+.1f\n",
+      pyk_open.wall, pyk_open.mib, pyk_import.mib - pyk_open.mib,
+      pyk_export.mib - pyk_open.mib, pyk_dump.mib - pyk_open.mib,
+      pyk_sql.mib - pyk_open.mib);
   std::printf("file size: %.1f MB .pyk, %.1f MB sqlite\n",
               std::filesystem::file_size(dir + "/bench.pyk") / 1e6,
               std::filesystem::file_size(dir + "/bench.db") / 1e6);
   std::printf("sql dump size: %.1f MB pyk, %.1f MB sqlite3\n",
               std::filesystem::file_size(dir + "/pyk_out.sql") / 1e6,
               std::filesystem::file_size(dir + "/sqlite_out.sql") / 1e6);
-  const bool same = Slurp(dir + "/pyk_out.csv") == csv;
-  std::printf("pyk's exported CSV equals the input: %s\n", same ? "yes" : "NO");
+  const std::string csv = Slurp(dir + "/data.csv");
+  const bool same =
+      Slurp(dir + "/pyk_out.csv") == csv && Slurp(dir + "/pyk_dump.csv") == csv;
+  std::printf("pyk's exported and dumped CSV equal the input: %s\n",
+              same ? "yes" : "NO");
   // The SQL dump loads into sqlite3 with every row.
   Timed({"sqlite3", "loaded.db", ".read pyk_out.sql"}, dir);
   Timed({"sqlite3", "loaded.db", "SELECT count(*) FROM T;"}, dir,

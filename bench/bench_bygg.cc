@@ -1,0 +1,170 @@
+// Building benchmark: a table of 1,000,000 records x 10 fields built through
+// the public interface in three ways (NyPost + EditeraPost per value,
+// NyaPoster in batches, NyPostMedVarden per record), each against SQLite's
+// prepared INSERTs in one transaction, in one run. No file is written by
+// the engine; SQLite's time includes its COMMIT. Then a visit of every
+// record with BesokPoster against SQLite's SELECT *.
+//
+//   bench_bygg [records] [batch]     (defaults 1000000 and 1000)
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arkiv_motor.h"
+#include "bench_verktyg.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+#include "pyssloarkiv/scripted.h"
+
+namespace pyssloarkiv {
+namespace {
+
+using bench::Kolla;
+using bench::Sekunder;
+using bench::SqliteInfoga;
+
+constexpr int kFalt = 10;
+
+std::vector<std::string> Faltnamn() {
+  std::vector<std::string> falt;
+  for (int f = 0; f < kFalt; ++f) falt.push_back("Falt" + std::to_string(f));
+  return falt;
+}
+
+// The value every way must have stored at the last record's last field.
+std::string SistaVardet(int poster) {
+  bench::Varden varden;
+  std::string_view v;
+  for (long i = 0; i < static_cast<long>(poster) * kFalt; ++i) {
+    v = varden.Nasta();
+  }
+  return std::string(v);
+}
+
+// Builds the table in a fresh engine with `bygg(a, falt)`; returns the
+// seconds taken, or a negative number when the table came out wrong. With
+// `besok`, also the seconds a BesokPoster over the whole table takes.
+template <typename Bygg>
+double Mat(int poster, const std::string& sista, Bygg bygg,
+           double* besok = nullptr) {
+  ScriptedPlatform plattform;
+  ArkivMotor motor(&plattform, Installningar());
+  PyssloArkiv& a = motor;
+  const std::vector<std::string> falt = Faltnamn();
+  auto start = std::chrono::steady_clock::now();
+  bygg(a, falt);
+  const double tid = Sekunder(start);
+  if (a.AntalPoster("T") != poster ||
+      a.HamtaVarde("T", falt.back(), poster - 1) != sista ||
+      !plattform.messages.empty()) {
+    return -1;
+  }
+  if (besok) {
+    start = std::chrono::steady_clock::now();
+    std::size_t bytes = 0;
+    a.BesokPoster("T", [&](std::int32_t, const auto& v) {
+      for (std::string_view s : v) bytes += s.size() + (s.empty() ? 0 : s[0]);
+      return true;
+    });
+    *besok = Sekunder(start);
+    if (bytes == 0) return -1;
+  }
+  return tid;
+}
+
+void Rapport(const char* satt, double projekt, double sqlite) {
+  std::printf("%-30s %8.3f s   SQLite %8.3f s   ratio %.2f\n", satt, projekt,
+              sqlite, projekt / sqlite);
+}
+
+int Kor(int poster, int sats) {
+  std::printf("%d records x %d fields, values of 5-20 letters\n", poster,
+              kFalt);
+  const std::string sista = SistaVardet(poster);
+
+  // Per value, as a caller without the bulk operations builds; fields made
+  // first, texts passed from one reused buffer.
+  const double enkel =
+      Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
+        for (const auto& f : falt) a.NyttFalt("T", f);
+        bench::Varden varden;
+        std::string text;
+        for (int r = 0; r < poster; ++r) {
+          text.assign(varden.Nasta());
+          const int index = a.NyPost("T", falt[0], text);
+          for (int f = 1; f < kFalt; ++f) {
+            text.assign(varden.Nasta());
+            a.EditeraPost("T", falt[f], index, text);
+          }
+        }
+      });
+
+  double besok = 0;
+  const double bulk = Mat(
+      poster, sista,
+      [poster, sats](PyssloArkiv& a, const auto& falt) {
+        bench::Varden varden;
+        std::vector<std::string_view> v;
+        v.reserve(static_cast<std::size_t>(sats) * kFalt);
+        for (int r = 0; r < poster;) {
+          v.clear();
+          for (int i = 0; i < sats && r < poster; ++i, ++r) {
+            for (int f = 0; f < kFalt; ++f) v.push_back(varden.Nasta());
+          }
+          a.NyaPoster("T", falt, v);
+        }
+      },
+      &besok);
+
+  const double post =
+      Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
+        bench::Varden varden;
+        std::vector<std::string_view> v(kFalt);
+        for (int r = 0; r < poster; ++r) {
+          for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
+          a.NyPostMedVarden("T", falt, v);
+        }
+      });
+  if (enkel < 0 || bulk < 0 || post < 0) {
+    std::fprintf(stderr, "a built table came out wrong\n");
+    return 1;
+  }
+
+  const std::string sqlfil =
+      "/tmp/bench_bygg." + std::to_string(getpid()) + ".sqlite";
+  sqlite3* s;
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  bench::Varden varden;
+  const double sql = SqliteInfoga(
+      s, poster, kFalt, [&varden](int, int) { return varden.Nasta(); });
+  sqlite3_close(s);
+  // Read back from a fresh connection, as a program opening the file would.
+  Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  std::size_t rader;
+  const double sql_las = bench::SqliteLasAllt(s, kFalt, &rader);
+  sqlite3_close(s);
+  unlink(sqlfil.c_str());
+
+  Rapport("NyPost+EditeraPost", enkel, sql);
+  Rapport(("NyaPoster, " + std::to_string(sats) + " per call").c_str(), bulk,
+          sql);
+  Rapport("NyPostMedVarden", post, sql);
+  Rapport("BesokPoster vs SELECT *", besok, sql_las);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pyssloarkiv
+
+int main(int argc, char** argv) {
+  const int poster = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const int sats = argc > 2 ? std::atoi(argv[2]) : 1000;
+  if (poster < 1 || sats < 1) return 2;
+  return pyssloarkiv::Kor(poster, sats);
+}

@@ -1,0 +1,407 @@
+#include "csv_import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "code_page.h"
+#include "command_util.h"
+#include "csv.h"
+#include "input_coding.h"
+#include "interrupt.h"
+#include "progress.h"
+
+namespace pyk {
+
+namespace {
+
+// The input is read in blocks of this size.
+constexpr std::size_t kBlockSize = 1 << 20;
+// A batch of records goes to the engine at this many records or bytes.
+constexpr std::size_t kBatchRecords = 8192;
+constexpr std::size_t kBatchBytes = 4 << 20;
+
+// "FILE, line N: " for messages about the input.
+std::string Where(const std::string& file, int line) {
+  return (file == "-" ? std::string("standard input") : file) + ", line " +
+         std::to_string(line) + ": ";
+}
+
+// Why the database cannot store `value` (`what` names it), or "".
+std::string ValueProblem(std::string_view value, const std::string& where,
+                         const std::string& what) {
+  std::string bad;
+  switch (CheckStorable(value, &bad)) {
+    case Storability::kStorable:
+      return "";
+    case Storability::kBadCharacter:
+      return where + what +
+             " holds a character that a database cannot store (" + bad +
+             "); nothing was imported";
+    case Storability::kTooLong:
+      return where + what + " is longer than " +
+             std::to_string(kLongestStoredText) +
+             " characters, more than a database can store; nothing was "
+             "imported";
+  }
+  return "";
+}
+
+// Why the header row `header` cannot name the fields, or "".
+std::string HeaderProblem(const std::vector<std::string>& header,
+                          const std::string& where) {
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string& name = header[i];
+    if (name.empty()) {
+      return where + "field name " + std::to_string(i + 1) +
+             " of the header row is empty; nothing was imported";
+    }
+    std::string problem =
+        ValueProblem(name, where, "the field name '" + name + "'");
+    if (!problem.empty()) return problem;
+    if (!seen.insert(NameKey(name)).second) {
+      return where + "the field name '" + name +
+             "' appears twice in the header row; nothing was imported";
+    }
+  }
+  return "";
+}
+
+const char* SeparatorName(char separator) {
+  return separator == '\t' ? "tab" : separator == ';' ? "';'" : "','";
+}
+
+// The raw bytes of an input, block by block.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile() {
+    if (fd_ > 0) ::close(fd_);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens `path` ("-": standard input); kExitOk or a refusal.
+  int Open(const std::string& path) {
+    path_ = path;
+    fd_ = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      return Refuse("cannot read '" + path + "': " + std::strerror(errno));
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<std::uint64_t>(st.st_size);
+    }
+    return kExitOk;
+  }
+
+  // Reads the next block into `*block`; at the end of the input it is
+  // empty and eof() is true. Returns kExitOk, or the status after a
+  // refusal or an interrupt.
+  int Read(std::string* block) {
+    block->resize(kBlockSize);
+    while (true) {
+      const ssize_t n = ::read(fd_, block->data(), block->size());
+      if (Interrupted()) return kExitInterrupted;
+      if (n >= 0) {
+        block->resize(static_cast<std::size_t>(n));
+        done_ += static_cast<std::uint64_t>(n);
+        eof_ = n == 0;
+        return kExitOk;
+      }
+      if (errno != EINTR) {
+        return Refuse("cannot read '" + path_ + "': " + std::strerror(errno));
+      }
+    }
+  }
+
+  bool eof() const { return eof_; }
+  // The size of a regular file; 0 when not known.
+  std::uint64_t size() const { return size_; }
+  // The bytes read so far.
+  std::uint64_t done() const { return done_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool eof_ = false;
+  std::uint64_t size_ = 0;
+  std::uint64_t done_ = 0;
+};
+
+class Importer {
+ public:
+  Importer(Session& s, const std::string& table, const std::string& file,
+           const Options& options)
+      : s_(s),
+        table_(table),
+        file_(file),
+        o_(options),
+        decoder_(options.encoding) {}
+
+  int Run();
+
+ private:
+  // Reads and decodes until `want` more bytes of text are there or the
+  // input ends. kExitOk, or the status after a refusal of the coding.
+  int ReadMore(std::size_t want);
+  // Drops what `reader` consumed and gives it more text.
+  int More(CsvReader& reader);
+  // A refusal of the input: the coding of the whole input is decided
+  // first (a refused coding is the refusal then), the notes on what was
+  // found follow, then `report` says what is wrong.
+  int Refused(const std::function<int()>& report);
+  int Refused(const std::string& message) {
+    return Refused([&] { return Refuse(message); });
+  }
+  int CodingRefused(const DecodeResult& r) {
+    return Refuse(Where(file_, r.line) + r.error + "; nothing was imported");
+  }
+  void Notes();
+  // Makes the table and its missing fields.
+  int MakeTable();
+  // Adds the records of the batch.
+  int AddBatch();
+
+  Session& s_;
+  const std::string& table_;
+  const std::string& file_;
+  const Options& o_;
+  InputFile in_;
+  InputDecoder decoder_;
+  std::string block_;
+  std::string text_;        // decoded text not yet consumed
+  bool text_ends_ = false;  // the input is decoded to its end
+  DecodeResult verdict_;    // the coding, once text_ends_
+  char separator_ = ',';
+  std::vector<std::string> header_;
+  // The batch: values one after the other, the end of each, the line of
+  // each record.
+  std::string values_;
+  std::vector<std::size_t> ends_;
+  std::vector<int> lines_;
+  std::vector<std::string_view> views_;
+};
+
+int Importer::ReadMore(std::size_t want) {
+  const std::size_t before = text_.size();
+  while (!text_ends_ && text_.size() - before < want) {
+    if (const int st = in_.Read(&block_)) return st;
+    if (!decoder_.Feed(block_, &text_)) return CodingRefused(decoder_.result());
+    if (in_.eof()) {
+      verdict_ = decoder_.Finish(&text_);
+      text_ends_ = true;
+      if (!verdict_.ok) return CodingRefused(verdict_);
+    }
+  }
+  return kExitOk;
+}
+
+int Importer::More(CsvReader& reader) {
+  text_.erase(0, reader.position());
+  // A record longer than a block needs at least as much again, so that
+  // reading it again and again stays linear.
+  if (const int st = ReadMore(std::max(kBlockSize, text_.size()))) return st;
+  reader.Continue(text_, text_ends_);
+  return kExitOk;
+}
+
+int Importer::Refused(const std::function<int()>& report) {
+  std::string scratch;
+  while (!text_ends_) {
+    if (const int st = in_.Read(&block_)) return st;
+    scratch.clear();
+    if (!decoder_.Feed(block_, &scratch)) {
+      return CodingRefused(decoder_.result());
+    }
+    if (in_.eof()) {
+      verdict_ = decoder_.Finish(&scratch);
+      text_ends_ = true;
+      if (!verdict_.ok) return CodingRefused(verdict_);
+    }
+  }
+  Notes();
+  return report();
+}
+
+void Importer::Notes() {
+  const std::string shown = file_ == "-" ? "standard input" : file_;
+  if (o_.encoding == Encoding::kAuto && verdict_.coding != InputCoding::kUtf8 &&
+      verdict_.coding != InputCoding::kUtf8WithBom) {
+    Note(o_, shown + ": read as " + CodingName(verdict_.coding));
+  }
+  if (!o_.separator && separator_ != ',') {
+    Note(o_, shown + ": the values are separated by " +
+                 SeparatorName(separator_) + " (as in the header line)");
+  }
+}
+
+int Importer::MakeTable() {
+  pyssloarkiv::PyssloArkiv& db = s_.db();
+  PykPlatform& p = s_.platform();
+  const int before = p.messages();
+  p.StartCapture();
+  std::string failure;
+  if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
+    failure = s_.path() + ": cannot add table '" + table_ + "'";
+  }
+  for (std::size_t i = 0; failure.empty() && i < header_.size(); ++i) {
+    const std::string& name = header_[i];
+    if (!db.FinnsFalt(table_, name) && !db.NyttFalt(table_, name, true)) {
+      failure = s_.path() + ": cannot add field '" + name + "' to table '" +
+                table_ + "'";
+    }
+  }
+  const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
+  if (failure.empty()) {
+    for (const auto& m : said) p.ShowMessage(m);
+    return kExitOk;
+  }
+  return Refused([&] {
+    for (const auto& m : said) p.ShowMessage(m);
+    return EngineFailed(p, before, failure);
+  });
+}
+
+int Importer::AddBatch() {
+  if (lines_.empty()) return kExitOk;
+  views_.clear();
+  std::size_t from = 0;
+  for (const std::size_t end : ends_) {
+    views_.emplace_back(values_.data() + from, end - from);
+    from = end;
+  }
+  PykPlatform& p = s_.platform();
+  const int before = p.messages();
+  p.StartCapture();
+  const std::int32_t first = s_.db().NyaPoster(table_, header_, views_, true);
+  const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
+  if (first >= 0) {
+    values_.clear();
+    ends_.clear();
+    lines_.clear();
+    return kExitOk;
+  }
+  // The engine refused the batch: name the line of the first value that a
+  // database cannot store, as the checks of each line always did.
+  const std::size_t fields = header_.size();
+  for (std::size_t r = 0; r < lines_.size(); ++r) {
+    for (std::size_t f = 0; f < fields; ++f) {
+      const std::string problem =
+          ValueProblem(views_[r * fields + f], Where(file_, lines_[r]),
+                       "the value of '" + header_[f] + "'");
+      if (!problem.empty()) return Refused(problem);
+    }
+  }
+  return Refused([&] {
+    for (const auto& m : said) p.ShowMessage(m);
+    return EngineFailed(p, before,
+                        Where(file_, lines_[0]) +
+                            "the record was not added; nothing was imported");
+  });
+}
+
+int Importer::Run() {
+  if (const int st = in_.Open(file_)) return st;
+  // The header line decides the separator.
+  if (const int st = ReadMore(kBlockSize)) return st;
+  if (o_.separator) {
+    separator_ = *o_.separator;
+  } else {
+    while (true) {
+      bool complete = false;
+      separator_ = DetectSeparator(text_, &complete);
+      if (complete || text_ends_) break;
+      if (const int st = ReadMore(std::max(kBlockSize, text_.size()))) {
+        return st;
+      }
+    }
+  }
+  CsvReader reader(text_, separator_);
+  reader.Continue(text_, text_ends_);
+  std::string error;
+  CsvReader::Result result;
+  while ((result = reader.Next(&values_, &ends_, &error)) ==
+         CsvReader::kNeedMore) {
+    if (const int st = More(reader)) return st;
+  }
+  if (result == CsvReader::kEnd) {
+    return Refused((file_ == "-" ? std::string("standard input") : file_) +
+                   " holds no header row; nothing was imported");
+  }
+  if (result == CsvReader::kError) {
+    return Refused(Where(file_, reader.line()) + error +
+                   "; nothing was imported");
+  }
+  std::size_t from = 0;
+  for (const std::size_t end : ends_) {
+    header_.emplace_back(values_, from, end - from);
+    from = end;
+  }
+  values_.clear();
+  ends_.clear();
+  const std::string problem =
+      HeaderProblem(header_, Where(file_, reader.line()));
+  if (!problem.empty()) return Refused(problem);
+  if (const int st = MakeTable()) return st;
+
+  ProgressBar bar("import", in_.size(), ShouldShowProgress(o_.quiet));
+  while (true) {
+    if (Interrupted()) return kExitInterrupted;
+    const std::size_t values_before = values_.size();
+    const std::size_t ends_before = ends_.size();
+    result = reader.Next(&values_, &ends_, &error);
+    if (result == CsvReader::kNeedMore) {
+      if (const int st = More(reader)) return st;
+      continue;
+    }
+    if (result == CsvReader::kEnd) break;
+    // An earlier line may hold a value that cannot be stored: the batch
+    // goes first.
+    if (result == CsvReader::kError) {
+      const int line = reader.line();
+      if (const int st = AddBatch()) return st;
+      return Refused(Where(file_, line) + error + "; nothing was imported");
+    }
+    const std::size_t count = ends_.size() - ends_before;
+    if (count != header_.size()) {
+      values_.resize(values_before);
+      ends_.resize(ends_before);
+      const int line = reader.line();
+      if (const int st = AddBatch()) return st;
+      return Refused(Where(file_, line) + std::to_string(count) +
+                     (count == 1 ? " value" : " values") +
+                     ", but the header row has " +
+                     std::to_string(header_.size()) + "; nothing was imported");
+    }
+    lines_.push_back(reader.line());
+    if (lines_.size() >= kBatchRecords || values_.size() >= kBatchBytes) {
+      if (const int st = AddBatch()) return st;
+    }
+    if (in_.size() > 0) bar.Update(in_.done());
+  }
+  if (const int st = AddBatch()) return st;
+  Notes();
+  bar.Finish();
+  return kExitOk;
+}
+
+}  // namespace
+
+int ImportCsv(Session& s, const std::string& table, const std::string& file,
+              const Options& options) {
+  Importer importer(s, table, file, options);
+  return importer.Run();
+}
+
+}  // namespace pyk

@@ -1,0 +1,137 @@
+// Input read in pieces: the decoder and the CSV reader give for text cut
+// anywhere (inside a character, after a CR, inside a quoted value) what
+// they give for the whole text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "csv.h"
+#include "input_coding.h"
+
+namespace pyk {
+namespace {
+
+// Decodes `bytes` fed in pieces of at most `piece` bytes.
+DecodeResult DecodeInPieces(const std::string& bytes, Encoding encoding,
+                            std::size_t piece, std::string* text) {
+  InputDecoder decoder(encoding);
+  text->clear();
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    if (!decoder.Feed(std::string_view(bytes).substr(at, piece), text)) {
+      return decoder.result();
+    }
+  }
+  return decoder.Finish(text);
+}
+
+TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Encoding encoding = Encoding::kAuto;
+  };
+  const Case cases[] = {
+      // Two-, three- and four-byte characters.
+      {"utf8", "A\nÅsa €\n😀 x\n"},
+      {"utf8_bom",
+       "\xEF\xBB\xBF"
+       "A\nÅ\n"},
+      {"utf8_given", "A\n€\n", Encoding::kUtf8},
+      {"cp1252_found", "A\nx\xC5\nMalm\xF6\n"},
+      {"cp1252_given", "A\n\xC3\xA5\n", Encoding::kCp1252},
+      {"utf16le", std::string("\xFF\xFE"
+                              "A\0\n\0=\xD8\0\xDE\xE5\0",
+                              12)},
+      {"utf16be", std::string("\xFE\xFF\0A\0\n\xD8=\xDE\0\0\xE5", 12)},
+      // Refusals name the same line.
+      {"mixed_late", "A\n\xC3\xA5\n\n\xE5\n"},
+      {"mixed_early", "A\n\xE5\n\n\xC3\xA5\n"},
+      {"utf8_refused", "A\n\n\xC3", Encoding::kUtf8},
+      {"bom_then_cp1252",
+       "\xEF\xBB\xBF"
+       "A\n\xE5"},
+      {"nul_then_mixed", std::string("A\n\0\n\xE5\n\xC3\xA5", 10)},
+      {"nul", std::string("A\n\n\0", 4)},
+      {"utf16_lone", std::string("\xFF\xFE\n\0\0\xD8", 6)},
+      {"utf16_odd", std::string("\xFF\xFE\n\0A", 5)},
+      {"short", "\xFF"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string whole = c.bytes;
+    const DecodeResult expected = DecodeInput(&whole, c.encoding);
+    for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
+      SCOPED_TRACE(piece);
+      std::string text;
+      const DecodeResult r = DecodeInPieces(c.bytes, c.encoding, piece, &text);
+      EXPECT_EQ(r.ok, expected.ok);
+      EXPECT_EQ(r.error, expected.error);
+      EXPECT_EQ(r.line, expected.line);
+      if (expected.ok) {
+        EXPECT_EQ(r.coding, expected.coding);
+        EXPECT_EQ(text, whole);
+      }
+    }
+  }
+}
+
+// The records of `text` (one string per record: values joined by '|', then
+// '@' and the line), read whole or cut into pieces of `piece` bytes.
+std::vector<std::string> Records(const std::string& text, std::size_t piece) {
+  std::vector<std::string> records;
+  std::string buffer;
+  std::size_t given = 0;
+  CsvReader reader(buffer, ',');
+  reader.Continue(buffer, false);
+  std::string values, error;
+  std::vector<std::size_t> ends;
+  while (true) {
+    values.clear();
+    ends.clear();
+    const CsvReader::Result r = reader.Next(&values, &ends, &error);
+    if (r == CsvReader::kNeedMore) {
+      buffer.erase(0, reader.position());
+      buffer += text.substr(given, piece);
+      given += piece;
+      reader.Continue(buffer, given >= text.size());
+      continue;
+    }
+    if (r == CsvReader::kEnd) break;
+    if (r == CsvReader::kError) {
+      records.push_back(error + "@" + std::to_string(reader.line()));
+      break;
+    }
+    std::string record;
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+      if (from > 0) record += '|';
+      record += values.substr(from, end - from);
+      from = end;
+    }
+    records.push_back(record + "@" + std::to_string(reader.line()));
+  }
+  return records;
+}
+
+TEST(CsvReaderTest, PiecesReadAsTheWhole) {
+  const std::string texts[] = {
+      "a,b\r\n\"x\r\ny\",\"q\"\"\"\r\r\n\n,\rlast,",
+      "\"a\"\"\",\"\"\"\"\n\"\"\r\n\"b,\nc\"",
+      "a\n\"open,\nnot closed",
+      "a\n\"x\"y\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::vector<std::string> whole = Records(text, text.size());
+    for (std::size_t piece = 1; piece < text.size(); ++piece) {
+      SCOPED_TRACE(piece);
+      EXPECT_EQ(Records(text, piece), whole);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pyk
