@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,16 +21,24 @@ int ReadInput(const std::string& path, std::string* bytes) {
   if (fd < 0) {
     return Refuse("cannot read '" + path + "': " + std::strerror(errno));
   }
+  // One byte more than a regular file holds, so that the read that fills
+  // the rest ends the loop by finding nothing more.
+  std::size_t room = std::size_t{1} << 16;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0 && at <= st.st_size) {
+      room = static_cast<std::size_t>(st.st_size - at) + 1;
+    }
   }
-  char chunk[1 << 16];
+  bytes->clear();
+  std::size_t done = 0;
   int status = kExitOk;
   while (true) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (done == bytes->size()) bytes->resize(done + std::max(room, done / 2));
+    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
     if (n > 0) {
-      bytes->append(chunk, static_cast<std::size_t>(n));
+      done += static_cast<std::size_t>(n);
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
@@ -42,6 +51,7 @@ int ReadInput(const std::string& path, std::string* bytes) {
     }
   }
   if (!from_stdin) ::close(fd);
+  bytes->resize(done);
   return status;
 }
 

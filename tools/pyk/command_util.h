@@ -23,8 +23,10 @@ int FinishOutput(Output& out);
 // status after the failure was reported.
 int OpenToRead(Session& s, const std::string& path);
 
-// Reads all of `path` ("-": standard input) into `*bytes`. Returns kExitOk,
-// or the status after a refusal or an interrupt.
+// Reads all of `path` ("-": standard input) into `*bytes`, straight into
+// the string: a regular file with one read of its size, anything else in
+// growing blocks. Returns kExitOk, or the status after a refusal or an
+// interrupt.
 int ReadInput(const std::string& path, std::string* bytes);
 
 // A record index argument (0 or more), or nullopt after a usage error was

@@ -51,50 +51,6 @@ int Copy(const Invocation& inv, pyssloarkiv::pykSäkerhetskopiering typ) {
                       "'" + file + "' was not copied into '" + folder + "'");
 }
 
-// Reads all of `path` ("-": standard input) into `*bytes`, straight into
-// the string: a regular file with one read of its size, anything else in
-// growing blocks. Returns kExitOk, or the status after a refusal or an
-// interrupt.
-int ReadWhole(const std::string& path, std::string* bytes) {
-  const bool from_stdin = path == "-";
-  const int fd = from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return Refuse("cannot read '" + path + "': " + std::strerror(errno));
-  }
-  // One byte more than a regular file holds, so that the read that fills
-  // the rest ends the loop by finding nothing more.
-  std::size_t room = std::size_t{1} << 16;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && at <= st.st_size) {
-      room = static_cast<std::size_t>(st.st_size - at) + 1;
-    }
-  }
-  bytes->clear();
-  std::size_t done = 0;
-  int status = kExitOk;
-  while (true) {
-    if (done == bytes->size()) bytes->resize(done + std::max(room, done / 2));
-    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      status = Refuse("cannot read '" + path + "': " + std::strerror(errno));
-      break;
-    }
-    if (Interrupted()) {
-      status = kExitInterrupted;
-      break;
-    }
-  }
-  if (!from_stdin) ::close(fd);
-  bytes->resize(done);
-  return status;
-}
-
 }  // namespace
 
 int RunTransform(const Invocation& inv) {
@@ -103,7 +59,7 @@ int RunTransform(const Invocation& inv) {
   const std::string in = inv.args.size() > 0 ? inv.args[0] : "-";
   const std::string out_path = inv.args.size() > 1 ? inv.args[1] : "-";
   std::string bytes;
-  if (const int st = ReadWhole(in, &bytes)) return st;
+  if (const int st = ReadInput(in, &bytes)) return st;
   if (!bytes.empty()) {
     // The engine transforms the bytes as they are, in place where it can.
     PykPlatform platform(o);
