@@ -1,6 +1,5 @@
 #include "kolumn.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -8,26 +7,6 @@
 namespace pyssloarkiv {
 
 namespace {
-
-// Where a thread last read a Kolumn, so that reading the next element costs
-// no search. A few Kolumns at a time (the fields of a record read in turn)
-// each keep their own entry.
-struct Markor {
-  const void* kolumn = nullptr;
-  std::uint64_t stampel = 0;
-  std::size_t i = 0;     // the element last read
-  std::size_t bit = 0;   // its chunk
-  std::uint32_t pos = 0; // its offset in the chunk
-};
-constexpr std::size_t kMarkorer = 64;
-thread_local Markor markorer[kMarkorer];
-
-Markor& MarkorFor(const void* k) {
-  const auto h = reinterpret_cast<std::uintptr_t>(k) * 0x9E3779B97F4A7C15ull;
-  return markorer[h >> 58];
-}
-
-std::atomic<std::uint64_t> stamplar{1};
 
 void SkrivLangd(char* p, std::size_t n) {
   p[0] = static_cast<char>(n & 0xFF);
@@ -44,10 +23,6 @@ std::uint32_t IndexStorlek(std::uint32_t antal, std::uint32_t steg) {
 }
 
 }  // namespace
-
-std::uint64_t Kolumn::Stampel::Ny() {
-  return stamplar.fetch_add(1, std::memory_order_relaxed);
-}
 
 Kolumn::Bit::Bit(const Bit& o)
     : data(o.storlek ? new char[o.storlek] : nullptr),
@@ -90,37 +65,11 @@ Kolumn& Kolumn::operator=(Kolumn&& o) noexcept {
   return *this;
 }
 
-std::string_view Kolumn::Hamta(std::size_t i) const {
-  Markor& m = MarkorFor(this);
-  if (m.kolumn == this && m.stampel == stampel_.v) {
-    const Bit* b = &bitar_[m.bit];
-    if (i == m.i + 1) {
-      m.pos += 2 + b->Langd(m.pos);
-      if (m.pos >= b->storlek) {
-        ++m.bit;
-        ++b;
-        m.pos = 0;
-      }
-      m.i = i;
-      return std::string_view(b->data.get() + m.pos + 2, b->Langd(m.pos));
-    }
-    if (i == m.i) {
-      return std::string_view(b->data.get() + m.pos + 2, b->Langd(m.pos));
-    }
-  }
-  return HamtaLangsamt(i);
-}
-
 std::string_view Kolumn::HamtaLangsamt(std::size_t i) const {
   const std::size_t c = BitFor(i);
   const Bit& b = bitar_[c];
   const std::uint32_t pos = b.Offset(static_cast<std::uint32_t>(i - b.forsta));
-  Markor& m = MarkorFor(this);
-  m.kolumn = this;
-  m.stampel = stampel_.v;
-  m.i = i;
-  m.bit = c;
-  m.pos = pos;
+  markor_.store(Markor(i, c, pos), std::memory_order_relaxed);
   return std::string_view(b.data.get() + pos + 2, b.Langd(pos));
 }
 
@@ -142,10 +91,14 @@ std::uint32_t Vaxt(std::uint32_t kapacitet, std::size_t behov,
 
 void Kolumn::Satt(std::size_t i, std::string_view v) {
   if (v.size() > kMaxLangd) v = v.substr(0, kMaxLangd);
-  const std::size_t c = i + 1 == antal_ ? bitar_.size() - 1 : BitFor(i);
+  // Changing the element just read or appended needs no search.
+  const std::uint64_t m = markor_.load(std::memory_order_relaxed);
+  const bool las = m != kIngen && (m >> 33) == i;
+  const std::size_t c = las ? (m >> 17) & 0xFFFF : BitFor(i);
   Bit& b = bitar_[c];
   const auto j = static_cast<std::uint32_t>(i - b.forsta);
-  const std::uint32_t pos = b.Offset(j);
+  const std::uint32_t pos =
+      las ? static_cast<std::uint32_t>(m & 0x1FFFF) : b.Offset(j);
   const std::uint32_t gammal = b.Langd(pos);
   const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
   const std::uint32_t svans = pos + 2 + gammal;  // start of the later values
@@ -172,7 +125,8 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   for (std::size_t k = j / kSteg + 1; k < b.index.size(); ++k) {
     b.index[k] += skillnad;  // modulo 2^32: a negative difference works too
   }
-  Andrad();
+  // Element i stays where it was.
+  markor_.store(Markor(i, c, pos), std::memory_order_relaxed);
 }
 
 void Kolumn::SattOchDela(std::size_t c, std::uint32_t pos,
@@ -267,13 +221,16 @@ void Kolumn::Lagg(std::string_view v) {
   b->storlek += static_cast<std::uint32_t>(behov);
   ++b->antal;
   ++antal_;
+  // Read next: the value just appended.
+  markor_.store(Markor(antal_ - 1, bitar_.size() - 1,
+                       static_cast<std::uint32_t>(p - b->data.get())),
+                std::memory_order_relaxed);
 }
 
 void Kolumn::LaggTill(std::string_view v) {
   if (v.size() > kMaxLangd) v = v.substr(0, kMaxLangd);
   Lagg(v);
   allokerad_ = true;
-  Andrad();
 }
 
 std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
@@ -348,6 +305,7 @@ void Kolumn::AndraStorlek(std::size_t n) {
     bitar_.erase(bitar_.begin() + static_cast<std::ptrdiff_t>(kvar),
                  bitar_.end());
     antal_ = n;
+    Andrad();
   } else if (n > antal_) {
     const std::size_t fore = antal_;
     const bool allokerad = allokerad_;
@@ -360,7 +318,6 @@ void Kolumn::AndraStorlek(std::size_t n) {
     }
   }
   allokerad_ = true;
-  Andrad();
 }
 
 void Kolumn::TaBort(std::size_t i) {

@@ -14,6 +14,7 @@
 #define PYSSLOARKIV_CORE_KOLUMN_H_
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,7 @@ class Kolumn {
 
   // Element i; requires i < Antal(). The view is valid until the next
   // change of this Kolumn. Reading i right after i - 1 (or i again) takes
-  // no search, also when a thread reads several Kolumns in turn.
+  // no search.
   std::string_view Hamta(std::size_t i) const;
 
   // Calls f(i, value) for every element i in [fran, min(till, Antal())),
@@ -135,18 +136,17 @@ class Kolumn {
     std::uint32_t antal = 0;            // values
   };
 
-  // Identifies one state of one Kolumn for the read cursors: a new value
-  // from a process-wide counter at every change, copy and move.
-  struct Stampel {
-    Stampel() : v(Ny()) {}
-    Stampel(const Stampel&) : v(Ny()) {}
-    Stampel& operator=(const Stampel&) {
-      v = Ny();
-      return *this;
+  // The element Hamta read last, for reading the next one without a
+  // search: (i << 33) | (chunk << 17) | offset, or kIngen. One word, so
+  // that readers on several threads at once each see a whole one.
+  static constexpr std::uint64_t kIngen = ~std::uint64_t{0};
+  static std::uint64_t Markor(std::size_t i, std::size_t bit,
+                              std::uint32_t pos) {
+    if (i >= (std::size_t{1} << 31) - 1 || bit >= 0xFFFF || pos >= 1u << 17) {
+      return kIngen;
     }
-    static std::uint64_t Ny();
-    std::uint64_t v;
-  };
+    return (std::uint64_t{i} << 33) | (std::uint64_t{bit} << 17) | pos;
+  }
 
   // The chunk holding element i (< Antal()).
   std::size_t BitFor(std::size_t i) const {
@@ -161,14 +161,35 @@ class Kolumn {
   // Replaces element i by `v`, splitting its chunk, which grows past kMax.
   void SattOchDela(std::size_t c, std::uint32_t pos, std::uint32_t gammal,
                    std::string_view v);
-  void Andrad() { stampel_.v = Stampel::Ny(); }
+  void Andrad() { markor_.store(kIngen, std::memory_order_relaxed); }
 
   std::vector<Bit> bitar_;
   std::vector<Bit> reserv_;  // empty chunks with room, for appending
   std::size_t antal_ = 0;
   bool allokerad_ = false;
-  Stampel stampel_;
+  mutable std::atomic<std::uint64_t> markor_{kIngen};
 };
+
+inline std::string_view Kolumn::Hamta(std::size_t i) const {
+  const std::uint64_t m = markor_.load(std::memory_order_relaxed);
+  const std::size_t forra = m >> 33;
+  if (i - forra <= 1 && m != kIngen) {
+    std::size_t c = (m >> 17) & 0xFFFF;
+    auto pos = static_cast<std::uint32_t>(m & 0x1FFFF);
+    const Bit* b = &bitar_[c];
+    if (i != forra) {
+      pos += 2 + b->Langd(pos);
+      if (pos >= b->storlek) {
+        ++c;
+        ++b;
+        pos = 0;
+      }
+      markor_.store(Markor(i, c, pos), std::memory_order_relaxed);
+    }
+    return std::string_view(b->data.get() + pos + 2, b->Langd(pos));
+  }
+  return HamtaLangsamt(i);
+}
 
 template <class F>
 void Kolumn::Besok(std::size_t fran, std::size_t till, F&& f) const {

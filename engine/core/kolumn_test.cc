@@ -128,6 +128,7 @@ TEST(KolumnTest, SlumpadeAndringarMotsvararModellen) {
   Modell m;
   // A second Kolumn read in turn with the first, as a record's fields are.
   Kolumn kopia;
+  std::size_t senast = 0;
   for (int steg = 0; steg < 20000; ++steg) {
     const std::size_t val = tal(100);
     if (val < 35 || m.empty()) {
@@ -135,7 +136,8 @@ TEST(KolumnTest, SlumpadeAndringarMotsvararModellen) {
       k.LaggTill(v);
       m.push_back(v);
     } else if (val < 70) {
-      const std::size_t i = tal(m.size());
+      // Half the time the element read last, as an edit after a look does.
+      const std::size_t i = val % 2 && senast < m.size() ? senast : tal(m.size());
       const std::string v = nytt();
       k.Satt(i, v);
       m[i] = v;
@@ -153,6 +155,7 @@ TEST(KolumnTest, SlumpadeAndringarMotsvararModellen) {
     }
     if (!m.empty()) {
       const std::size_t i = tal(m.size());
+      senast = i;
       ASSERT_EQ(k.Hamta(i), m[i]) << "step " << steg;
       if (i + 1 < m.size()) {
         ASSERT_EQ(k.Hamta(i + 1), m[i + 1]);
