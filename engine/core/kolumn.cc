@@ -386,21 +386,36 @@ void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
   }
   const std::size_t rest = extra - sista_tar;
   if (rest == 0) return;
-  const std::size_t per_bit =
-      std::max<std::size_t>(1, std::min<std::size_t>(kMaxAntal, kMal / per_varde));
+  const std::size_t per_bit = std::max<std::size_t>(
+      1, std::min<std::size_t>(kMaxAntal, kMal / per_varde));
   const std::size_t nya = (rest + per_bit - 1) / per_bit;
+  // Spares are taken from the back of reserv_. The first chunk of a column
+  // is made for what is asked (a table of a few records), later ones whole.
+  auto kapacitet_for = [&](std::size_t k) -> std::uint32_t {
+    if (!bitar_.empty() || k + 1 < nya) return kMal;
+    return static_cast<std::uint32_t>(std::min<std::size_t>(
+        kMal, std::max<std::size_t>(64, per_varde * std::min(rest, per_bit))));
+  };
   const std::size_t bitar = bitar_.size() + std::max(reserv_.size(), nya);
   if (bitar > bitar_.capacity()) {
     bitar_.reserve(std::max(bitar, 2 * bitar_.capacity()));
   }
-  reserv_.reserve(nya);
-  while (reserv_.size() < nya) {
-    Bit b;
-    b.data.reset(new char[kMal]);
-    b.kapacitet = kMal;
-    b.index.reserve(kMaxAntal / kSteg);
-    reserv_.push_back(std::move(b));
+  bool rackar = reserv_.size() >= nya;
+  for (std::size_t k = 0; rackar && k < nya; ++k) {
+    rackar = reserv_[reserv_.size() - 1 - k].kapacitet >= kapacitet_for(k);
   }
+  if (rackar) return;
+  std::vector<Bit> nytt;
+  nytt.reserve(nya);
+  for (std::size_t k = nya; k-- > 0;) {
+    Bit b;
+    b.kapacitet = kapacitet_for(k);
+    b.data.reset(new char[b.kapacitet]);
+    b.index.reserve(
+        IndexStorlek(std::min<std::uint32_t>(kMaxAntal, b.kapacitet / 2), kSteg));
+    nytt.push_back(std::move(b));
+  }
+  reserv_.swap(nytt);
 }
 
 void Kolumn::Trimma() {

@@ -230,6 +230,28 @@ TEST(KolumnTest, OallokeradSkiljerSigFranTom) {
   EXPECT_TRUE(en == oallokerad);
 }
 
+TEST(KolumnTest, PostForPostSomNyPostGorTarLiteMinne) {
+  // Room first, then the record: as adding a record to a table does.
+  Kolumn k;
+  Modell m;
+  for (std::size_t n = 1; n <= 3; ++n) {
+    k.Reservera(n, 0);
+    k.AndraStorlek(n);
+    k.Satt(n - 1, Varde(n));
+    m.push_back(Varde(n));
+  }
+  ForvantaLika(k, m);
+  EXPECT_LT(k.MinnesAnvandning(), 1024u);
+  for (std::size_t n = 4; n <= 3 * kKant; ++n) {
+    k.Reservera(n, 0);
+    k.AndraStorlek(n);
+    k.Satt(n - 1, Varde(n));
+    m.push_back(Varde(n));
+  }
+  ForvantaLika(k, m);
+  EXPECT_LT(k.MinnesAnvandning(), 3 * kKant * 16 * 2);
+}
+
 TEST(KolumnTest, FilbytesISmaBitarGerSammaVarden) {
   Kolumn k;
   Modell m;
