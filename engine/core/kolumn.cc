@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace pyssloarkiv {
@@ -102,6 +103,8 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   const std::uint32_t gammal = b.Langd(pos);
   const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
   const std::uint32_t svans = pos + 2 + gammal;  // start of the later values
+  std::string kopia;
+  if (b.Inom(v)) v = kopia.assign(v);  // a value of this chunk moves below
   if (ny <= b.kapacitet) {
     std::memmove(b.data.get() + pos + 2 + v.size(), b.data.get() + svans,
                  b.storlek - svans);
@@ -229,6 +232,10 @@ void Kolumn::Lagg(std::string_view v) {
 
 void Kolumn::LaggTill(std::string_view v) {
   if (v.size() > kMaxLangd) v = v.substr(0, kMaxLangd);
+  std::string kopia;
+  if (!bitar_.empty() && bitar_.back().Inom(v)) {
+    v = kopia.assign(v);  // the last chunk may move
+  }
   Lagg(v);
   allokerad_ = true;
 }

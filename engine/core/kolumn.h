@@ -123,6 +123,12 @@ class Kolumn {
       for (std::uint32_t k = j % kSteg; k > 0; --k) pos += 2 + Langd(pos);
       return pos;
     }
+    // True when `v` lies in this chunk's memory.
+    bool Inom(std::string_view v) const {
+      const auto p = reinterpret_cast<std::uintptr_t>(v.data());
+      const auto d = reinterpret_cast<std::uintptr_t>(data.get());
+      return !v.empty() && p >= d && p < d + kapacitet;
+    }
     std::uint32_t Langd(std::uint32_t pos) const {
       const auto* b = reinterpret_cast<const unsigned char*>(data.get() + pos);
       return b[0] | (b[1] << 8);

@@ -141,6 +141,17 @@ TEST(KolumnTest, SlumpadeAndringarMotsvararModellen) {
       const std::string v = nytt();
       k.Satt(i, v);
       m[i] = v;
+    } else if (val < 75) {
+      // A value of the Kolumn itself, stored again in it.
+      const std::size_t fran = tal(m.size());
+      if (val % 2) {
+        const std::size_t i = tal(m.size());
+        k.Satt(i, k.Hamta(fran));
+        m[i] = std::string(m[fran]);
+      } else {
+        k.LaggTill(k.Hamta(fran));
+        m.push_back(std::string(m[fran]));
+      }
     } else if (val < 95) {
       const std::size_t i = tal(m.size());
       k.TaBort(i);
