@@ -106,8 +106,10 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   std::string kopia;
   if (b.Inom(v)) v = kopia.assign(v);  // a value of this chunk moves below
   if (ny <= b.kapacitet) {
-    std::memmove(b.data.get() + pos + 2 + v.size(), b.data.get() + svans,
-                 b.storlek - svans);
+    if (v.size() != gammal) {
+      std::memmove(b.data.get() + pos + 2 + v.size(), b.data.get() + svans,
+                   b.storlek - svans);
+    }
   } else if (ny <= kMax || b.antal == 1) {
     const std::uint32_t kapacitet = Vaxt(b.kapacitet, ny, kMal);
     std::unique_ptr<char[]> data(new char[kapacitet]);

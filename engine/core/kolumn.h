@@ -154,8 +154,24 @@ class Kolumn {
     return (std::uint64_t{i} << 33) | (std::uint64_t{bit} << 17) | pos;
   }
 
-  // The chunk holding element i (< Antal()).
+  // The chunk holding element i (< Antal()): first where the chunks would
+  // be if all held as many values, which they nearly do, then a search.
   std::size_t BitFor(std::size_t i) const {
+    const std::size_t n = bitar_.size();
+    std::size_t c = static_cast<std::size_t>(static_cast<double>(i) *
+                                             static_cast<double>(n) /
+                                             static_cast<double>(antal_));
+    if (c >= n) c = n - 1;
+    for (int steg = 0; steg < 3; ++steg) {
+      if (bitar_[c].forsta > i) {
+        if (c == 0) break;
+        --c;
+      } else if (c + 1 < n && bitar_[c + 1].forsta <= i) {
+        ++c;
+      } else {
+        return c;
+      }
+    }
     auto it = std::upper_bound(
         bitar_.begin(), bitar_.end(), i,
         [](std::size_t x, const Bit& b) { return x < b.forsta; });
