@@ -1,6 +1,8 @@
 // Engine benchmark: a table of 1,000,000 records x 10 fields built through
 // the public interface, written, read back and searched, against SQLite
-// doing the same work, in one run.
+// doing the same work, in one run. Reading is timed in a fresh process and
+// again in memory just given back by a free; memory after loading is
+// measured for these values and for files of fixed 6- and 12-byte values.
 //
 //   bench_motor [records]        (default 1000000)
 
@@ -54,19 +56,28 @@ class Varden {
   bench::Varden varden_;
 };
 
-long PeakRssKb() {
+// A line of /proc/self/status in kB ("VmHWM:", "VmRSS:").
+long StatusKb(const char* nyckel) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::size_t n = std::strlen(nyckel);
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(nyckel, 0) == 0) return std::stol(line.substr(n));
   }
   return -1;
 }
 
-// Loads `fil` in a fresh process and returns its peak resident memory.
-long RssEfterLaddning(const std::string& fil) {
+// What loading a file in a fresh process cost.
+struct Laddning {
+  long rss_fore_kb = -1;  // resident before the load
+  long topp_kb = -1;      // peak resident after it
+  double sekunder = 0;
+};
+
+// Loads `fil` in a fresh process.
+Laddning LaddaIProcess(const std::string& fil) {
   int ror[2];
-  if (pipe(ror) != 0) return -1;
+  if (pipe(ror) != 0) return Laddning();
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, ror[1], STDOUT_FILENO);
@@ -79,23 +90,77 @@ long RssEfterLaddning(const std::string& fil) {
   close(ror[1]);
   if (fel != 0) {
     close(ror[0]);
-    return -1;
+    return Laddning();
   }
-  char buf[64] = {};
+  char buf[128] = {};
   const ssize_t n = read(ror[0], buf, sizeof buf - 1);
   close(ror[0]);
   int status;
   waitpid(pid, &status, 0);
-  return n > 0 ? std::atol(buf) : -1;
+  Laddning l;
+  if (n > 0) std::sscanf(buf, "%ld %ld %lf", &l.rss_fore_kb, &l.topp_kb,
+                         &l.sekunder);
+  return l;
+}
+
+// Reads `fil` into `*db`; returns the seconds taken.
+double LasFil(const std::string& fil, Databas* db) {
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = open(fil.c_str(), O_RDONLY | O_CLOEXEC);
+  FilKalla kalla(fd);
+  if (LasDatabasPost(kalla, db) != LasUtfall::kOk) std::exit(1);
+  close(fd);
+  return Sekunder(start);
 }
 
 int Ladda(const char* fil) {
-  const int fd = open(fil, O_RDONLY | O_CLOEXEC);
-  FilKalla kalla(fd);
+  const long fore = StatusKb("VmRSS:");
   Databas db;
-  if (LasDatabasPost(kalla, &db) != LasUtfall::kOk) return 1;
-  std::printf("%ld\n", PeakRssKb());
+  const double s = LasFil(fil, &db);
+  std::printf("%ld %ld %.6f\n", fore, StatusKb("VmHWM:"), s);
   return 0;
+}
+
+// Writes `fil`: one table of `poster` records x kFalt fields, every value
+// `langd` letters. Returns the file's size.
+double SkrivFastLangd(const std::string& fil, int poster, std::size_t langd) {
+  Databas db;
+  db.Signatur = kSignatur;
+  db.Filnamn = fil;
+  Tabell& t = db.Tabeller.emplace(1)[0];
+  db.AntalTabeller = 1;
+  t.Namn = "T";
+  t.Falten.emplace(kFalt);
+  t.AntalFalt = kFalt;
+  t.Tom = poster == 0;
+  bench::Varden varden;
+  for (int f = 0; f < kFalt; ++f) {
+    Falt& falt = (*t.Falten)[f];
+    falt.Namn = "Falt" + std::to_string(f);
+    falt.Varden.Reservera(poster, poster * langd);
+    for (int r = 0; r < poster; ++r) {
+      falt.Varden.LaggTill(varden.Nasta().substr(0, langd));
+    }
+  }
+  const int fel = ErsattFilSakert(fil, [&db](ByteSink& ut) {
+    std::string text;
+    return SkrivDatabas(db, ut, &text);
+  });
+  if (fel != 0) std::exit(1);
+  struct stat st;
+  stat(fil.c_str(), &st);
+  return static_cast<double>(st.st_size);
+}
+
+// Prints the memory a fresh process holds after loading `fil`.
+void RapporteraMinne(const char* vad, const std::string& fil, double storlek) {
+  const Laddning l = LaddaIProcess(fil);
+  const double okning = (l.topp_kb - l.rss_fore_kb) * 1024.0;
+  std::printf(
+      "memory after loading, %-14s %7.1f MB = %.3f x file (%.1f MB; process "
+      "peak %.3f x)\n",
+      vad, okning / 1e6, okning / storlek, storlek / 1e6,
+      l.topp_kb * 1024.0 / storlek);
 }
 
 void Rapport(const char* steg, double projekt, double sqlite) {
@@ -146,16 +211,13 @@ int Kor(int poster) {
   struct stat st;
   stat(fil.c_str(), &st);
 
-  start = std::chrono::steady_clock::now();
   Databas last;
-  {
-    const int fd = open(fil.c_str(), O_RDONLY | O_CLOEXEC);
-    FilKalla kalla(fd);
-    if (LasDatabasPost(kalla, &last) != LasUtfall::kOk) return 1;
-    close(fd);
-  }
-  const double las = Sekunder(start);
+  const double las = LasFil(fil, &last);
+  // Again into memory that a free has just given back.
+  last = Databas();
+  const double las_igen = LasFil(fil, &last);
   motor.Data() = std::move(last);
+  const Laddning ny_process = LaddaIProcess(fil);
 
   start = std::chrono::steady_clock::now();
   const int hittad = a.LetaPost("T", falt[0], kNal, pykFinnsMed);
@@ -196,10 +258,15 @@ int Kor(int poster) {
   std::printf("write (temp+fsync+rename)    %9.3f s\n", skriv);
   Rapport("build + write vs INSERT", bygg + skriv, sql_infoga);
   Rapport("read file vs SELECT *", las, sql_las);
+  Rapport("read, fresh process", ny_process.sekunder, sql_las);
+  Rapport("read, memory used before", las_igen, sql_las);
   Rapport("LetaPost kind 1 vs LIKE", sok, sql_sok);
-  const long rss = RssEfterLaddning(fil);
-  std::printf("peak RSS after loading %.1f MB = %.2f x file size\n",
-              rss / 1024.0, rss * 1024.0 / static_cast<double>(st.st_size));
+  RapporteraMinne("5-20 letters", fil, static_cast<double>(st.st_size));
+  for (const std::size_t langd : {6, 12}) {
+    const double storlek = SkrivFastLangd(fil, poster, langd);
+    const std::string vad = std::to_string(langd) + "-byte values";
+    RapporteraMinne(vad.c_str(), fil, storlek);
+  }
 
   unlink(fil.c_str());
   unlink(sqlfil.c_str());

@@ -93,6 +93,9 @@ std::string FilnamnSomCp1252(const std::string& utf8) {
 
 class Lasare {
  public:
+  // Bytes asked of the source at a time for values: room for many chunks.
+  static constexpr std::size_t kTitta = 1 << 20;
+
   explicit Lasare(ByteSource& in) : in_(in) {}
 
   bool U16(std::uint16_t* v) {
@@ -148,51 +151,22 @@ class Lasare {
     *n = static_cast<std::size_t>(c);
     return true;
   }
-  // Reserves text room for the n values that start at `f`, estimated from
-  // the lengths of those that `f` holds whole (the remaining bytes bound
-  // it), so that loading seldom copies a column's text.
-  void ReserveraText(std::string_view f, std::size_t n, Kolumn* k) {
-    std::size_t sett = 0, bytes = 0, pos = 0;
-    while (sett < n && f.size() - pos >= 2) {
-      const auto* b = reinterpret_cast<const unsigned char*>(f.data() + pos);
-      const std::size_t langd = b[0] | (b[1] << 8);
-      if (f.size() - pos - 2 < langd) break;
-      bytes += langd;
-      pos += 2 + langd;
-      ++sett;
-    }
-    if (sett == 0) return;
-    const double snitt = static_cast<double>(bytes) / static_cast<double>(sett);
-    const double uppskattning = snitt * static_cast<double>(n) * 1.02 + 64;
-    k->Reservera(n, static_cast<std::size_t>(std::min<double>(
-                        uppskattning, static_cast<double>(in_.Kvar()))));
-  }
-
+  // Reads n values in the file's layout straight into the chunks of `k`,
+  // as many at a time as the source holds whole.
   bool Varden(Kolumn* k) {
     bool allokerad;
     std::size_t n;
     if (!Matris(&allokerad, &n, 2)) return false;
     if (!allokerad) return true;
-    k->Reservera(n, 0);
     k->AndraStorlek(0);
-    // Values straight from the source's buffer, as many at a time as it
-    // holds whole.
-    for (std::size_t i = 0; i < n;) {
-      const std::string_view f = in_.Titta(2 + Kolumn::kMaxLangd);
-      if (i == 0) ReserveraText(f, n, k);
-      std::size_t las = 0;
-      while (i < n && f.size() - las >= 2) {
-        const auto* b = reinterpret_cast<const unsigned char*>(f.data() + las);
-        const std::size_t langd = b[0] | (b[1] << 8);
-        if (f.size() - las - 2 < langd) break;
-        k->LaggTill(f.substr(las + 2, langd));
-        las += 2 + langd;
-        ++i;
-      }
+    while (n > 0) {
+      std::size_t antal;
+      const std::size_t las =
+          k->LaggTillFilbytes(in_.Titta(kTitta), n, &antal);
       if (las == 0) return false;  // the data ends inside a value
       in_.Hoppa(las);
+      n -= antal;
     }
-    k->Trimma();
     return true;
   }
 
@@ -227,8 +201,11 @@ bool SkrivDatabas(const Databas& db, ByteSink& ut, std::string* fel) {
         if (!(s.Text(f.Namn) && s.Matris(k.Allokerad(), k.Antal()))) {
           return false;
         }
-        for (std::size_t i = 0; i < k.Antal(); ++i) {
-          if (!s.Text(k.Hamta(i))) return false;
+        // The chunks hold the values in the file's layout.
+        if (!k.BesokFilbytes([&ut](std::string_view b) {
+              return ut.Skriv(b);
+            })) {
+          return false;
         }
       }
     }
