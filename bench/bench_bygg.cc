@@ -72,8 +72,8 @@ Tid Tidtag(F f) {
   return Tid{Sekunder(start), Processortid() - p};
 }
 
-// Builds the table in a fresh engine with `bygg(a, falt)`; returns the time
-// taken, or a negative clock time when the table came out wrong. With
+// Builds the table in a fresh engine with `bygg(a, falt, varden)`; returns the
+// time taken, or a negative clock time when the table came out wrong. With
 // `besok`, also the time a BesokPoster over the whole table takes.
 template <typename Bygg>
 Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
@@ -81,7 +81,8 @@ Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
   ArkivMotor motor(&plattform, Installningar());
   PyssloArkiv& a = motor;
   const std::vector<std::string> falt = Faltnamn();
-  Tid tid = Tidtag([&] { bygg(a, falt); });
+  bench::Varden varden;  // its pool is made before the clock starts
+  Tid tid = Tidtag([&] { bygg(a, falt, varden); });
   if (a.AntalPoster("T") != poster ||
       a.HamtaVarde("T", falt.back(), poster - 1) != sista ||
       !plattform.messages.empty()) {
@@ -112,28 +113,39 @@ int Kor(int poster, int sats) {
               kFalt);
   const std::string sista = SistaVardet(poster);
 
+  // The kernel is slower to hand out memory the first time after a pause
+  // (it has to gather and clear large pages): one untimed build first, so
+  // that the timed ways meet the same state.
+  Mat(poster, sista,
+      [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
+        std::vector<std::string_view> v(kFalt);
+        for (int r = 0; r < poster; ++r) {
+          for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
+          a.NyaPoster("T", falt, v);
+        }
+      });
+
   // Per value, as a caller without the bulk operations builds; fields made
   // first, texts passed from one reused buffer.
   const Tid enkel =
-      Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
-        for (const auto& f : falt) a.NyttFalt("T", f);
-        bench::Varden varden;
-        std::string text;
-        for (int r = 0; r < poster; ++r) {
-          text.assign(varden.Nasta());
-          const int index = a.NyPost("T", falt[0], text);
-          for (int f = 1; f < kFalt; ++f) {
-            text.assign(varden.Nasta());
-            a.EditeraPost("T", falt[f], index, text);
-          }
-        }
-      });
+      Mat(poster, sista,
+          [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
+            for (const auto& f : falt) a.NyttFalt("T", f);
+            std::string text;
+            for (int r = 0; r < poster; ++r) {
+              text.assign(varden.Nasta());
+              const int index = a.NyPost("T", falt[0], text);
+              for (int f = 1; f < kFalt; ++f) {
+                text.assign(varden.Nasta());
+                a.EditeraPost("T", falt[f], index, text);
+              }
+            }
+          });
 
   Tid besok;
   const Tid bulk = Mat(
       poster, sista,
-      [poster, sats](PyssloArkiv& a, const auto& falt) {
-        bench::Varden varden;
+      [poster, sats](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
         std::vector<std::string_view> v;
         v.reserve(static_cast<std::size_t>(sats) * kFalt);
         for (int r = 0; r < poster;) {
@@ -147,14 +159,14 @@ int Kor(int poster, int sats) {
       &besok);
 
   const Tid post =
-      Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
-        bench::Varden varden;
-        std::vector<std::string_view> v(kFalt);
-        for (int r = 0; r < poster; ++r) {
-          for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
-          a.NyPostMedVarden("T", falt, v);
-        }
-      });
+      Mat(poster, sista,
+          [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
+            std::vector<std::string_view> v(kFalt);
+            for (int r = 0; r < poster; ++r) {
+              for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
+              a.NyPostMedVarden("T", falt, v);
+            }
+          });
   if (enkel.klocka < 0 || bulk.klocka < 0 || post.klocka < 0) {
     std::fprintf(stderr, "a built table came out wrong\n");
     return 1;
