@@ -8,6 +8,7 @@
 //   bench_bygg [records] [batch]     (defaults 1000000 and 1000)
 
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +32,21 @@ using bench::SqliteInfoga;
 
 constexpr int kFalt = 10;
 
+// Seconds of processor time this process has used: steadier than the clock
+// on a machine shared with other work, and without SQLite's waits for the
+// disk.
+double Processortid() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Seconds on the clock and of processor time.
+struct Tid {
+  double klocka = 0;
+  double processor = 0;
+};
+
 std::vector<std::string> Faltnamn() {
   std::vector<std::string> falt;
   for (int f = 0; f < kFalt; ++f) falt.push_back("Falt" + std::to_string(f));
@@ -47,40 +63,49 @@ std::string SistaVardet(int poster) {
   return std::string(v);
 }
 
-// Builds the table in a fresh engine with `bygg(a, falt)`; returns the
-// seconds taken, or a negative number when the table came out wrong. With
-// `besok`, also the seconds a BesokPoster over the whole table takes.
+// Runs `f` and returns the time it took.
+template <typename F>
+Tid Tidtag(F f) {
+  const double p = Processortid();
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return Tid{Sekunder(start), Processortid() - p};
+}
+
+// Builds the table in a fresh engine with `bygg(a, falt, varden)`; returns the
+// time taken, or a negative clock time when the table came out wrong. With
+// `besok`, also the time a BesokPoster over the whole table takes.
 template <typename Bygg>
-double Mat(int poster, const std::string& sista, Bygg bygg,
-           double* besok = nullptr) {
+Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
   ScriptedPlatform plattform;
   ArkivMotor motor(&plattform, Installningar());
   PyssloArkiv& a = motor;
   const std::vector<std::string> falt = Faltnamn();
-  auto start = std::chrono::steady_clock::now();
-  bygg(a, falt);
-  const double tid = Sekunder(start);
+  bench::Varden varden;  // its pool is made before the clock starts
+  Tid tid = Tidtag([&] { bygg(a, falt, varden); });
   if (a.AntalPoster("T") != poster ||
       a.HamtaVarde("T", falt.back(), poster - 1) != sista ||
       !plattform.messages.empty()) {
-    return -1;
+    tid.klocka = -1;
   }
   if (besok) {
-    start = std::chrono::steady_clock::now();
     std::size_t bytes = 0;
-    a.BesokPoster("T", [&](std::int32_t, const auto& v) {
-      for (std::string_view s : v) bytes += s.size() + (s.empty() ? 0 : s[0]);
-      return true;
+    *besok = Tidtag([&] {
+      a.BesokPoster("T", [&](std::int32_t, const auto& v) {
+        for (std::string_view s : v) bytes += s.size() + (s.empty() ? 0 : s[0]);
+        return true;
+      });
     });
-    *besok = Sekunder(start);
-    if (bytes == 0) return -1;
+    if (bytes == 0) tid.klocka = -1;
   }
   return tid;
 }
 
-void Rapport(const char* satt, double projekt, double sqlite) {
-  std::printf("%-30s %8.3f s   SQLite %8.3f s   ratio %.2f\n", satt, projekt,
-              sqlite, projekt / sqlite);
+void Rapport(const char* satt, Tid projekt, Tid sqlite) {
+  std::printf(
+      "%-26s %7.3f s  SQLite %7.3f s  ratio %.2f   processor ratio %.2f\n",
+      satt, projekt.klocka, sqlite.klocka, projekt.klocka / sqlite.klocka,
+      projekt.processor / sqlite.processor);
 }
 
 int Kor(int poster, int sats) {
@@ -88,28 +113,39 @@ int Kor(int poster, int sats) {
               kFalt);
   const std::string sista = SistaVardet(poster);
 
-  // Per value, as a caller without the bulk operations builds; fields made
-  // first, texts passed from one reused buffer.
-  const double enkel =
-      Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
-        for (const auto& f : falt) a.NyttFalt("T", f);
-        bench::Varden varden;
-        std::string text;
+  // The kernel is slower to hand out memory the first time after a pause
+  // (it has to gather and clear large pages): one untimed build first, so
+  // that the timed ways meet the same state.
+  Mat(poster, sista,
+      [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
+        std::vector<std::string_view> v(kFalt);
         for (int r = 0; r < poster; ++r) {
-          text.assign(varden.Nasta());
-          const int index = a.NyPost("T", falt[0], text);
-          for (int f = 1; f < kFalt; ++f) {
-            text.assign(varden.Nasta());
-            a.EditeraPost("T", falt[f], index, text);
-          }
+          for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
+          a.NyaPoster("T", falt, v);
         }
       });
 
-  double besok = 0;
-  const double bulk = Mat(
+  // Per value, as a caller without the bulk operations builds; fields made
+  // first, texts passed from one reused buffer.
+  const Tid enkel =
+      Mat(poster, sista,
+          [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
+            for (const auto& f : falt) a.NyttFalt("T", f);
+            std::string text;
+            for (int r = 0; r < poster; ++r) {
+              text.assign(varden.Nasta());
+              const int index = a.NyPost("T", falt[0], text);
+              for (int f = 1; f < kFalt; ++f) {
+                text.assign(varden.Nasta());
+                a.EditeraPost("T", falt[f], index, text);
+              }
+            }
+          });
+
+  Tid besok;
+  const Tid bulk = Mat(
       poster, sista,
-      [poster, sats](PyssloArkiv& a, const auto& falt) {
-        bench::Varden varden;
+      [poster, sats](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
         std::vector<std::string_view> v;
         v.reserve(static_cast<std::size_t>(sats) * kFalt);
         for (int r = 0; r < poster;) {
@@ -122,16 +158,16 @@ int Kor(int poster, int sats) {
       },
       &besok);
 
-  const double post =
-      Mat(poster, sista, [poster](PyssloArkiv& a, const auto& falt) {
-        bench::Varden varden;
-        std::vector<std::string_view> v(kFalt);
-        for (int r = 0; r < poster; ++r) {
-          for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
-          a.NyPostMedVarden("T", falt, v);
-        }
-      });
-  if (enkel < 0 || bulk < 0 || post < 0) {
+  const Tid post =
+      Mat(poster, sista,
+          [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
+            std::vector<std::string_view> v(kFalt);
+            for (int r = 0; r < poster; ++r) {
+              for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
+              a.NyPostMedVarden("T", falt, v);
+            }
+          });
+  if (enkel.klocka < 0 || bulk.klocka < 0 || post.klocka < 0) {
     std::fprintf(stderr, "a built table came out wrong\n");
     return 1;
   }
@@ -141,13 +177,15 @@ int Kor(int poster, int sats) {
   sqlite3* s;
   Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
   bench::Varden varden;
-  const double sql = SqliteInfoga(
-      s, poster, kFalt, [&varden](int, int) { return varden.Nasta(); });
+  const Tid sql = Tidtag([&] {
+    SqliteInfoga(s, poster, kFalt,
+                 [&varden](int, int) { return varden.Nasta(); });
+  });
   sqlite3_close(s);
   // Read back from a fresh connection, as a program opening the file would.
   Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
   std::size_t rader;
-  const double sql_las = bench::SqliteLasAllt(s, kFalt, &rader);
+  const Tid sql_las = Tidtag([&] { bench::SqliteLasAllt(s, kFalt, &rader); });
   sqlite3_close(s);
   unlink(sqlfil.c_str());
 

@@ -121,8 +121,10 @@ class ArkivMotor final : public PyssloArkiv {
 
   // --- Engine-internal, reachable from tests ---
 
-  // The open database record. Changing its tables or fields through the
-  // reference is allowed only until the next call of an operation.
+  // The open database record. The non-const form makes the engine forget
+  // the name lookups it remembers, so tables and fields may be changed
+  // through the reference it returns; not through one kept across calls of
+  // operations.
   const Databas& Data() const { return db_; }
   Databas& Data() {
     NamnAndrade();
