@@ -48,9 +48,10 @@ std::vector<std::string> ArkivMotor::HamtaVarden(const std::string& Tabellnamn,
       if (!falt.Matchar(f.Namn)) continue;
       if (!t.Tom) {
         ut.reserve(f.Varden.Antal());
-        for (std::size_t r = 0; r < f.Varden.Antal(); ++r) {
-          ut.push_back(FranCp1252(f.Varden.Hamta(r)));
-        }
+        f.Varden.Besok(0, f.Varden.Antal(),
+                       [&ut](std::size_t, std::string_view v) {
+                         ut.push_back(FranCp1252(v));
+                       });
       }
       return ut;
     }
@@ -98,10 +99,10 @@ std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
       // A shorter field leaves its last rows without a value; a longer one
       // is cut at the record count.
       const Kolumn& k = falten[f].Varden;
-      const auto n = std::min<std::size_t>(k.Antal(), rader);
-      for (std::size_t r = 0; r < n; ++r) {
-        ut(kol, static_cast<std::int32_t>(r + 1)) = FranCp1252(k.Hamta(r));
-      }
+      k.Besok(0, static_cast<std::size_t>(rader),
+              [&ut, kol](std::size_t r, std::string_view v) {
+                ut(kol, static_cast<std::int32_t>(r + 1)) = FranCp1252(v);
+              });
     }
     return ut;
   } catch (const std::bad_alloc&) {
@@ -191,8 +192,13 @@ std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
     if (t.Tom || !t.Falten) continue;
     for (Falt& f : *t.Falten) {
       if (!falt.Matchar(f.Namn)) continue;
-      for (std::size_t r = fran; r < f.Varden.Antal(); ++r) {
-        if (!matchar(f.Varden.Hamta(r))) continue;
+      std::size_t r = f.Varden.Antal();
+      f.Varden.Besok(fran, r, [&](std::size_t j, std::string_view v) {
+        if (!matchar(v)) return true;
+        r = j;
+        return false;
+      });
+      if (r < f.Varden.Antal()) {
         const auto index = static_cast<std::int32_t>(r);
         if (Ändra) {
           f.Varden.Satt(r, nytt);

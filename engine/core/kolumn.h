@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace pyssloarkiv {
@@ -46,8 +47,8 @@ class Kolumn {
   std::string_view Hamta(std::size_t i) const;
 
   // Calls f(i, value) for every element i in [fran, min(till, Antal())),
-  // in order. The views are valid until the next change of this Kolumn;
-  // `f` must not change it.
+  // in order; when f returns bool, false stops the visit. The views are
+  // valid until the next change of this Kolumn; `f` must not change it.
   template <class F>
   void Besok(std::size_t fran, std::size_t till, F&& f) const;
 
@@ -134,12 +135,12 @@ class Kolumn {
       return b[0] | (b[1] << 8);
     }
 
-    std::unique_ptr<char[]> data;       // the values in the file's layout
-    std::vector<std::uint32_t> index;   // index[k]: offset of value kSteg*k
-    std::size_t forsta = 0;             // record number of the first value
-    std::uint32_t storlek = 0;          // bytes of `data` in use
-    std::uint32_t kapacitet = 0;        // bytes of `data`
-    std::uint32_t antal = 0;            // values
+    std::unique_ptr<char[]> data;      // the values in the file's layout
+    std::vector<std::uint32_t> index;  // index[k]: offset of value kSteg*k
+    std::size_t forsta = 0;            // record number of the first value
+    std::uint32_t storlek = 0;         // bytes of `data` in use
+    std::uint32_t kapacitet = 0;       // bytes of `data`
+    std::uint32_t antal = 0;           // values
   };
 
   // The element Hamta read last, for reading the next one without a
@@ -225,7 +226,13 @@ void Kolumn::Besok(std::size_t fran, std::size_t till, F&& f) const {
     const char* d = b.data.get();
     for (; pos < b.storlek; ++i) {
       const std::uint32_t n = b.Langd(pos);
-      f(i, std::string_view(d + pos + 2, n));
+      if constexpr (std::is_same_v<
+                        std::invoke_result_t<F&, std::size_t, std::string_view>,
+                        bool>) {
+        if (!f(i, std::string_view(d + pos + 2, n))) return;
+      } else {
+        f(i, std::string_view(d + pos + 2, n));
+      }
       if (i + 1 == till) return;
       pos += 2 + n;
     }
