@@ -173,6 +173,9 @@ class ArkivMotor final : public PyssloArkiv {
   bool TillLagring(const std::string& utf8, std::string* buf,
                    std::string_view* ut, bool visa);
 
+  // Codes the password of a text transform into Windows-1252. When it
+  // cannot be, shows why (when `visa`) and returns false.
+  bool TransformLosenord(const std::string& utf8, std::string* ut, bool visa);
   // Index of the first table whose name matches `namn` at or after `fran`,
   // or -1.
   int HittaTabell(const Sokord& namn, int fran = 0) const;

@@ -77,6 +77,18 @@ int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
                       *innehall, innehall);
 }
 
+bool ArkivMotor::TransformLosenord(const std::string& utf8, std::string* ut,
+                                   bool visa) {
+  if (TillCp1252(utf8, ut)) return true;
+  if (visa) {
+    Meddela(
+        "Lösenordet kan inte användas: det innehåller tecken som inte finns "
+        "i teckentabellen Windows-1252.",
+        MessageIcon::kInformation);
+  }
+  return false;
+}
+
 std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
                                  const std::string& Lösenord,
                                  std::int32_t KryperaDekrypteraAntalggr,
@@ -92,13 +104,7 @@ std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
     }
     return "";
   }
-  if (!TillCp1252(Lösenord, &losen)) {
-    if (VisaFelMsg) {
-      Meddela(
-          "Lösenordet kan inte användas: det innehåller tecken som inte finns "
-          "i teckentabellen Windows-1252.",
-          MessageIcon::kInformation);
-    }
+  if (!TransformLosenord(Lösenord, &losen, VisaFelMsg)) {
     return "";
   }
   std::string till_fil;
@@ -115,13 +121,7 @@ bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
     return true;
   }
   std::string losen;
-  if (!TillCp1252(Lösenord, &losen)) {
-    if (VisaFelMsg) {
-      Meddela(
-          "Lösenordet kan inte användas: det innehåller tecken som inte finns "
-          "i teckentabellen Windows-1252.",
-          MessageIcon::kInformation);
-    }
+  if (!TransformLosenord(Lösenord, &losen, VisaFelMsg)) {
     Utdata->clear();
     return false;
   }

@@ -140,15 +140,17 @@ DecodeResult InputDecoder::Finish(std::string* out) {
   return Decoded(bom_ ? InputCoding::kUtf8WithBom : InputCoding::kUtf8);
 }
 
+std::string_view InputDecoder::TakeHeld(std::string_view bytes) {
+  if (held_.empty()) return bytes;
+  work_.assign(held_);
+  work_.append(bytes);
+  held_.clear();
+  return work_;
+}
+
 bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
                             std::string* out) {
-  std::string_view data = bytes;
-  if (!held_.empty()) {
-    work_.assign(held_);
-    work_.append(bytes);
-    held_.clear();
-    data = work_;
-  }
+  const std::string_view data = TakeHeld(bytes);
   const std::size_t n = data.size();
   const auto line_at = [&](std::size_t i) {
     return lines_ + 1 + static_cast<int>(CountLines(data.substr(0, i)));
@@ -207,13 +209,7 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
 
 bool InputDecoder::FeedUtf16(std::string_view bytes, bool at_end,
                              std::string* out) {
-  std::string_view data = bytes;
-  if (!held_.empty()) {
-    work_.assign(held_);
-    work_.append(bytes);
-    held_.clear();
-    data = work_;
-  }
+  const std::string_view data = TakeHeld(bytes);
   const InputCoding coding =
       big_endian_ ? InputCoding::kUtf16Be : InputCoding::kUtf16Le;
   const auto unit = [&](std::size_t i) -> char32_t {

@@ -54,6 +54,9 @@ class InputDecoder {
   bool FeedUtf8(std::string_view bytes, bool at_end, std::string* out);
   bool FeedUtf16(std::string_view bytes, bool at_end, std::string* out);
   bool Refuse(int line, std::string error);
+  // The bytes held back from the last block followed by `bytes` (a view of
+  // `bytes` itself when nothing was held); clears what was held.
+  std::string_view TakeHeld(std::string_view bytes);
 
   Encoding encoding_;
   Mode mode_ = Mode::kSniff;

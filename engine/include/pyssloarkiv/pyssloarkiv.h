@@ -276,7 +276,8 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                                  const std::vector<std::string>& Fältnamn,
                                  const std::vector<std::string_view>& Värden,
                                  bool VisaFelMsg = true) = 0;
-  // One whole record: NyaPoster with one value per name.
+  // One whole record: NyaPoster with one value per name. Values and names
+  // of different counts are a caller's mistake: -1, nothing added or shown.
   std::int32_t NyPostMedVarden(const std::string& Tabellnamn,
                                const std::vector<std::string>& Fältnamn,
                                const std::vector<std::string_view>& Värden,

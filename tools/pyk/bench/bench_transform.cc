@@ -27,50 +27,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
 
-struct Time {
-  double wall = -1;  // seconds; -1 when the run failed
-  double cpu = -1;   // user + system seconds of the child
-};
-
-// Runs `argv` with standard output into `out_path` and measures it.
-Time Timed(const std::vector<std::string>& argv, const std::string& out_path) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) _exit(126);
-    dup2(fd, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) {
-      args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  wait4(pid, &status, 0, &usage);
-  Time t;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "failed: %s\n", argv[0].c_str());
-    return t;
-  }
-  t.wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  const auto secs = [](const timeval& tv) {
-    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
-  };
-  t.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
-  return t;
-}
+using pyk_bench::Time;
+using pyk_bench::Timed;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -142,8 +108,8 @@ bool Pair(const char* title, const std::vector<std::string>& pyk,
   const std::string pyk_out = folder / "pyk.out";
   const std::string gzip_out = folder / "gzip.out";
   for (int run = 0; run < kRuns; ++run) {
-    const Time a = Timed(pyk, pyk_out);
-    const Time b = Timed(gzip, gzip_out);
+    const Time a = Timed(pyk, "", pyk_out);
+    const Time b = Timed(gzip, "", gzip_out);
     if (a.wall < 0 || b.wall < 0) return false;
     if (!expected.empty() && ReadFile(pyk_out) != expected) {
       std::fprintf(stderr, "%s: pyk wrote other bytes\n", title);
@@ -189,12 +155,12 @@ int main(int argc, char** argv) {
   const std::string random_pyk = folder / "random.pyz";
   const std::string random_gz = folder / "random.gz";
   bool ok =
-      Timed({pyk, "transform", "--action", "1", text_path}, text_pyk).wall >=
-          0 &&
-      Timed({"gzip", "-6", "-c", text_path}, text_gz).wall >= 0 &&
-      Timed({pyk, "transform", "--action", "1", random_path}, random_pyk)
+      Timed({pyk, "transform", "--action", "1", text_path}, "", text_pyk)
               .wall >= 0 &&
-      Timed({"gzip", "-6", "-c", random_path}, random_gz).wall >= 0;
+      Timed({"gzip", "-6", "-c", text_path}, "", text_gz).wall >= 0 &&
+      Timed({pyk, "transform", "--action", "1", random_path}, "", random_pyk)
+              .wall >= 0 &&
+      Timed({"gzip", "-6", "-c", random_path}, "", random_gz).wall >= 0;
   if (ok) {
     std::printf("%zu MB; text packs to %.1f%% (gzip -6 %.1f%%)\n", megabytes,
                 100.0 * static_cast<double>(fs::file_size(text_pyk)) /
