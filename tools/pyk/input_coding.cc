@@ -189,7 +189,7 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
     ++i;
   }
   const std::string_view done = data.substr(0, i);
-  if (encoding_ == Encoding::kAuto && first_nul_line_ == 0) {
+  if (encoding_ == Encoding::kAuto && first_nul_line_ == 0 && !done.empty()) {
     if (const void* nul = std::memchr(done.data(), '\0', done.size())) {
       first_nul_line_ = line_at(static_cast<std::size_t>(
           static_cast<const char*>(nul) - done.data()));

@@ -52,7 +52,7 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
       {"bom_then_cp1252",
        "\xEF\xBB\xBF"
        "A\n\xE5"},
-      {"nul_then_mixed", std::string("A\n\0\n\xE5\n\xC3\xA5", 10)},
+      {"nul_then_mixed", std::string("A\n\0\n\xE5\n\xC3\xA5", 8)},
       {"nul", std::string("A\n\n\0", 4)},
       {"utf16_lone", std::string("\xFF\xFE\n\0\0\xD8", 6)},
       {"utf16_odd", std::string("\xFF\xFE\n\0A", 5)},
