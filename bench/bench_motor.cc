@@ -98,8 +98,8 @@ Laddning LaddaIProcess(const std::string& fil) {
   int status;
   waitpid(pid, &status, 0);
   Laddning l;
-  if (n > 0) std::sscanf(buf, "%ld %ld %lf", &l.rss_fore_kb, &l.topp_kb,
-                         &l.sekunder);
+  if (n > 0)
+    std::sscanf(buf, "%ld %ld %lf", &l.rss_fore_kb, &l.topp_kb, &l.sekunder);
   return l;
 }
 
@@ -129,14 +129,14 @@ double SkrivFastLangd(const std::string& fil, int poster, std::size_t langd) {
   db.Filnamn = fil;
   Tabell& t = db.Tabeller.emplace(1)[0];
   db.AntalTabeller = 1;
-  t.Namn = "T";
+  t.Namn.push_back('T');  // = "T" draws a false -Wrestrict from GCC 12 -O3
   t.Falten.emplace(kFalt);
   t.AntalFalt = kFalt;
   t.Tom = poster == 0;
   bench::Varden varden;
   for (int f = 0; f < kFalt; ++f) {
     Falt& falt = (*t.Falten)[f];
-    falt.Namn = "Falt" + std::to_string(f);
+    falt.Namn = std::string("Falt").append(std::to_string(f));
     falt.Varden.Reservera(poster, poster * langd);
     for (int r = 0; r < poster; ++r) {
       falt.Varden.LaggTill(varden.Nasta().substr(0, langd));
