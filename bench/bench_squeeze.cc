@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_indata.h"
 #include "squeeze.h"
 #include "squeeze_orakel.h"
 
@@ -64,50 +65,6 @@ Tid Sekunder(const std::function<void()>& arbete) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
   return t;
-}
-
-// True for a file that looks like plain text: no NUL byte in its start and
-// not a compressed file.
-bool ArText(const std::string& innehall) {
-  const std::string_view start(innehall.data(),
-                               std::min<std::size_t>(innehall.size(), 4096));
-  if (start.find('\0') != std::string_view::npos) return false;
-  return !(start.starts_with("\x1f\x8b") || start.starts_with("BZh") ||
-           start.starts_with("\xfd"
-                             "7zXZ") ||
-           start.starts_with("\x28\xb5\x2f\xfd"));
-}
-
-std::string RiktigText(std::size_t storlek) {
-  std::vector<fs::path> filer;
-  for (const char* rot : {"/usr/share/common-licenses", "/usr/share/doc"}) {
-    std::error_code fel;
-    for (fs::recursive_directory_iterator it(rot, fel), slut;
-         !fel && it != slut; it.increment(fel)) {
-      if (it->is_regular_file(fel)) filer.push_back(it->path());
-    }
-  }
-  std::sort(filer.begin(), filer.end());
-  std::string text;
-  for (const fs::path& f : filer) {
-    if (text.size() >= storlek) break;
-    std::ifstream in(f, std::ios::binary);
-    std::string innehall((std::istreambuf_iterator<char>(in)),
-                         std::istreambuf_iterator<char>());
-    if (ArText(innehall)) text += innehall;
-  }
-  // Too little text on this machine: repeat what there is.
-  const std::size_t funnen = text.size();
-  while (funnen > 0 && text.size() < storlek) text += text.substr(0, funnen);
-  text.resize(storlek);
-  return text;
-}
-
-std::string Slumpbytes(std::size_t storlek) {
-  std::mt19937_64 slump(20020514);
-  std::string s(storlek, '\0');
-  for (char& c : s) c = static_cast<char>(slump() & 0xFF);
-  return s;
 }
 
 // Runs `argv` with its standard output sent to `ut`; returns the seconds it
@@ -229,9 +186,9 @@ void JamforOrakel(const std::string& text) {
 int main(int argc, char** argv) {
   const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
   const std::size_t storlek = mb * 1000 * 1000;
-  const std::string text = RiktigText(storlek);
+  const std::string text = pyssloarkiv::bench::RiktigText(storlek);
   Mat("riktig text", text);
-  Mat("slumpbytes", Slumpbytes(storlek));
+  Mat("slumpbytes", pyssloarkiv::bench::Slumpbytes(storlek));
   JamforOrakel(text.substr(0, 256 * 1024));
   return 0;
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_indata.h"
 #include "bench_process.h"
 
 namespace {
@@ -46,47 +47,6 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// True for a file that looks like plain text: no NUL byte in its start and
-// not a compressed file.
-bool IsText(const std::string& content) {
-  const std::string_view start(content.data(),
-                               std::min<std::size_t>(content.size(), 4096));
-  if (start.find('\0') != std::string_view::npos) return false;
-  return !(start.starts_with("\x1f\x8b") || start.starts_with("BZh") ||
-           start.starts_with("\xfd"
-                             "7zXZ") ||
-           start.starts_with("\x28\xb5\x2f\xfd"));
-}
-
-std::string RealText(std::size_t size) {
-  std::vector<fs::path> files;
-  for (const char* root : {"/usr/share/common-licenses", "/usr/share/doc"}) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end;
-         !error && it != end; it.increment(error)) {
-      if (it->is_regular_file(error)) files.push_back(it->path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  std::string text;
-  for (const fs::path& f : files) {
-    if (text.size() >= size) break;
-    const std::string content = ReadFile(f);
-    if (IsText(content)) text += content;
-  }
-  const std::size_t found = text.size();
-  while (found > 0 && text.size() < size) text += text.substr(0, found);
-  text.resize(size);
-  return text;
-}
-
-std::string RandomBytes(std::size_t size) {
-  std::mt19937_64 random(20020514);
-  std::string s(size, '\0');
-  for (char& c : s) c = static_cast<char>(random() & 0xFF);
-  return s;
 }
 
 struct Span {
@@ -142,8 +102,8 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   const fs::path folder = pattern;
   const std::size_t size = megabytes * 1000 * 1000;
-  const std::string text = RealText(size);
-  const std::string random = RandomBytes(size);
+  const std::string text = pyssloarkiv::bench::RiktigText(size);
+  const std::string random = pyssloarkiv::bench::Slumpbytes(size);
   const std::string text_path = folder / "text.txt";
   const std::string random_path = folder / "random.bin";
   WriteFile(text_path, text);
