@@ -22,6 +22,7 @@
 #include "fil_io.h"
 #include "file_lock.h"
 #include "pyssloarkiv/scripted.h"
+#include "test_miljo.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -42,7 +43,7 @@ void Skriv(const std::string& sokvag, const std::string& data) {
 }
 
 // Names of the entries of `mapp`, sorted.
-std::vector<std::string> Innehall(const std::string& mapp) {
+std::vector<std::string> Namnen(const std::string& mapp) {
   std::vector<std::string> namn;
   for (const auto& e : fs::directory_iterator(mapp)) {
     namn.push_back(e.path().filename().string());
@@ -140,12 +141,10 @@ class Anvandare {
 class ArkivFilTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string mall = (fs::temp_directory_path() / "arkivXXXXXX").string();
-    ASSERT_NE(mkdtemp(mall.data()), nullptr);
-    mapp_ = mall;
+    mapp_ = temp_.Sokvag();
+    ASSERT_FALSE(mapp_.empty());
     x_ = mapp_ + "/X.pyk";
   }
-  void TearDown() override { fs::remove_all(mapp_); }
 
   // Creates X.pyk with the Kunder table as user "anna" (released again).
   void SkapaX(const std::string& losen = "", pykFilAction action = pykFilInget,
@@ -159,6 +158,7 @@ class ArkivFilTest : public ::testing::Test {
     });
   }
 
+  TempMapp temp_;
   std::string mapp_, x_;
 };
 
@@ -176,7 +176,7 @@ TEST_F(ArkivFilTest, SkapaSparaOchOppnaTillbaka) {
     EXPECT_TRUE(m.Sparad());
     EXPECT_FALSE(m.Skrivskyddad());
     EXPECT_TRUE(anna.p.messages.empty());
-    EXPECT_EQ(Innehall(mapp_), (std::vector<std::string>{"X.pyk", "X.pyl"}));
+    EXPECT_EQ(Namnen(mapp_), (std::vector<std::string>{"X.pyk", "X.pyl"}));
 
     ArkivMotor andra(&anna.p, Installningar());
     std::string namn = x_;
@@ -288,7 +288,7 @@ TEST_F(ArkivFilTest, KrypteradTreGanger) {
         EXPECT_EQ(anna.p.LastText(),
                   "Kan inte öppna databasen '" + x_ + kFelformat);
       }
-      for (const std::string& namn : Innehall(mapp_)) {
+      for (const std::string& namn : Namnen(mapp_)) {
         EXPECT_TRUE(namn == "X.pyk" || namn == "X.pyl") << namn;
       }
       EXPECT_EQ(Las(x_), krypterad);
@@ -308,7 +308,7 @@ TEST_F(ArkivFilTest, SkapaKrypteradSkriverKrypteratOchLaserTillbaka) {
         EXPECT_EQ(anna.motor->AntalTabeller(), 1);
       });
     }
-    EXPECT_EQ(Innehall(mapp_), std::vector<std::string>{"X.pyk"});
+    EXPECT_EQ(Namnen(mapp_), std::vector<std::string>{"X.pyk"});
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(ArkivFilTest, DekrypteradKopiaFoljerIngenPlanteradLank) {
     EXPECT_TRUE(anna.motor->Oppna(fil, 0, "", pykFilDekryptera, 1, true));
   });
   EXPECT_EQ(Las(offer), "orört");
-  EXPECT_EQ(Innehall(mapp_),
+  EXPECT_EQ(Namnen(mapp_),
             (std::vector<std::string>{"X.pyk", "X.pyl", "X.tmp", "offer"}));
 
   // A database whose name already ends in "tmp" is never its own copy.
@@ -356,7 +356,7 @@ TEST_F(ArkivFilTest, MisslyckadSparningLamnarFilenOrord) {
   const std::string fore = Las(x_);
   Anvandare anna("anna");
   ASSERT_TRUE(anna.Oppna(x_));
-  const std::vector<std::string> filer = Innehall(mapp_);
+  const std::vector<std::string> filer = Namnen(mapp_);
 
   // A table name the file format cannot hold.
   anna.Kor([&] {
@@ -385,7 +385,7 @@ TEST_F(ArkivFilTest, MisslyckadSparningLamnarFilenOrord) {
   });
   EXPECT_EQ(anna.p.LastText(), OsFelText(EFBIG));
   EXPECT_EQ(Las(x_), fore);
-  EXPECT_EQ(Innehall(mapp_), filer);
+  EXPECT_EQ(Namnen(mapp_), filer);
 
   // A folder that does not exist (a user holding no lock).
   Anvandare cecilia("cecilia");
@@ -406,7 +406,7 @@ TEST_F(ArkivFilTest, MisslyckadSparningLamnarFilenOrord) {
   EXPECT_EQ(anna.p.LastText(),
             "Kan inte spara, databasen '" + x_ + " ' är skrivskyddad.");
   EXPECT_EQ(Las(x_), fore);
-  EXPECT_EQ(Innehall(mapp_), filer);
+  EXPECT_EQ(Namnen(mapp_), filer);
 }
 
 TEST_F(ArkivFilTest, LasfilSomInteFarSkrivasGerSkrivskydd) {
@@ -421,7 +421,7 @@ TEST_F(ArkivFilTest, LasfilSomInteFarSkrivasGerSkrivskydd) {
             std::vector<std::string>{
                 "Kan inte spara fillåsning, någon har skrivskyddat filen '" +
                 x_ + " '."});
-  EXPECT_EQ(Innehall(mapp_), std::vector<std::string>{"X.pyk"});
+  EXPECT_EQ(Namnen(mapp_), std::vector<std::string>{"X.pyk"});
 }
 
 TEST_F(ArkivFilTest, AnnanAnvandareNejUtanMeddelandenOchSlapp) {
@@ -528,7 +528,7 @@ TEST_F(ArkivFilTest, NyttObjektUtanFilVisarSparadialogen) {
   EXPECT_EQ(anna.p.file_dialogs[0].kind, FileDialogRequest::kSave);
   EXPECT_EQ(anna.p.file_dialogs[0].title, "Spara som");
   EXPECT_EQ(anna.p.file_dialogs[0].file_name, "Ny PyssloArkiv.pyk");
-  EXPECT_TRUE(Innehall(mapp_).empty());
+  EXPECT_TRUE(Namnen(mapp_).empty());
 }
 
 // Every truncation and every single-byte change of a small database either

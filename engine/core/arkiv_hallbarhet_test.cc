@@ -20,6 +20,7 @@
 #include "file_lock.h"
 #include "filkopiering.h"
 #include "pyssloarkiv/scripted.h"
+#include "test_miljo.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -29,16 +30,14 @@ namespace fs = std::filesystem;
 class HallbarhetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string mall = (fs::temp_directory_path() / "hallXXXXXX").string();
-    ASSERT_NE(mkdtemp(mall.data()), nullptr);
-    mapp_ = mall;
+    mapp_ = temp_.Sokvag();
+    ASSERT_FALSE(mapp_.empty());
     x_ = mapp_ + "/X.pyk";
     ArkivMotor m(&p_, Installningar());
     ASSERT_TRUE(m.NyTabell("T", false));
     std::string fil = x_;
     ASSERT_TRUE(m.Skapa(fil, 0, "", pykFilInget, 1, false));
   }
-  void TearDown() override { fs::remove_all(mapp_); }
 
   // Opens `fil`, adds a table and saves.
   bool OppnaAndraSpara(const std::string& fil) {
@@ -50,6 +49,7 @@ class HallbarhetTest : public ::testing::Test {
   }
 
   ScriptedPlatform p_;
+  TempMapp temp_;
   std::string mapp_, x_;
   int sparningar_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "arkiv_motor.h"
 #include "fil_io.h"
 #include "pyssloarkiv/scripted.h"
+#include "test_miljo.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -41,9 +42,8 @@ enum Fas { kForeOppna, kOppnad, kSparad, kSlappt };
 class KapplopningTest : public ::testing::TestWithParam<Fas> {
  protected:
   void SetUp() override {
-    std::string mall = (fs::temp_directory_path() / "kappXXXXXX").string();
-    ASSERT_NE(mkdtemp(mall.data()), nullptr);
-    mapp_ = mall;
+    mapp_ = temp_.Sokvag();
+    ASSERT_FALSE(mapp_.empty());
     fil_ = mapp_ + "/K.pyk";
     ScriptedPlatform p;
     ArkivMotor m(&p, Installningar());
@@ -54,7 +54,6 @@ class KapplopningTest : public ::testing::TestWithParam<Fas> {
     std::string fil = fil_;
     ASSERT_TRUE(m.Skapa(fil, 0, "", pykFilInget, 1, false));
   }
-  void TearDown() override { fs::remove_all(mapp_); }
 
   std::string Varde(int post) {
     ScriptedPlatform p;
@@ -63,6 +62,7 @@ class KapplopningTest : public ::testing::TestWithParam<Fas> {
     return m.HamtaVarde("T", "F", post, false);
   }
 
+  TempMapp temp_;
   std::string mapp_, fil_;
 };
 
@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Tidpunkter, KapplopningTest,
 // A writer that ignored the lock saved meanwhile: the save is refused and
 // the other writer's file stays as it is.
 TEST(AndradAvAnnan, SparaSkriverInteOverAnnansArbete) {
-  std::string mall = (fs::temp_directory_path() / "kappXXXXXX").string();
-  ASSERT_NE(mkdtemp(mall.data()), nullptr);
-  const std::string fil = mall + "/K.pyk";
+  TempMapp mapp;
+  ASSERT_FALSE(mapp.Sokvag().empty());
+  const std::string fil = mapp / "K.pyk";
   ScriptedPlatform p;
   ArkivMotor a(&p, Installningar());
   ASSERT_TRUE(a.NyTabell("T", false));
@@ -166,7 +166,6 @@ TEST(AndradAvAnnan, SparaSkriverInteOverAnnansArbete) {
   ASSERT_TRUE(c.LasDatabas(fil, false, "", 0, 1, true, false));
   EXPECT_TRUE(c.FinnsTabell("Annans"));
   EXPECT_FALSE(c.FinnsTabell("Egen"));
-  fs::remove_all(mall);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pyssloarkiv/scripted.h"
 #include "squeeze.h"
 #include "teckentabell.h"
+#include "test_miljo.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -281,11 +282,9 @@ TEST_F(Omvandling, FixaBytesVagrarMedTomtResultat) {
 class FilOmvandling : public Omvandling {
  protected:
   void SetUp() override {
-    std::string mall = (fs::temp_directory_path() / "omvandlaXXXXXX").string();
-    ASSERT_NE(::mkdtemp(mall.data()), nullptr);
-    mapp_ = mall;
+    mapp_ = temp_.Sokvag();
+    ASSERT_FALSE(mapp_.empty());
   }
-  void TearDown() override { fs::remove_all(mapp_); }
 
   std::string Sokvag(const std::string& namn) {
     return (mapp_ / namn).string();
@@ -313,6 +312,7 @@ class FilOmvandling : public Omvandling {
     return motor_.Omvandla(Sokvag(kalla), action, ggr, till, false, "", true);
   }
 
+  TempMapp temp_;
   fs::path mapp_;
 };
 

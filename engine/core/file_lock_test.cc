@@ -12,6 +12,7 @@
 #include "fil_io.h"
 #include "ole_datum.h"
 #include "pyssloarkiv/scripted.h"
+#include "test_miljo.h"
 
 namespace pyssloarkiv {
 namespace {
@@ -46,9 +47,8 @@ Lasning Post(const std::string& anv, const std::string& dator, double tid) {
 class FileLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string mall = (fs::temp_directory_path() / "laasXXXXXX").string();
-    ASSERT_NE(mkdtemp(mall.data()), nullptr);
-    mapp_ = mall;
+    mapp_ = temp_.Sokvag();
+    ASSERT_FALSE(mapp_.empty());
     db_ = mapp_ + "/X.pyk";
     lasfil_ = mapp_ + "/X.pyl";
     FileLock::Lasfil.clear();
@@ -56,7 +56,6 @@ class FileLockTest : public ::testing::Test {
     FileLock::Skrivskydd = false;
     FileLock::LasForlorad = false;
   }
-  void TearDown() override { fs::remove_all(mapp_); }
 
   // The question or message texts shown so far.
   std::vector<std::string> Texter() const {
@@ -66,6 +65,7 @@ class FileLockTest : public ::testing::Test {
   }
 
   ScriptedPlatform p_;
+  TempMapp temp_;
   std::string mapp_, db_, lasfil_;
 };
 

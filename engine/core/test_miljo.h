@@ -15,15 +15,16 @@
 namespace pyssloarkiv {
 
 // A fresh folder under the system's temporary folder, removed with all it
-// holds.
+// holds. Sokvag() is "" when the folder could not be made.
 class TempMapp {
  public:
   TempMapp() {
     std::string mall =
         (std::filesystem::temp_directory_path() / "pyssloXXXXXX").string();
-    sokvag_ = ::mkdtemp(mall.data());
+    if (::mkdtemp(mall.data()) != nullptr) sokvag_ = mall;
   }
   ~TempMapp() {
+    if (sokvag_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(sokvag_, ec);
   }
