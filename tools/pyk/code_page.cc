@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "pyssloarkiv/kodning.h"
 
@@ -51,34 +50,6 @@ bool IsValidUtf8(std::string_view text) {
     if (!DecodeUtf8(text, &i, &c)) return false;
   }
   return true;
-}
-
-Utf8Scan ScanUtf8(std::string_view bytes) {
-  Utf8Scan scan;
-  std::size_t i = 0;
-  char32_t c;
-  while (i < bytes.size()) {
-    // Runs of ASCII, the common case, eight bytes at a time.
-    std::uint64_t word;
-    if (bytes.size() - i >= sizeof word) {
-      std::memcpy(&word, bytes.data() + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += sizeof word;
-        continue;
-      }
-    }
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    if (DecodeUtf8(bytes, &i, &c)) {
-      scan.has_multibyte = true;
-    } else {
-      if (scan.first_invalid == std::string_view::npos) scan.first_invalid = i;
-      ++i;
-    }
-  }
-  return scan;
 }
 
 void AppendUtf8(char32_t c, std::string* out) {

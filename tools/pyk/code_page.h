@@ -31,15 +31,6 @@ bool IsValidUtf8(std::string_view text);
 // cut sequence.
 bool DecodeUtf8(std::string_view s, std::size_t* i, char32_t* c);
 
-// What a scan of a byte string for UTF-8 found.
-struct Utf8Scan {
-  std::size_t first_invalid = std::string_view::npos;  // npos: all valid
-  bool has_multibyte = false;  // a valid sequence of two or more bytes
-};
-
-// Scans `bytes` as UTF-8 to its end (an invalid byte is stepped over).
-Utf8Scan ScanUtf8(std::string_view bytes);
-
 // Appends code point `c` (at most U+10FFFF, no surrogate) as UTF-8.
 void AppendUtf8(char32_t c, std::string* out);
 

@@ -1,7 +1,6 @@
 // CSV import into a table (csv_import.cc does the work); export and dump of
 // tables as CSV, TSV, JSON or SQL.
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,19 +1,14 @@
 // Whole-file commands: transform, backup, restore and check.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_util.h"
 #include "commands.h"
-#include "interrupt.h"
 #include "output.h"
 #include "session.h"
 #include "table_format.h"
@@ -75,13 +70,7 @@ int RunTransform(const Invocation& inv) {
   Output out;
   std::string error;
   if (!out.OpenFile(out_path, &error)) return Refuse(error);
-  // In pieces of the output's buffer size: each is written as it comes
-  // instead of being gathered into a copy of the whole.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  const std::string_view result = bytes;
-  for (std::size_t i = 0; i < result.size() && !out.failed(); i += kPiece) {
-    out.Write(result.substr(i, kPiece));
-  }
+  out.Write(bytes);
   return FinishOutput(out);
 }
 

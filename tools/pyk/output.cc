@@ -37,8 +37,12 @@ bool Output::OpenFile(const std::string& path, std::string* error) {
 }
 
 void Output::Write(std::string_view text) {
-  buffer_.append(text);
-  if (buffer_.size() >= kBufferSize) Flush();
+  // A large text goes out in pieces of the buffer's size instead of being
+  // gathered whole into the buffer.
+  for (std::size_t i = 0; i < text.size() && !failed(); i += kBufferSize) {
+    buffer_.append(text.substr(i, kBufferSize));
+    if (buffer_.size() >= kBufferSize) Flush();
+  }
 }
 
 void Output::Flush() {

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,13 @@ inline Time Timed(const std::vector<std::string>& argv,
   t.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
   t.mib = static_cast<double>(usage.ru_maxrss) / 1024;  // kB on Linux
   return t;
+}
+
+// The whole content of the file at `path` ("" when unreadable).
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
 }
 
 }  // namespace pyk_bench

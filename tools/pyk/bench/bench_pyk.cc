@@ -11,18 +11,14 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +28,7 @@ namespace {
 
 constexpr int kColumns = 10;
 
+using pyk_bench::ReadFile;
 using pyk_bench::Time;
 using pyk_bench::Timed;
 
@@ -78,13 +75,6 @@ std::string MakeCsv(int rows) {
     csv += "\r\n";
   }
   return csv;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -160,16 +150,17 @@ int main(int argc, char** argv) {
   std::printf("sql dump size: %.1f MB pyk, %.1f MB sqlite3\n",
               std::filesystem::file_size(dir + "/pyk_out.sql") / 1e6,
               std::filesystem::file_size(dir + "/sqlite_out.sql") / 1e6);
-  const std::string csv = Slurp(dir + "/data.csv");
-  const bool same =
-      Slurp(dir + "/pyk_out.csv") == csv && Slurp(dir + "/pyk_dump.csv") == csv;
+  const std::string csv = ReadFile(dir + "/data.csv");
+  const bool same = ReadFile(dir + "/pyk_out.csv") == csv &&
+                    ReadFile(dir + "/pyk_dump.csv") == csv;
   std::printf("pyk's exported and dumped CSV equal the input: %s\n",
               same ? "yes" : "NO");
   // The SQL dump loads into sqlite3 with every row.
   Timed({"sqlite3", "loaded.db", ".read pyk_out.sql"}, dir);
   Timed({"sqlite3", "loaded.db", "SELECT count(*) FROM T;"}, dir,
         dir + "/count.txt");
-  const bool loaded = Slurp(dir + "/count.txt") == std::to_string(rows) + "\n";
+  const bool loaded =
+      ReadFile(dir + "/count.txt") == std::to_string(rows) + "\n";
   std::printf("pyk's SQL dump loads into sqlite3 with every row: %s\n",
               loaded ? "yes" : "NO");
   std::filesystem::remove_all(dir);
