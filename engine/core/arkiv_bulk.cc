@@ -117,10 +117,8 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   Tabell* t = ti < 0 ? nullptr : &(*db_.Tabeller)[ti];
   std::size_t nya_falt = 0;
   for (int i : *index) nya_falt += i < 0;
-  const std::size_t n = (!t || t->Tom || !t->Falten || t->Falten->empty() ||
-                         !t->Falten->front().Varden.Allokerad())
-                            ? 0
-                            : t->Falten->front().Varden.Antal();
+  const std::size_t n =
+      t ? static_cast<std::size_t>(pyssloarkiv::AntalPoster(*t)) : 0;
   if (antal > kMaxPoster - n) {
     return vagra("Inga poster kan läggas till: tabellen '" + Tabellnamn +
                  "' skulle få fler än 2147483647 poster.");
@@ -228,12 +226,16 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       ++db_.AntalTabeller;
       t = &ny;
     }
-    if (!nya.empty()) {
-      if (!t->Falten) t->Falten.emplace();
-      for (Falt& f : nya) t->Falten->push_back(std::move(f));
-      t->AntalFalt += static_cast<std::int32_t>(nya.size());
+    if (nya_falt > 0) {
+      t->AntalFalt += static_cast<std::int32_t>(nya_falt);
+      // A new table takes the built fields whole; an existing one has room.
+      if (!t->Falten) {
+        t->Falten.emplace(std::move(nya));
+      } else {
+        for (Falt& f : nya) t->Falten->push_back(std::move(f));
+      }
     }
-    if (ti < 0 || !nya.empty()) NamnAndrade();
+    if (ti < 0 || nya_falt > 0) NamnAndrade();
   } catch (const std::bad_alloc&) {
     for (Fore& f : fore) Aterstall(f, n);
     if (!hade_tabeller) db_.Tabeller.reset();

@@ -11,10 +11,6 @@ std::string IngetFalt(const std::string& falt, const std::string& tabell) {
          tabell + "'.";
 }
 
-std::string IngenTabell(const std::string& tabell) {
-  return "Det finns ingen tabell med namnet '" + tabell + "'.";
-}
-
 }  // namespace
 
 std::int32_t ArkivMotor::AntalFalt(const std::string& Tabellnamn) {

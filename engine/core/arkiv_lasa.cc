@@ -118,8 +118,7 @@ bool ArkivMotor::BesokPoster(const std::string& Tabellnamn,
   const int i = HittaTabell(Sokord(Tabellnamn));
   if (i < 0) {
     if (VisaFelMsg) {
-      Meddela("Det finns ingen tabell med namnet '" + Tabellnamn + "'.",
-              MessageIcon::kInformation);
+      Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);
     }
     return false;
   }

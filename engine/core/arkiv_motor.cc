@@ -77,6 +77,10 @@ bool ArkivMotor::TillLagring(const std::string& utf8, std::string* buf,
   return true;
 }
 
+std::string ArkivMotor::IngenTabell(const std::string& namn) {
+  return "Det finns ingen tabell med namnet '" + namn + "'.";
+}
+
 int ArkivMotor::HittaTabell(const Sokord& namn, int fran) const {
   if (db_.AntalTabeller <= 0 || !db_.Tabeller || !namn.Giltigt()) return -1;
   const auto& t = *db_.Tabeller;

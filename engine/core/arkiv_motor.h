@@ -150,6 +150,11 @@ class ArkivMotor final : public PyssloArkiv {
   // of the failed step (the content is then unspecified).
   int Omforma(std::int32_t Action, std::int32_t AntalGgr,
               const std::string& Lösenord, std::string* innehall);
+  // The same from `kalla` into `*ut` (which `kalla` may view), for any
+  // Action other than 0 and any `kalla`.
+  int Omforma(std::int32_t Action, std::int32_t AntalGgr,
+              const std::string& Lösenord, std::string_view kalla,
+              std::string* ut);
 
   // Prepares the whole-file cipher of this engine's keys into `*chiffer`;
   // 0 or the error.
@@ -173,6 +178,8 @@ class ArkivMotor final : public PyssloArkiv {
   bool TillLagring(const std::string& utf8, std::string* buf,
                    std::string_view* ut, bool visa);
 
+  // The message for a table name that no table has.
+  static std::string IngenTabell(const std::string& namn);
   // Codes the password of a text transform into Windows-1252. When it
   // cannot be, shows why (when `visa`) and returns false.
   bool TransformLosenord(const std::string& utf8, std::string* ut, bool visa);

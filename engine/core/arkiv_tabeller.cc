@@ -6,10 +6,6 @@ namespace pyssloarkiv {
 
 namespace {
 
-std::string IngenTabell(const std::string& namn) {
-  return "Det finns ingen tabell med namnet '" + namn + "'.";
-}
-
 std::string RedanTabell(const std::string& namn) {
   return "Det finns redan en tabell med namnet '" + namn + "'.";
 }

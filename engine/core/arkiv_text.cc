@@ -72,9 +72,15 @@ int ArkivMotor::ForberedChiffer(Chiffer* chiffer) const {
 int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
                         const std::string& Lösenord, std::string* innehall) {
   if (Action == 0 || innehall->empty()) return 0;
+  return Omforma(Action, AntalGgr, Lösenord, *innehall, innehall);
+}
+
+int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
+                        const std::string& Lösenord, std::string_view kalla,
+                        std::string* ut) {
   Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
   return Transformera(Squeeze(), Installning(), Action, AntalGgr, Lösenord,
-                      *innehall, innehall);
+                      kalla, ut);
 }
 
 bool ArkivMotor::TransformLosenord(const std::string& utf8, std::string* ut,
@@ -94,7 +100,7 @@ std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
                                  std::int32_t KryperaDekrypteraAntalggr,
                                  bool VisaFelMsg) {
   if (Action == pykTextInget || Text.empty()) return "";
-  std::string text, losen;
+  std::string text;
   if (!TillCp1252(Text, &text)) {
     if (VisaFelMsg) {
       Meddela(
@@ -104,12 +110,10 @@ std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
     }
     return "";
   }
-  if (!TransformLosenord(Lösenord, &losen, VisaFelMsg)) {
-    return "";
-  }
-  std::string till_fil;
-  return FranCp1252(Omvandla(text, Action, KryperaDekrypteraAntalggr, till_fil,
-                             true, losen, VisaFelMsg));
+  // The same steps over the coded bytes; a failure leaves `text` empty.
+  FixaBytes(text, Action, &text, Lösenord, KryperaDekrypteraAntalggr,
+            VisaFelMsg);
+  return FranCp1252(text);
 }
 
 bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
@@ -126,10 +130,8 @@ bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
     return false;
   }
   // `Indata` may view `*Utdata`: the transform reads it before it writes.
-  Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
   const int fel =
-      Transformera(Squeeze(), Installning(), Action, KryperaDekrypteraAntalggr,
-                   losen, Indata, Utdata);
+      Omforma(Action, KryperaDekrypteraAntalggr, losen, Indata, Utdata);
   if (fel != 0) {
     Utdata->clear();
     if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
@@ -158,9 +160,7 @@ std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
   if (kalla.empty()) return "";
   if (!ArText && TillFil.empty()) TillFil = Kalla;
 
-  Squeeze().SattAndning([this] { Tjanster().ProcessEvents(); });
-  const int fel = Transformera(Squeeze(), Installning(), Action, AntalGgr,
-                               Lösenord, kalla, &innehall);
+  const int fel = Omforma(Action, AntalGgr, Lösenord, kalla, &innehall);
   if (fel != 0) return visa_fel(fel);
   if (ArText) return innehall;
 

@@ -82,8 +82,9 @@ std::uint32_t Vaxt(std::uint32_t kapacitet, std::size_t behov,
                    std::uint32_t mal) {
   if (behov <= mal) {
     return static_cast<std::uint32_t>(std::max<std::size_t>(
-        behov, std::min<std::size_t>(mal, std::max<std::size_t>(
-                                              64, 2 * std::size_t{kapacitet}))));
+        behov,
+        std::min<std::size_t>(
+            mal, std::max<std::size_t>(64, 2 * std::size_t{kapacitet}))));
   }
   return static_cast<std::uint32_t>(behov + behov / 16);
 }
@@ -134,8 +135,8 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   markor_.store(Markor(i, c, pos), std::memory_order_relaxed);
 }
 
-void Kolumn::SattOchDela(std::size_t c, std::uint32_t pos,
-                         std::uint32_t gammal, std::string_view v) {
+void Kolumn::SattOchDela(std::size_t c, std::uint32_t pos, std::uint32_t gammal,
+                         std::string_view v) {
   const Bit& b = bitar_[c];
   const std::uint32_t svans = pos + 2 + gammal;
   const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
@@ -192,9 +193,8 @@ void Kolumn::Lagg(std::string_view v) {
     } else {
       // The first chunk of a column starts small (a table of a few
       // records); later ones take a whole chunk's room at once.
-      const std::uint32_t kapacitet =
-          std::max<std::uint32_t>(static_cast<std::uint32_t>(behov),
-                                  b == nullptr ? 64 : kMal);
+      const std::uint32_t kapacitet = std::max<std::uint32_t>(
+          static_cast<std::uint32_t>(behov), b == nullptr ? 64 : kMal);
       ny.data.reset(new char[kapacitet]);
       ny.kapacitet = kapacitet;
     }
@@ -206,7 +206,8 @@ void Kolumn::Lagg(std::string_view v) {
     bitar_.push_back(std::move(ny));  // room reserved: does not throw
     b = &bitar_.back();
   } else if (b->storlek + behov > b->kapacitet) {
-    const std::uint32_t kapacitet = Vaxt(b->kapacitet, b->storlek + behov, kMal);
+    const std::uint32_t kapacitet =
+        Vaxt(b->kapacitet, b->storlek + behov, kMal);
     std::unique_ptr<char[]> data(new char[kapacitet]);
     std::memcpy(data.get(), b->data.get(), b->storlek);
     b->data = std::move(data);
@@ -272,7 +273,8 @@ std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
         hel = true;
         break;
       }
-      if (n % kSteg == 0) index.push_back(static_cast<std::uint32_t>(pos - las));
+      if (n % kSteg == 0)
+        index.push_back(static_cast<std::uint32_t>(pos - las));
       pos += 2 + langd;
       ++n;
     }
@@ -420,28 +422,11 @@ void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
     Bit b;
     b.kapacitet = kapacitet_for(k);
     b.data.reset(new char[b.kapacitet]);
-    b.index.reserve(
-        IndexStorlek(std::min<std::uint32_t>(kMaxAntal, b.kapacitet / 2), kSteg));
+    b.index.reserve(IndexStorlek(
+        std::min<std::uint32_t>(kMaxAntal, b.kapacitet / 2), kSteg));
     nytt.push_back(std::move(b));
   }
   reserv_.swap(nytt);
-}
-
-void Kolumn::Trimma() {
-  std::vector<Bit>().swap(reserv_);
-  for (Bit& b : bitar_) {
-    if (b.kapacitet > b.storlek + b.storlek / 8 + 64) {
-      std::unique_ptr<char[]> data(new (std::nothrow) char[b.storlek]);
-      if (!data) continue;
-      std::memcpy(data.get(), b.data.get(), b.storlek);
-      b.data = std::move(data);
-      b.kapacitet = b.storlek;
-    }
-    if (b.index.capacity() > b.index.size() + 8) b.index.shrink_to_fit();
-  }
-  if (bitar_.capacity() > bitar_.size() + bitar_.size() / 8 + 8) {
-    bitar_.shrink_to_fit();
-  }
 }
 
 std::size_t Kolumn::MinnesAnvandning() const {

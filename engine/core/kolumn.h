@@ -94,9 +94,6 @@ class Kolumn {
   // changing nothing, when the memory cannot be had.
   void Reservera(std::size_t n, std::size_t bytes);
 
-  // Gives back memory reserved beyond what is held (after a bulk load).
-  void Trimma();
-
   // Bytes of memory held (for measurements).
   std::size_t MinnesAnvandning() const;
 
