@@ -152,9 +152,9 @@ double SkrivFastLangd(const std::string& fil, int poster, std::size_t langd) {
   return static_cast<double>(st.st_size);
 }
 
-// Prints the memory a fresh process holds after loading `fil`.
-void RapporteraMinne(const char* vad, const std::string& fil, double storlek) {
-  const Laddning l = LaddaIProcess(fil);
+// Prints the memory that the fresh process `l` held after loading a file of
+// `storlek` bytes.
+void RapporteraMinne(const char* vad, const Laddning& l, double storlek) {
   const double okning = (l.topp_kb - l.rss_fore_kb) * 1024.0;
   std::printf(
       "memory after loading, %-14s %7.1f MB = %.3f x file (%.1f MB; process "
@@ -261,11 +261,11 @@ int Kor(int poster) {
   Rapport("read, fresh process", ny_process.sekunder, sql_las);
   Rapport("read, memory used before", las_igen, sql_las);
   Rapport("LetaPost kind 1 vs LIKE", sok, sql_sok);
-  RapporteraMinne("5-20 letters", fil, static_cast<double>(st.st_size));
+  RapporteraMinne("5-20 letters", ny_process, static_cast<double>(st.st_size));
   for (const std::size_t langd : {6, 12}) {
     const double storlek = SkrivFastLangd(fil, poster, langd);
     const std::string vad = std::to_string(langd) + "-byte values";
-    RapporteraMinne(vad.c_str(), fil, storlek);
+    RapporteraMinne(vad.c_str(), LaddaIProcess(fil), storlek);
   }
 
   unlink(fil.c_str());
