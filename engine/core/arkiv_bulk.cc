@@ -75,7 +75,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   std::vector<std::string> namn;  // coded, for fields to be added
   std::vector<int> hittade;
   const std::vector<int>* index = &minne.bulk_falt;
-  if (minne.bulk_namn.empty() || minne.bulk_namn != Fältnamn) {
+  if (minne.bulk_namn != Fältnamn) {
     if (Tabellnamn.empty()) {
       return vagra("Tabellnamnet får inte vara blankt.");
     }

@@ -15,6 +15,10 @@
 
 namespace pyk {
 
+std::string ShownInput(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
 int ReadInput(const std::string& path, std::string* bytes) {
   const bool from_stdin = path == "-";
   const int fd = from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

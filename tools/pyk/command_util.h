@@ -23,6 +23,9 @@ int FinishOutput(Output& out);
 // status after the failure was reported.
 int OpenToRead(Session& s, const std::string& path);
 
+// How messages name the input `path`: "standard input" for "-".
+std::string ShownInput(const std::string& path);
+
 // Reads all of `path` ("-": standard input) into `*bytes`, straight into
 // the string: a regular file with one read of its size, anything else in
 // growing blocks. Returns kExitOk, or the status after a refusal or an

@@ -63,8 +63,8 @@ int RunTransform(const Invocation& inv) {
     if (!db->FixaBytes(bytes,
                        static_cast<pyssloarkiv::pykTextAction>(*o.action),
                        &bytes, o.password.value_or(""), o.count, true)) {
-      const std::string shown = in == "-" ? "standard input" : in;
-      return EngineFailed(platform, before, shown + ": the transform failed");
+      return EngineFailed(platform, before,
+                          ShownInput(in) + ": the transform failed");
     }
   }
   Output out;

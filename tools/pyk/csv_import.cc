@@ -32,8 +32,7 @@ constexpr std::size_t kBatchBytes = 4 << 20;
 
 // "FILE, line N: " for messages about the input.
 std::string Where(const std::string& file, int line) {
-  return (file == "-" ? std::string("standard input") : file) + ", line " +
-         std::to_string(line) + ": ";
+  return ShownInput(file) + ", line " + std::to_string(line) + ": ";
 }
 
 // Why the database cannot store `value` (`what` names it), or "".
@@ -235,7 +234,7 @@ int Importer::Refused(const std::function<int()>& report) {
 }
 
 void Importer::Notes() {
-  const std::string shown = file_ == "-" ? "standard input" : file_;
+  const std::string shown = ShownInput(file_);
   if (o_.encoding == Encoding::kAuto && verdict_.coding != InputCoding::kUtf8 &&
       verdict_.coding != InputCoding::kUtf8WithBom) {
     Note(o_, shown + ": read as " + CodingName(verdict_.coding));
@@ -331,25 +330,17 @@ int Importer::Run() {
   reader.Continue(text_, text_ends_);
   std::string error;
   CsvReader::Result result;
-  while ((result = reader.Next(&values_, &ends_, &error)) ==
-         CsvReader::kNeedMore) {
+  while ((result = reader.Next(&header_, &error)) == CsvReader::kNeedMore) {
     if (const int st = More(reader)) return st;
   }
   if (result == CsvReader::kEnd) {
-    return Refused((file_ == "-" ? std::string("standard input") : file_) +
+    return Refused(ShownInput(file_) +
                    " holds no header row; nothing was imported");
   }
   if (result == CsvReader::kError) {
     return Refused(Where(file_, reader.line()) + error +
                    "; nothing was imported");
   }
-  std::size_t from = 0;
-  for (const std::size_t end : ends_) {
-    header_.emplace_back(values_, from, end - from);
-    from = end;
-  }
-  values_.clear();
-  ends_.clear();
   const std::string problem =
       HeaderProblem(header_, Where(file_, reader.line()));
   if (!problem.empty()) return Refused(problem);

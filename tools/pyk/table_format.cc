@@ -70,7 +70,6 @@ TableWriter::TableWriter(TableFormat format, char separator, Output& out)
     : format_(format), csv_(separator), out_(out) {}
 
 void TableWriter::Begin(const std::vector<std::string>& names) {
-  fields_ = names.size();
   if (format_ == TableFormat::kJson) {
     // The keys of every object, written once.
     for (std::size_t f = 0; f < names.size(); ++f) {
@@ -91,7 +90,7 @@ void TableWriter::Record(const std::vector<std::string_view>& values) {
     case TableFormat::kJson:
       line.append(any_record_ ? ",\n  {" : "\n  {");
       any_record_ = true;
-      for (std::size_t f = 0; f < fields_; ++f) {
+      for (std::size_t f = 0; f < keys_.size(); ++f) {
         line.append(keys_[f]);
         if (values[f].data() == nullptr) {
           line.append("null");

@@ -49,7 +49,6 @@ class TableWriter {
   TableFormat format_;
   CsvWriter csv_;
   Output& out_;
-  std::size_t fields_ = 0;
   std::vector<std::string> keys_;  // JSON: ", \"name\": " per field
   bool any_record_ = false;
 };
