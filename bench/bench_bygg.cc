@@ -8,10 +8,8 @@
 //   bench_bygg [records] [batch]     (defaults 1000000 and 1000)
 
 #include <sqlite3.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "arkiv_motor.h"
+#include "bench_tid.h"
 #include "bench_verktyg.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 #include "pyssloarkiv/scripted.h"
@@ -27,25 +26,11 @@ namespace pyssloarkiv {
 namespace {
 
 using bench::Kolla;
-using bench::Sekunder;
 using bench::SqliteInfoga;
+using bench::Tid;
+using bench::Tidtag;
 
 constexpr int kFalt = 10;
-
-// Seconds of processor time this process has used: steadier than the clock
-// on a machine shared with other work, and without SQLite's waits for the
-// disk.
-double Processortid() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// Seconds on the clock and of processor time.
-struct Tid {
-  double klocka = 0;
-  double processor = 0;
-};
 
 std::vector<std::string> Faltnamn() {
   std::vector<std::string> falt;
@@ -63,15 +48,6 @@ std::string SistaVardet(int poster) {
   return std::string(v);
 }
 
-// Runs `f` and returns the time it took.
-template <typename F>
-Tid Tidtag(F f) {
-  const double p = Processortid();
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return Tid{Sekunder(start), Processortid() - p};
-}
-
 // Builds the table in a fresh engine with `bygg(a, falt, varden)`; returns the
 // time taken, or a negative clock time when the table came out wrong. With
 // `besok`, also the time a BesokPoster over the whole table takes.
@@ -86,7 +62,7 @@ Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
   if (a.AntalPoster("T") != poster ||
       a.HamtaVarde("T", falt.back(), poster - 1) != sista ||
       !plattform.messages.empty()) {
-    tid.klocka = -1;
+    tid.vagg = -1;
   }
   if (besok) {
     std::size_t bytes = 0;
@@ -96,7 +72,7 @@ Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
         return true;
       });
     });
-    if (bytes == 0) tid.klocka = -1;
+    if (bytes == 0) tid.vagg = -1;
   }
   return tid;
 }
@@ -104,8 +80,8 @@ Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
 void Rapport(const char* satt, Tid projekt, Tid sqlite) {
   std::printf(
       "%-26s %7.3f s  SQLite %7.3f s  ratio %.2f   processor ratio %.2f\n",
-      satt, projekt.klocka, sqlite.klocka, projekt.klocka / sqlite.klocka,
-      projekt.processor / sqlite.processor);
+      satt, projekt.vagg, sqlite.vagg, projekt.vagg / sqlite.vagg,
+      projekt.cpu / sqlite.cpu);
 }
 
 int Kor(int poster, int sats) {
@@ -167,7 +143,7 @@ int Kor(int poster, int sats) {
               a.NyPostMedVarden("T", falt, v);
             }
           });
-  if (enkel.klocka < 0 || bulk.klocka < 0 || post.klocka < 0) {
+  if (enkel.vagg < 0 || bulk.vagg < 0 || post.vagg < 0) {
     std::fprintf(stderr, "a built table came out wrong\n");
     return 1;
   }

@@ -16,19 +16,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_indata.h"
+#include "bench_tid.h"
 #include "squeeze.h"
 #include "squeeze_orakel.h"
 
@@ -42,30 +41,8 @@ namespace fs = std::filesystem;
 constexpr char kNyckelA[] = "Hq7%Lw3+";
 constexpr char kNyckelB[] = "Hq7%Lw3+Tn#5";
 
-// Wall-clock and processor seconds of a piece of work. The machine may be
-// shared, so both are shown; the processor time is the steadier figure.
-struct Tid {
-  double vagg = -1;
-  double cpu = -1;
-};
-
-double ProcessorSekunder() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-Tid Sekunder(const std::function<void()>& arbete) {
-  const auto start = std::chrono::steady_clock::now();
-  const double cpu = ProcessorSekunder();
-  arbete();
-  Tid t;
-  t.cpu = ProcessorSekunder() - cpu;
-  t.vagg =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  return t;
-}
+using pyssloarkiv::bench::Tid;
+using pyssloarkiv::bench::Tidtag;
 
 // Runs `argv` with its standard output sent to `ut`; returns the seconds it
 // took (processor time: the child's user and system time), or -1 when it
@@ -83,7 +60,7 @@ Tid KorProgram(const std::vector<std::string>& argv, const std::string& ut) {
   int status = 0;
   bool ok = false;
   rusage anvandning{};
-  Tid tid = Sekunder([&] {
+  Tid tid = Tidtag([&] {
     if (posix_spawnp(&pid, args[0], &atgarder, nullptr, args.data(), environ) !=
         0) {
       return;
@@ -118,12 +95,12 @@ void Mat(const char* namn, const std::string& data) {
   const std::string nyckel = std::string(kNyckelB) + kNyckelA;
   const double mb = static_cast<double>(data.size()) / 1e6;
 
-  const Tid packa = Sekunder([&] { sqz.SQueZe(data, &summa, &packad); });
+  const Tid packa = Tidtag([&] { sqz.SQueZe(data, &summa, &packad); });
   const Tid packa_upp =
-      Sekunder([&] { sqz.UNSQueZe(packad, &summa, &uppackad); });
-  const Tid kryptera = Sekunder(
+      Tidtag([&] { sqz.UNSQueZe(packad, &summa, &uppackad); });
+  const Tid kryptera = Tidtag(
       [&] { sqz.sqzEncrypt(data, kNyckelA, kNyckelB, nyckel, &krypterad); });
-  const Tid dekryptera = Sekunder([&] {
+  const Tid dekryptera = Tidtag([&] {
     sqz.sqzDecrypt(krypterad, kNyckelA, kNyckelB, nyckel, &dekrypterad);
   });
   const bool ratt = uppackad == data && dekrypterad == data;
@@ -170,10 +147,9 @@ void JamforOrakel(const std::string& text) {
   cSQueZe sqz;
   std::int32_t summa = 0;
   std::string snabb, enkel;
-  const double t_snabb =
-      Sekunder([&] { sqz.SQueZe(text, &summa, &snabb); }).cpu;
+  const double t_snabb = Tidtag([&] { sqz.SQueZe(text, &summa, &snabb); }).cpu;
   const double t_enkel =
-      Sekunder([&] { enkel = pyssloarkiv::orakel::Packa(text); }).cpu;
+      Tidtag([&] { enkel = pyssloarkiv::orakel::Packa(text); }).cpu;
   std::printf("\nenkel metod mot snabb packare på %zu KiB text:\n",
               text.size() / 1024);
   std::printf("  enkel %.3f s, snabb %.4f s, kvot %.0f : 1%s\n", t_enkel,
