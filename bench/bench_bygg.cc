@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "arkiv_motor.h"
+#include "arkiv/motor.h"
 #include "bench_tid.h"
 #include "bench_verktyg.h"
 #include "pyssloarkiv/pyssloarkiv.h"
-#include "pyssloarkiv/scripted.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 namespace pyssloarkiv {
 namespace {

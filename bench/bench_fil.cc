@@ -18,11 +18,11 @@
 #include <random>
 #include <string>
 
-#include "arkiv_motor.h"
+#include "arkiv/motor.h"
 #include "bench_verktyg.h"
-#include "databas_fil.h"
-#include "fil_io.h"
-#include "pyssloarkiv/scripted.h"
+#include "fil/databas_fil.h"
+#include "fil/fil_io.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 namespace pyssloarkiv {
 namespace {

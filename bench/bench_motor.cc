@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "arkiv_motor.h"
+#include "arkiv/motor.h"
 #include "bench_verktyg.h"
-#include "databas_fil.h"
-#include "fil_io.h"
+#include "fil/databas_fil.h"
+#include "fil/fil_io.h"
 #include "pyssloarkiv/pyssloarkiv.h"
-#include "pyssloarkiv/scripted.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 extern char** environ;
 

@@ -28,8 +28,8 @@
 
 #include "bench_indata.h"
 #include "bench_tid.h"
-#include "squeeze.h"
-#include "squeeze_orakel.h"
+#include "packning/squeeze.h"
+#include "testing/squeeze_orakel.h"
 
 extern char** environ;
 

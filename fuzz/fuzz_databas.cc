@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "databas_fil.h"
-#include "fil_io.h"
+#include "fil/databas_fil.h"
+#include "fil/fil_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "arkiv_motor.h"
-#include "pyssloarkiv/scripted.h"
+#include "arkiv/motor.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "squeeze.h"
-#include "squeeze_orakel.h"
+#include "packning/squeeze.h"
+#include "testing/squeeze_orakel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

@@ -18,14 +18,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "databas.h"
-#include "databas_fil.h"
-#include "fil_io.h"
 #include "frm_pysslo_design.h"
 #include "grid.h"
 #include "pyssloarkiv/pyssloarkiv.h"
-#include "pyssloarkiv/scripted.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 using namespace pyssloarkiv;
 using namespace pyssloarkiv::design;
@@ -33,35 +33,30 @@ using namespace pyssloarkiv::design;
 namespace {
 
 // Writes a database of `tabeller` tables, each with `falt` fields and
-// `poster` records whose values read "r:f".
+// `poster` records whose values read "r:f", through the engine's public
+// interface.
 std::string SkrivDatabasfil(const QString& mapp, const std::string& namn,
                             int tabeller, int falt, int poster) {
-  Databas db;
-  db.Signatur = kSignatur;
-  db.Tabeller.emplace();
-  for (int t = 0; t < tabeller; ++t) {
-    Tabell tab;
-    tab.Namn = tabeller == 1 ? "Tabell" : "Tabell" + std::to_string(t + 1);
-    tab.Falten.emplace();
+  ScriptedPlatform tjanster;
+  auto arkiv = SkapaPyssloArkiv(&tjanster);
+  std::vector<std::string> faltnamn;
+  for (int f = 0; f < falt; ++f)
+    faltnamn.push_back("Falt" + std::to_string(f + 1));
+  std::vector<std::string> texter;
+  texter.reserve(static_cast<std::size_t>(poster) * falt);
+  for (int r = 0; r < poster; ++r) {
     for (int f = 0; f < falt; ++f) {
-      Falt ny;
-      ny.Namn = "Falt" + std::to_string(f + 1);
-      ny.Varden.Reservera(poster, static_cast<std::size_t>(poster) * 10);
-      for (int r = 0; r < poster; ++r) {
-        ny.Varden.LaggTill(std::to_string(r) + ":" + std::to_string(f));
-      }
-      tab.Falten->push_back(std::move(ny));
+      texter.push_back(std::to_string(r) + ":" + std::to_string(f));
     }
-    tab.AntalFalt = falt;
-    tab.Tom = falt == 0;
-    db.Tabeller->push_back(std::move(tab));
   }
-  db.AntalTabeller = tabeller;
-  const std::string fil = (mapp + "/").toStdString() + namn;
-  ErsattFilSakert(fil, [&db](ByteSink& ut) {
-    std::string fel;
-    return SkrivDatabas(db, ut, &fel);
-  });
+  const std::vector<std::string_view> varden(texter.begin(), texter.end());
+  for (int t = 0; t < tabeller; ++t) {
+    const std::string tabell =
+        tabeller == 1 ? "Tabell" : "Tabell" + std::to_string(t + 1);
+    arkiv->NyaPoster(tabell, faltnamn, varden, false);
+  }
+  std::string fil = (mapp + "/").toStdString() + namn;
+  arkiv->Skapa(fil, 0, "", pykFilInget, 1, false);
   return fil;
 }
 

@@ -21,7 +21,7 @@
 #include "falsk_motor.h"
 #include "frm_pysslo_design.h"
 #include "grid.h"
-#include "pyssloarkiv/scripted.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 namespace pyssloarkiv::design {
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "dialoger/sysinfo.h"
 #include "lank_etikett.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 #include "qt_plattform.h"
-#include "sysinfo.h"
 
 namespace pyssloarkiv {
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <string>
 
-#include "utgivare.h"
+#include "dialoger/utgivare.h"
 
 class QLabel;
 class QPushButton;

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "pyssloarkiv/plugin.h"
+#include "motor_plugin_granssnitt.h"
 
 namespace pyssloarkiv {
 

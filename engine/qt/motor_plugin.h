@@ -8,7 +8,7 @@
 #include <QObject>
 #include <memory>
 
-#include "pyssloarkiv/plugin.h"
+#include "motor_plugin_granssnitt.h"
 
 namespace pyssloarkiv {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "kopiera_fil.h"
+#include "fil/kopiera_med_framsteg.h"
 #include "qt_plattform.h"
 
 namespace pyssloarkiv {

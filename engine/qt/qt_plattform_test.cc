@@ -14,7 +14,7 @@
 
 // moc cannot read the Swedish letters in the engine's identifiers.
 #ifndef Q_MOC_RUN
-#include "bladdra.h"
+#include "dialoger/bladdra.h"
 #include "qt_plattform.h"
 #endif
 #include "qt_test_hjalp.h"

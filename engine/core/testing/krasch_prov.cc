@@ -29,10 +29,10 @@
 #include <string>
 #include <thread>
 
-#include "arkiv_motor.h"
-#include "file_lock.h"
+#include "arkiv/motor.h"
+#include "fil/skrivlas.h"
 #include "prov_databas.h"
-#include "pyssloarkiv/scripted.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <string>
 #include <thread>
 
-#include "arkiv_motor.h"
-#include "fil_io.h"
+#include "arkiv/motor.h"
+#include "fil/fil_io.h"
 #include "prov_databas.h"
-#include "pyssloarkiv/scripted.h"
+#include "pyssloarkiv_testing/scripted.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "databas.h"
+#include "data/databas.h"
 
 namespace prov {
 

@@ -1,0 +1,251 @@
+// Adding whole records in bulk: NyaPoster.
+//
+// Everything that can refuse the call is checked first (names, every value,
+// the record count); then room is made and the values are appended straight
+// into the columns. Plain ASCII values are appended from the caller's views;
+// the others are coded once into a buffer per field during the check.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "arkiv/motor.h"
+#include "fil/fil_io.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+constexpr std::size_t kMaxPoster = 0x7FFFFFFF;
+
+// The coded non-ASCII values of one named field, in record order.
+struct Kodade {
+  std::string bytes;
+  std::vector<std::pair<std::size_t, std::size_t>> poster;  // record, length
+};
+
+// How a column looked before the call, to put it back when memory runs out.
+struct Fore {
+  Kolumn* k;
+  bool allokerad;
+  std::size_t antal;
+  std::vector<std::string> svans;  // values at index n and on
+};
+
+void Aterstall(Fore& f, std::size_t n) {
+  if (!f.allokerad) {
+    f.k->Avallokera();
+    return;
+  }
+  f.k->AndraStorlek(std::min(f.antal, n));
+  for (const std::string& v : f.svans) f.k->LaggTill(v);
+}
+
+}  // namespace
+
+std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
+                                   const std::vector<std::string>& Fältnamn,
+                                   const std::vector<std::string_view>& Värden,
+                                   bool VisaFelMsg) {
+  auto vagra = [&](const std::string& text) {
+    if (VisaFelMsg) Meddela(text, MessageIcon::kInformation);
+    return -1;
+  };
+  const std::size_t nf = Fältnamn.size();
+  if (nf == 0) {
+    return vagra("Inga poster kan läggas till: inga fält är angivna.");
+  }
+  if (Värden.size() % nf != 0) {
+    return vagra(
+        "Inga poster kan läggas till: " + std::to_string(Värden.size()) +
+        " värden ger inte hela poster med " + std::to_string(nf) + " fält.");
+  }
+  const std::size_t antal = Värden.size() / nf;
+  if (antal == 0) return -1;
+
+  // The table and, for each name, its first field of that name there (or
+  // -1). Names used by the last call on this table need no second look.
+  Namnminne& minne = Tabellminne(Tabellnamn);
+  std::string tabellnamn;         // coded, for a table to be added
+  std::vector<std::string> namn;  // coded, for fields to be added
+  std::vector<int> hittade;
+  const std::vector<int>* index = &minne.bulk_falt;
+  if (minne.bulk_namn != Fältnamn) {
+    if (Tabellnamn.empty()) {
+      return vagra("Tabellnamnet får inte vara blankt.");
+    }
+    if (!TillLagring(Tabellnamn, &tabellnamn, VisaFelMsg)) return -1;
+    namn.resize(nf);
+    for (std::size_t f = 0; f < nf; ++f) {
+      if (Fältnamn[f].empty()) {
+        return vagra("Fältnamnet får inte vara blankt.");
+      }
+      if (!TillLagring(Fältnamn[f], &namn[f], VisaFelMsg)) return -1;
+      for (std::size_t g = 0; g < f; ++g) {
+        if (LikaGemener(namn[g], namn[f])) {
+          return vagra("Inga poster kan läggas till: fältet '" + Fältnamn[f] +
+                       "' är angivet två gånger.");
+        }
+      }
+    }
+    hittade.assign(nf, -1);
+    std::size_t saknas = nf;
+    if (minne.forsta >= 0) {
+      const Tabell& t = (*db_.Tabeller)[minne.forsta];
+      for (std::size_t f = 0; t.Falten && f < nf; ++f) {
+        for (std::size_t j = 0; j < t.Falten->size(); ++j) {
+          if (LikaGemener((*t.Falten)[j].Namn, namn[f])) {
+            hittade[f] = static_cast<int>(j);
+            --saknas;
+            break;
+          }
+        }
+      }
+      if (saknas == 0) {
+        minne.bulk_namn = Fältnamn;
+        minne.bulk_falt = hittade;
+      }
+    }
+    index = &hittade;
+  }
+  const int ti = minne.forsta;
+  Tabell* t = ti < 0 ? nullptr : &(*db_.Tabeller)[ti];
+  std::size_t nya_falt = 0;
+  for (int i : *index) nya_falt += i < 0;
+  const std::size_t n =
+      t ? static_cast<std::size_t>(pyssloarkiv::AntalPoster(*t)) : 0;
+  if (antal > kMaxPoster - n) {
+    return vagra("Inga poster kan läggas till: tabellen '" + Tabellnamn +
+                 "' skulle få fler än 2147483647 poster.");
+  }
+
+  // Every value, record by record, so that the first bad one is named.
+  std::vector<Kodade> kodade;  // made at the first value that is not ASCII
+  std::string kod;
+  for (std::size_t r = 0; r < antal; ++r) {
+    for (std::size_t f = 0; f < nf; ++f) {
+      const std::string_view v = Värden[r * nf + f];
+      std::size_t langd = v.size();
+      if (!ArAscii(v)) {
+        if (!TillCp1252(v, &kod)) {
+          return vagra(
+              "Post " + std::to_string(r + 1) + " av " + std::to_string(antal) +
+              " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
+              "' innehåller tecken som inte finns i teckentabellen "
+              "Windows-1252. Inga poster har lagts till.");
+        }
+        langd = kod.size();
+        if (kodade.empty()) kodade.resize(nf);
+        if (langd <= Kolumn::kMaxLangd) {
+          kodade[f].bytes += kod;
+          kodade[f].poster.emplace_back(r, langd);
+        }
+      }
+      if (langd > Kolumn::kMaxLangd) {
+        return vagra("Post " + std::to_string(r + 1) + " av " +
+                     std::to_string(antal) +
+                     " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
+                     "' är " + std::to_string(langd) +
+                     " tecken långt och får vara högst 65535 tecken. Inga "
+                     "poster har lagts till.");
+      }
+    }
+  }
+
+  // Appends the values of named field `f` to `k`.
+  const Kodade ascii;
+  auto fyll = [&](std::size_t f, Kolumn& k) {
+    const Kodade& kf = kodade.empty() ? ascii : kodade[f];
+    std::size_t nasta = 0, pos = 0;
+    for (std::size_t r = 0; r < antal; ++r) {
+      if (nasta < kf.poster.size() && kf.poster[nasta].first == r) {
+        const std::size_t langd = kf.poster[nasta++].second;
+        k.LaggTill(std::string_view(kf.bytes).substr(pos, langd));
+        pos += langd;
+      } else {
+        k.LaggTill(Värden[r * nf + f]);
+      }
+    }
+  };
+
+  std::vector<Fore> fore;
+  const bool hade_tabeller = db_.Tabeller.has_value();
+  const bool hade_falten = t && t->Falten.has_value();
+  try {
+    // Fields the table lacks are built aside, then moved in.
+    std::vector<Falt> nya;
+    nya.reserve(nya_falt);
+    for (std::size_t f = 0; f < nf; ++f) {
+      if ((*index)[f] >= 0) continue;
+      Falt& ny = nya.emplace_back();
+      ny.Namn = namn[f];
+      ny.Varden.Reservera(n + antal, 0);
+      ny.Varden.AndraStorlek(n);
+      fyll(f, ny.Varden);
+    }
+    if (!t) {
+      if (!db_.Tabeller) db_.Tabeller.emplace();
+      db_.Tabeller->reserve(db_.Tabeller->size() + 1);
+    } else if (!nya.empty()) {
+      if (!t->Falten) t->Falten.emplace();
+      t->Falten->reserve(t->Falten->size() + nya.size());
+    }
+    if (t && t->Falten) {
+      auto& falten = *t->Falten;
+      for (Falt& f : falten) f.Varden.Reservera(n + antal, 0);
+      // Each existing field is cut or padded to n values, then grows.
+      std::vector<int> namngiven(falten.size(), -1);
+      for (std::size_t f = 0; f < nf; ++f) {
+        if ((*index)[f] >= 0) namngiven[(*index)[f]] = static_cast<int>(f);
+      }
+      fore.reserve(falten.size());
+      for (std::size_t j = 0; j < falten.size(); ++j) {
+        Kolumn& k = falten[j].Varden;
+        Fore ff{&k, k.Allokerad(), k.Antal(), {}};
+        for (std::size_t i = n; i < k.Antal(); ++i) {
+          ff.svans.emplace_back(k.Hamta(i));
+        }
+        fore.push_back(std::move(ff));  // reserved: does not throw
+        k.AndraStorlek(n);
+        if (namngiven[j] >= 0) {
+          fyll(static_cast<std::size_t>(namngiven[j]), k);
+        } else {
+          k.AndraStorlek(n + antal);
+        }
+      }
+    }
+    // Nothing below allocates.
+    if (!t) {
+      Tabell& ny = db_.Tabeller->emplace_back();
+      ny.Namn = std::move(tabellnamn);
+      ++db_.AntalTabeller;
+      t = &ny;
+    }
+    if (nya_falt > 0) {
+      t->AntalFalt += static_cast<std::int32_t>(nya_falt);
+      // A new table takes the built fields whole; an existing one has room.
+      if (!t->Falten) {
+        t->Falten.emplace(std::move(nya));
+      } else {
+        for (Falt& f : nya) t->Falten->push_back(std::move(f));
+      }
+    }
+    if (ti < 0 || nya_falt > 0) NamnAndrade();
+  } catch (const std::bad_alloc&) {
+    for (Fore& f : fore) Aterstall(f, n);
+    if (!hade_tabeller) db_.Tabeller.reset();
+    if (t && !hade_falten) t->Falten.reset();
+    if (VisaFelMsg) Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+    return -1;
+  }
+  t->Tom = false;
+  db_.Andrad = true;
+  return static_cast<std::int32_t>(n);
+}
+
+}  // namespace pyssloarkiv

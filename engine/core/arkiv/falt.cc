@@ -1,0 +1,176 @@
+// Fields: count, list, test, add, rename and remove.
+#include "arkiv/motor.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+std::string IngetFalt(const std::string& falt, const std::string& tabell) {
+  return "Det finns inget fält med namnet '" + falt + "' i tabellen '" +
+         tabell + "'.";
+}
+
+}  // namespace
+
+std::int32_t ArkivMotor::AntalFalt(const std::string& Tabellnamn) {
+  const int i = HittaTabell(Sokord(Tabellnamn));
+  return i < 0 ? 0 : (*db_.Tabeller)[i].AntalFalt;
+}
+
+std::vector<std::string> ArkivMotor::HamtaFalt(const std::string& Tabellnamn) {
+  std::vector<std::string> ut;
+  const Sokord namn(Tabellnamn);
+  for (int i = HittaTabell(namn); i >= 0; i = HittaTabell(namn, i + 1)) {
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten) continue;
+    for (const Falt& f : *t.Falten) ut.push_back(FranCp1252(f.Namn));
+  }
+  return ut;
+}
+
+bool ArkivMotor::FinnsFalt(const std::string& Tabellnamn,
+                           const std::string& Fältnamn) {
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (falt.Matchar(f.Namn)) return true;
+    }
+  }
+  return false;
+}
+
+bool ArkivMotor::NyttFalt(const std::string& Tabellnamn,
+                          const std::string& Fältnamn, bool VisaFelMsg) {
+  NamnAndrade();
+  if (Fältnamn.empty()) {
+    if (VisaFelMsg) {
+      Meddela("Fältnamnet får inte vara blankt.", MessageIcon::kInformation);
+    }
+    return false;
+  }
+  std::string falt;
+  if (!TillLagring(Fältnamn, &falt, VisaFelMsg)) return false;
+  const Sokord tabell(Tabellnamn), sok(Fältnamn);
+  int mal = -1;  // the last matching table
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    mal = i;
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!VisaFelMsg || !t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (sok.Matchar(f.Namn)) {
+        Meddela("Det finns redan en fält med namnet '" + Fältnamn +
+                    "' i tabellen '" + Tabellnamn + "'.",
+                MessageIcon::kInformation);
+        return false;
+      }
+    }
+  }
+  if (mal < 0) {
+    if (!NyTabell(Tabellnamn, VisaFelMsg)) return false;
+    return NyttFalt(Tabellnamn, Fältnamn, VisaFelMsg);
+  }
+  Tabell& t = (*db_.Tabeller)[mal];
+  Falt ny;
+  ny.Namn = std::move(falt);
+  // Existing records get an empty value each; a table without records, or
+  // whose last field has no values, gives the new field none.
+  if (t.Falten && !t.Falten->empty() && !t.Tom &&
+      t.Falten->back().Varden.Allokerad()) {
+    ny.Varden.AndraStorlek(t.Falten->back().Varden.Antal());
+  }
+  if (!t.Falten) t.Falten.emplace();
+  t.Falten->push_back(std::move(ny));
+  ++t.AntalFalt;
+  db_.Andrad = true;
+  return true;
+}
+
+bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
+                                 const std::string& Fältnamn,
+                                 const std::string& NyttFältnamn,
+                                 bool VisaFelMsg) {
+  NamnAndrade();
+  std::string nytt;
+  if (!TillLagring(NyttFältnamn, &nytt, VisaFelMsg)) return false;
+  const Sokord tabell(Tabellnamn);
+  bool tabell_finns = false;
+  // Pass 1: an exact collision refuses only when messages are on.
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!VisaFelMsg || !t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if (f.Namn == nytt) {
+        Meddela("Det finns redan ett fält med namnet '" + NyttFältnamn +
+                    "' i tabellen '" + Tabellnamn + "'.",
+                MessageIcon::kInformation);
+        return false;
+      }
+    }
+  }
+  // Pass 2: the first exact match gets the new name.
+  if (std::string falt; TillCp1252(Fältnamn, &falt)) {
+    for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+      Tabell& t = (*db_.Tabeller)[i];
+      if (!t.Falten) continue;
+      for (Falt& f : *t.Falten) {
+        if (f.Namn == falt) {
+          f.Namn = std::move(nytt);
+          db_.Andrad = true;
+          return true;
+        }
+      }
+    }
+  }
+  if (VisaFelMsg) {
+    Meddela(tabell_finns ? IngetFalt(Fältnamn, Tabellnamn)
+                         : IngenTabell(Tabellnamn),
+            MessageIcon::kInformation);
+  }
+  return false;
+}
+
+bool ArkivMotor::RaderaFalt(const std::string& Tabellnamn,
+                            const std::string& Fältnamn, bool VisaFelMsg) {
+  NamnAndrade();
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
+  bool tabell_finns = false;
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    Tabell& t = (*db_.Tabeller)[i];
+    if (t.AntalFalt == 0 || !t.Falten) continue;
+    // The first matching table with fields is the one worked on.
+    std::vector<Falt> kvar;
+    kvar.reserve(t.Falten->size());
+    for (Falt& f : *t.Falten) {
+      if (!falt.Matchar(f.Namn)) kvar.push_back(std::move(f));
+    }
+    const auto borttagna =
+        static_cast<std::int32_t>(t.Falten->size() - kvar.size());
+    if (kvar.empty()) {
+      t.Falten.reset();
+    } else {
+      *t.Falten = std::move(kvar);
+    }
+    t.AntalFalt -= borttagna;
+    if (borttagna > 0) {
+      db_.Andrad = true;
+      return true;
+    }
+    if (VisaFelMsg) {
+      Meddela(IngetFalt(Fältnamn, Tabellnamn), MessageIcon::kInformation);
+    }
+    return false;
+  }
+  if (VisaFelMsg) {
+    Meddela(tabell_finns ? IngetFalt(Fältnamn, Tabellnamn)
+                         : IngenTabell(Tabellnamn),
+            MessageIcon::kInformation);
+  }
+  return false;
+}
+
+}  // namespace pyssloarkiv

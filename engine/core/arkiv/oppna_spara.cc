@@ -1,0 +1,497 @@
+// Create, open and save: the database record to and from its file, the
+// stored password, the encipherment of the whole file, the write lock and
+// the save-as dialogue when the database is held read-only.
+//
+// A save never endangers the file it replaces: the record (enciphered in
+// memory when asked) goes to a new file in the same folder, which is flushed
+// to disk and renamed over the database; any failure leaves the old file as
+// it was. An enciphered file is read once and deciphered in memory: no
+// deciphered copy of a database is ever written to disk.
+//
+// No change is lost to another writer: a database is read before its lock
+// is taken (so that a wrong password is told before the take-over
+// question), and once the lock is held the file is checked to be the one
+// read and read again when another writer saved it meanwhile. A save checks
+// that the file is still the one this object read or last wrote and refuses
+// to write over another writer's work.
+//
+// A database reached through a symbolic link is read and written through
+// to its target; its lock file and temporary files lie beside the target.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "arkiv/motor.h"
+#include "fil/databas_fil.h"
+#include "fil/fil_io.h"
+#include "fil/skrivlas.h"
+#include "packning/chiffer.h"
+#include "packning/chiffer_strom.h"
+#include "packning/squeeze.h"
+#include "text/motor_meddelande.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+constexpr char kOppnaFilter[] = "PyssloArkiv (*.pyk)|*.pyk|";
+// Files up to this size are read into memory whole.
+constexpr off_t kLitenFil = 256 * 1024;
+
+// True when the last four characters of `s`, lower-cased, are ".pyk".
+bool SlutarPaPyk(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string slut = s.substr(s.size() - 4);
+  for (char& c : slut) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return slut == ".pyk";
+}
+
+bool DiskenFull(int fel) { return fel == ENOSPC || fel == EDQUOT; }
+
+enum class Inlasning {
+  kOk,
+  kOgiltigt,  // not a whole record (or out of memory)
+  kFel,       // the file could not be opened or read
+};
+
+// How a file is deciphered on its way in: block by block as it is read
+// (`strom`), or whole in memory (`i_minnet`, for transforms that pack).
+struct Avkodning {
+  std::function<void(char*, std::size_t)> strom;
+  std::function<int(std::string*)> i_minnet;
+};
+
+// Reads one Databas record from the start of the regular file `sokvag` (no
+// link), deciphered as `avkoda` says. `*id` gets the identity of the file
+// read; `*fel` the errno for kFel.
+Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
+                  Databas* db, FilIdentitet* id, int* fel) {
+  const int fd =
+      ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    *fel = errno;
+    return Inlasning::kFel;
+  }
+  struct stat st;
+  *fel = ::fstat(fd, &st) != 0  ? errno
+         : S_ISDIR(st.st_mode)  ? EISDIR
+         : !S_ISREG(st.st_mode) ? EINVAL
+                                : IdentitetFranFd(fd, id);
+  if (*fel != 0) {
+    ::close(fd);
+    return Inlasning::kFel;
+  }
+  LasUtfall utfall;
+  if (avkoda.i_minnet || (!avkoda.strom && st.st_size <= kLitenFil)) {
+    // A small file, or one transformed whole, is read whole.
+    std::string data;
+    *fel = LasAlltFranFd(fd, static_cast<std::size_t>(st.st_size), &data);
+    ::close(fd);
+    if (*fel != 0) return Inlasning::kFel;
+    if (avkoda.i_minnet && avkoda.i_minnet(&data) != 0) {
+      return Inlasning::kOgiltigt;
+    }
+    MinnesKalla kalla(data);
+    utfall = LasDatabasPost(kalla, db);
+  } else {
+    FilKalla kalla(fd);
+    kalla.SattOmformning(avkoda.strom);
+    utfall = LasDatabasPost(kalla, db);
+    *fel = kalla.OsFel();
+    ::close(fd);
+  }
+  switch (utfall) {
+    case LasUtfall::kOk:
+      return Inlasning::kOk;
+    case LasUtfall::kOgiltigt:
+      return Inlasning::kOgiltigt;
+    case LasUtfall::kLasFel:
+      break;
+  }
+  if (*fel == 0) *fel = EIO;
+  return Inlasning::kFel;
+}
+
+}  // namespace
+
+bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
+                          bool VisaFelMsg) {
+  const std::string& fil = db_.Filnamn;
+  std::string post;  // a text the format cannot hold
+  int fel = 0;
+  FilIdentitet ny;
+  Chiffer chiffer;
+  if (Action == 0) {
+    fel = ErsattFilSakert(
+        fil,
+        [this, &post](ByteSink& ut) { return SkrivDatabas(db_, ut, &post); },
+        -1, &ny);
+  } else if (Action == pykFilKryptera) {
+    // Enciphered block by block on its way to the file.
+    if (ForberedChiffer(&chiffer) != 0) {
+      if (VisaFelMsg) {
+        Meddela(
+            "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
+            MessageIcon::kCritical);
+      }
+      return false;
+    }
+    fel = ErsattFilSakert(
+        fil,
+        [this, &post, &chiffer, AntalGgr](ByteSink& ut) {
+          KrypteradSink sink(chiffer, AntalGgr, ut,
+                             [this] { Tjanster().ProcessEvents(); });
+          return SkrivDatabas(db_, sink, &post) && sink.Tom();
+        },
+        -1, &ny);
+  } else {
+    // A transform that packs: the record is made and transformed in
+    // memory and written once.
+    std::string klar;
+    StrangSink sink(&klar);
+    if (!SkrivDatabas(db_, sink, &post)) {
+      fel = EINVAL;
+    } else {
+      if (Omforma(Action, AntalGgr, "", &klar) != 0) {
+        if (VisaFelMsg) {
+          Meddela("Kan inte spara databasen '" + fil +
+                      "', den kunde inte krypteras.",
+                  MessageIcon::kCritical);
+        }
+        return false;
+      }
+      fel = ErsattFilSakert(
+          fil, [&klar](ByteSink& ut) { return ut.Skriv(klar); }, -1, &ny);
+    }
+  }
+  if (fel == 0) {
+    Malsokvag(fil, &identitet_fil_);
+    identitet_ = ny;
+    return true;
+  }
+  if (!VisaFelMsg) return false;
+  if (!post.empty()) {
+    Meddela("Kan inte spara databasen '" + fil + "', " + post +
+                " är längre än 65535 tecken.",
+            MessageIcon::kCritical);
+  } else if (DiskenFull(fel)) {
+    Meddela("Kan inte spara databasen '" + fil +
+                "', det finns inte plats på disken.",
+            MessageIcon::kCritical);
+  } else if (fel == EROFS) {
+    Meddela(
+        "Kan inte spara databasen '" + fil + "', filsystemet är skrivskyddat.",
+        MessageIcon::kCritical);
+  } else if (fel == EACCES || fel == EPERM) {
+    Meddela("Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
+            MessageIcon::kCritical);
+  } else if (fel == ENOENT || fel == ENOTDIR) {
+    Meddela("Ogiltig sökväg till filen '" + fil + "'.", MessageIcon::kCritical);
+  } else {
+    Meddela(OsFelText(fel), MessageIcon::kCritical);
+  }
+  return false;
+}
+
+bool ArkivMotor::Oppna(std::string& Databasfil, WindowId hwnd,
+                       const std::string& Lösenord, pykFilAction Action,
+                       std::int32_t AntalGgr, bool VisaFelMsg) {
+  if (Databasfil.empty()) {
+    std::string mapp, fil, filter = kOppnaFilter;
+    std::int32_t index = 0;
+    Databasfil =
+        Bladdra(pykÖppnaFil, "Öppna databas", hwnd, mapp, fil, filter, index);
+  }
+  if (Databasfil.empty()) return false;
+  const bool inlast = LasDatabas(Databasfil, false, Lösenord, Action, AntalGgr,
+                                 false, VisaFelMsg);
+  // A failed open leaves the earlier database as it was, its unsaved
+  // changes included.
+  if (inlast) db_.Andrad = false;
+  return inlast;
+}
+
+bool ArkivMotor::Skapa(std::string& Databasfil, WindowId hwnd,
+                       const std::string& Lösenord, pykFilAction Action,
+                       std::int32_t AntalGgr, bool VisaFelMsg) {
+  if (Databasfil.empty()) return false;
+  if (!SlutarPaPyk(Databasfil)) Databasfil += ".pyk";
+  // An existing file is not deleted here: the save below replaces it whole,
+  // and it stays when the save cannot be made or the right is declined.
+  LasDatabas(Databasfil, true, Lösenord, Action, AntalGgr, false, VisaFelMsg);
+  const bool skrivskyddad = db_.Skrivskyddad;
+  // A new database asked to be enciphered is written enciphered and read
+  // back deciphered.
+  const bool krypterad = Action == pykFilKryptera || Action == pykFilDekryptera;
+  bool skapad = false;
+  if (!skrivskyddad &&
+      Spara(Lösenord, hwnd, krypterad ? pykFilKryptera : pykFilInget,
+            krypterad ? AntalGgr : 1, VisaFelMsg)) {
+    skapad = LasDatabas(Databasfil, false, Lösenord,
+                        krypterad ? pykFilDekryptera : Action, AntalGgr, true,
+                        VisaFelMsg);
+  }
+  db_.Andrad = false;
+  db_.Skrivskyddad = skrivskyddad;
+  return skapad;
+}
+
+ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
+                                     const std::string& Databasfil,
+                                     const std::string& Lösenord,
+                                     std::int32_t Action, std::int32_t AntalGgr,
+                                     bool VisaFelMsg, Databas* ny,
+                                     FilIdentitet* id) {
+  int fel = 0;
+  Avkodning avkoda;
+  Chiffer chiffer;
+  std::unique_ptr<ChifferStrom> strom;
+  if (Action == pykFilDekryptera) {
+    // Deciphered block by block as the file is read.
+    if (const int kfel = ForberedChiffer(&chiffer)) {
+      if (VisaFelMsg) Meddela(OsFelText(kfel), MessageIcon::kCritical);
+      return Inlast::kFel;
+    }
+    strom = std::make_unique<ChifferStrom>(chiffer, AntalGgr, false);
+    avkoda.strom = [this, &strom](char* p, std::size_t n) {
+      strom->Tillampa(p, n);
+      Tjanster().ProcessEvents();
+    };
+  } else if (Action != 0) {
+    avkoda.i_minnet = [this, Action, AntalGgr](std::string* data) {
+      return Omforma(Action, AntalGgr, "", data);
+    };
+  }
+  Inlasning utfall = LasPost(mal, avkoda, ny, id, &fel);
+  if (utfall == Inlasning::kOk && ny->Signatur != kSignatur) {
+    utfall = Inlasning::kOgiltigt;
+  }
+  if (utfall != Inlasning::kOk) {
+    if (VisaFelMsg) {
+      Meddela(utfall == Inlasning::kFel && fel == ENOENT
+                  ? "Kan inte hitta databasen '" + Databasfil + "'."
+              : utfall == Inlasning::kFel
+                  ? OsFelText(fel)
+                  : "Kan inte öppna databasen '" + Databasfil + "'." + "\n" +
+                        "Databasen har ett ogiltigt format eller är "
+                        "krypterad.",
+              MessageIcon::kCritical);
+    }
+    return Inlast::kFel;
+  }
+  if (!ny->Losenord.empty()) {
+    std::string klartext, losen;
+    const int kfel = Squeeze().sqzDecrypt(
+        ny->Losenord, installningar_.NyckelA, installningar_.NyckelB,
+        installningar_.NyckelB + installningar_.NyckelA, &klartext);
+    if (kfel != 0 || !TillCp1252(Lösenord, &losen) || klartext != losen) {
+      if (VisaFelMsg) {
+        Meddela(kfel != 0 ? OsFelText(kfel)
+                          : "Kan inte öppna databasen '" + Databasfil +
+                                "', ogiltigt lösenord.",
+                MessageIcon::kCritical);
+      }
+      return Inlast::kFel;
+    }
+  }
+  ny->Filnamn = Databasfil;
+  ny->Andrad = false;
+  ny->Skrivskyddad = false;
+  return Inlast::kOk;
+}
+
+bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
+                            const std::string& Lösenord, std::int32_t Action,
+                            std::int32_t AntalGgr, bool UtanLasning,
+                            bool VisaFelMsg) {
+  Skrivlas& las = Skrivlas::Tradens();
+  std::string mal;
+  const int malfel = Malsokvag(Databasfil, &mal);
+  if (Ny) {
+    // The file is about to be written: nothing is read. A lock of this
+    // thread's own left for it goes.
+    if (las.Prova(Databasfil) == LasLage::kTagen) las.Slapp(Databasfil);
+    identitet_ = FilIdentitet();
+    identitet_fil_.clear();
+  } else {
+    if (Databasfil.empty() || malfel != 0 || !FilFinns(mal)) {
+      if (VisaFelMsg) {
+        Meddela("Kan inte hitta databasen '" + Databasfil + "'.",
+                MessageIcon::kCritical);
+      }
+      return false;
+    }
+    Databas ny;
+    FilIdentitet id;
+    if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
+              &id) != Inlast::kOk) {
+      return false;
+    }
+    if (!UtanLasning &&
+        las.Ta(*tjanster_, Databasfil, VisaFelMsg) == LasLage::kTagen) {
+      // Another writer may have saved between the read and the lock: the
+      // file is read again under the lock, so nothing it saved is lost.
+      FilIdentitet nu;
+      if (IdentitetFranSokvag(mal, &nu) != 0 || !(nu == id)) {
+        ny = Databas();
+        if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
+                  &id) != Inlast::kOk) {
+          las.Slapp(Databasfil);
+          // The earlier database's lock went with the take: it can be
+          // saved only under another name now.
+          if (!db_.Filnamn.empty()) db_.Skrivskyddad = true;
+          return false;
+        }
+      }
+    }
+    db_ = Databas();
+    db_ = std::move(ny);
+    NamnAndrade();
+    identitet_ = id;
+    identitet_fil_ = mal;
+    if (UtanLasning) {
+      db_.Filnamn = Databasfil;
+      return true;
+    }
+    db_.Skrivskyddad = !las.Haller(Databasfil);
+    db_.Filnamn = Databasfil;
+    return true;
+  }
+  if (!UtanLasning) {
+    db_.Skrivskyddad =
+        las.Ta(*tjanster_, Databasfil, VisaFelMsg) != LasLage::kTagen;
+  }
+  db_.Filnamn = Databasfil;
+  return true;
+}
+
+bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
+                       pykFilAction Action, std::int32_t AntalGgr,
+                       bool VisaFelMsg) {
+  Skrivlas& las = Skrivlas::Tradens();
+  // A database saved for the first time through the dialog has no lock to
+  // check.
+  if (!db_.Skrivskyddad && las.Aktiv() && !db_.Filnamn.empty()) {
+    db_.Skrivskyddad =
+        las.Kontrollera(*tjanster_, db_.Filnamn, VisaFelMsg) != LasLage::kTagen;
+  }
+  if (db_.Skrivskyddad) return VisaFelMsg && SparaSomDialog(hwnd);
+  if (db_.Filnamn.empty()) {
+    std::string mapp, fil, filter;
+    std::int32_t index = 0;
+    db_.Filnamn =
+        Bladdra(pykSparaFil, "Spara som", hwnd, mapp, fil, filter, index);
+    if (db_.Filnamn.empty()) return false;
+  }
+  if (AndradAvAnnan()) {
+    if (VisaFelMsg) {
+      Meddela("Kan inte spara databasen '" + db_.Filnamn +
+                  "', någon annan har sparat den sedan den öppnades. "
+                  "Dina ändringar har inte sparats; öppna databasen på nytt "
+                  "och gör dem igen.",
+              MessageIcon::kCritical);
+    }
+    return false;
+  }
+
+  std::string losenord;
+  if (!Lösenord.empty()) {
+    std::string cp;
+    if (!TillCp1252(Lösenord, &cp)) {
+      if (VisaFelMsg) {
+        Meddela(
+            "Lösenordet kan inte lagras: det innehåller tecken som inte "
+            "finns i teckentabellen Windows-1252.",
+            MessageIcon::kCritical);
+      }
+      return false;
+    }
+    const int fel = Squeeze().sqzEncrypt(
+        cp, installningar_.NyckelA, installningar_.NyckelB,
+        installningar_.NyckelB + installningar_.NyckelA, &losenord);
+    if (fel != 0) {
+      if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
+      return false;
+    }
+  }
+  db_.Losenord = losenord;
+  db_.Skrivskyddad = false;
+  db_.Signatur = kSignatur;
+
+  if (!SkrivFil(Action, AntalGgr, VisaFelMsg)) return false;
+  db_.Andrad = false;
+  return true;
+}
+
+bool ArkivMotor::AndradAvAnnan() const {
+  std::string mal;
+  if (!identitet_.Kand() || Malsokvag(db_.Filnamn, &mal) != 0 ||
+      mal != identitet_fil_) {
+    return false;  // not the file this object read or wrote
+  }
+  FilIdentitet nu;
+  // A file that is gone holds no one's work.
+  return IdentitetFranSokvag(mal, &nu) == 0 && !(nu == identitet_);
+}
+
+bool ArkivMotor::SparaSomDialog(WindowId) {
+  for (;;) {
+    if (Fraga("Kan inte spara databasen '" + db_.Filnamn +
+                  "', den är skrivskyddad." + "\n\n" +
+                  "Vill du spara ner den med ett annat namn?",
+              MessageIcon::kQuestion, MessageButtons::kYesNo,
+              0) != kAnswerYes) {
+      return false;
+    }
+    std::string mapp, fil = db_.Filnamn, filter;
+    std::int32_t index = 0;
+    std::string valt =
+        Bladdra(pykSparaFil, "Spara som", 0, mapp, fil, filter, index);
+    if (valt.empty()) return false;
+    if (!SlutarPaPyk(valt)) valt += ".pyk";
+    if (valt == db_.Filnamn) {
+      Meddela(std::string("Det är ju den databas du nu har öppnad med "
+                          "skrivskydd, ") +
+                  "då gör vi ett nytt försök...",
+              MessageIcon::kCritical);
+      continue;
+    }
+    if (Skrivlas::Tradens().Prova(valt) != LasLage::kRaderad) {
+      Meddela("Kan inte ersätta databasen '" + valt + "', den är skrivskyddad.",
+              MessageIcon::kCritical);
+      continue;
+    }
+    // The read-only database is let go (its lock is someone else's) and
+    // the copy is written afresh under the chosen name.
+    Skrivlas::Tradens().SlappAllt();
+    const std::string tidigare = db_.Filnamn;
+    db_.Filnamn = valt;
+    db_.Skrivskyddad = false;
+    if (!Spara("", 0, pykFilInget, 1, true)) {
+      db_.Skrivskyddad = true;
+      db_.Filnamn = tidigare;
+      continue;
+    }
+    db_.Skrivskyddad =
+        Skrivlas::Tradens().Ta(*tjanster_, valt, true) != LasLage::kTagen;
+    return true;
+  }
+}
+
+void ArkivMotor::SlappLasVidSlut() {
+  // Only the lock of this object's own database is released: another
+  // object of this thread may hold the thread's lock on another one.
+  if (db_.Filnamn.empty()) return;
+  Skrivlas::Tradens().Slapp(db_.Filnamn);
+  db_.Skrivskyddad = false;
+}
+
+}  // namespace pyssloarkiv

@@ -1,0 +1,208 @@
+// Records: count, add, change and remove.
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "arkiv/motor.h"
+#include "fil/fil_io.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+// True when growing a field to `n` elements is within reason: its index
+// array may take at most half of the physical memory.
+bool RimligStorlek(std::size_t n) {
+  const long sidor = sysconf(_SC_PHYS_PAGES);
+  const long sida = sysconf(_SC_PAGESIZE);
+  if (sidor <= 0 || sida <= 0) return true;
+  const double minne = static_cast<double>(sidor) * static_cast<double>(sida);
+  return static_cast<double>(n) * sizeof(std::uint64_t) <= minne / 2;
+}
+
+}  // namespace
+
+std::int32_t ArkivMotor::AntalPoster(const std::string& Tabellnamn, bool) {
+  const int i = HittaTabell(Sokord(Tabellnamn));
+  return i < 0 ? 0 : pyssloarkiv::AntalPoster((*db_.Tabeller)[i]);
+}
+
+std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
+                                const std::string& Fältnamn,
+                                const std::string& Värde) {
+  std::string buf;
+  std::string_view varde;
+  if (!Fältnamn.empty() && !TillLagring(Värde, &buf, &varde, true)) return 0;
+  const int i = Tabellminne(Tabellnamn).forsta;
+  if (i < 0) {
+    // A missing table is created, with its field when one is named; the
+    // repeated call adds record 0.
+    if (!NyTabell(Tabellnamn, true) || Fältnamn.empty()) return 0;
+    if (NyttFalt(Tabellnamn, Fältnamn, true))
+      NyPost(Tabellnamn, Fältnamn, Värde);
+    return 0;
+  }
+  Tabell& t = (*db_.Tabeller)[i];
+  if (!t.Falten || t.Falten->empty()) return 0;
+  const Kolumn& forsta = t.Falten->front().Varden;
+  const std::size_t n = (t.Tom || !forsta.Allokerad()) ? 0 : forsta.Antal();
+  if (n >= 0x7FFFFFFF) return 0;
+  try {
+    // Room first, so that running out of memory changes nothing.
+    for (Falt& f : *t.Falten) f.Varden.Reservera(n + 1, 0);
+  } catch (const std::bad_alloc&) {
+    Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+    return 0;
+  }
+  // The fields of that name in this table, in order.
+  const std::vector<int>* namngivna =
+      Fältnamn.empty() ? nullptr : &Faltplats(Tabellnamn, Fältnamn).i_forsta;
+  std::size_t nasta = 0;
+  t.Tom = false;
+  auto& falten = *t.Falten;
+  for (std::size_t j = 0; j < falten.size(); ++j) {
+    falten[j].Varden.AndraStorlek(n + 1);
+    if (namngivna && nasta < namngivna->size() &&
+        static_cast<std::size_t>((*namngivna)[nasta]) == j) {
+      falten[j].Varden.Satt(n, varde);
+      ++nasta;
+    }
+  }
+  db_.Andrad = true;
+  return static_cast<std::int32_t>(n);
+}
+
+bool ArkivMotor::SkrivVarde(Falt& f, std::int32_t PostIndex,
+                            std::string_view varde, const std::string& Fältnamn,
+                            bool VisaFelMsg) {
+  if (PostIndex < 0) {
+    throw std::out_of_range("EditeraPost: negativt PostIndex");
+  }
+  const auto index = static_cast<std::size_t>(PostIndex);
+  if (index >= f.Varden.Antal()) {
+    // Only this field grows.
+    bool vaxt = RimligStorlek(index + 1);
+    if (vaxt) {
+      try {
+        f.Varden.AndraStorlek(index + 1);
+      } catch (const std::bad_alloc&) {
+        vaxt = false;
+      }
+    }
+    if (!vaxt) {
+      if (VisaFelMsg) {
+        Meddela("Postindex " + std::to_string(PostIndex) +
+                    " är för stort: fältet '" + Fältnamn +
+                    "' kan inte utökas så långt. " + OsFelText(ENOMEM),
+                MessageIcon::kCritical);
+      }
+      return false;
+    }
+  }
+  f.Varden.Satt(index, varde);
+  db_.Andrad = true;
+  return true;
+}
+
+bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
+                             const std::string& Fältnamn,
+                             std::int32_t PostIndex,
+                             const std::string& NyttVärde, bool VisaFelMsg) {
+  std::string buf;
+  std::string_view varde;
+  if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) return false;
+  if (!Fältnamn.empty()) {
+    // The first field of that name by table order decides, unless its
+    // table has no records: then the walk below looks further.
+    const FaltPlats& p = Faltplats(Tabellnamn, Fältnamn);
+    if (p.tabell >= 0) {
+      Tabell& t = (*db_.Tabeller)[p.tabell];
+      if (!t.Tom) {
+        return SkrivVarde((*t.Falten)[p.falt], PostIndex, varde, Fältnamn,
+                          VisaFelMsg);
+      }
+    }
+  }
+  const Sokord tabell(Tabellnamn), falt(Fältnamn);
+  bool tabell_finns = false;
+  bool falt_finns = false;
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten || Fältnamn.empty()) continue;
+    for (Falt& f : *t.Falten) {
+      if (!falt.Matchar(f.Namn)) continue;
+      falt_finns = true;
+      if (t.Tom) continue;
+      return SkrivVarde(f, PostIndex, varde, Fältnamn, VisaFelMsg);
+    }
+  }
+  if (!tabell_finns) {
+    NyTabell(Tabellnamn, VisaFelMsg);
+    if (!NyttFalt(Tabellnamn, Fältnamn, VisaFelMsg)) return false;
+  } else if (Fältnamn.empty()) {
+    return true;
+  } else if (!falt_finns) {
+    if (!NyttFalt(Tabellnamn, Fältnamn, VisaFelMsg)) return false;
+    return EditeraPost(Tabellnamn, Fältnamn, PostIndex, NyttVärde, VisaFelMsg);
+  }
+  // The table has no records, so there is no record to store the value in.
+  if (VisaFelMsg) {
+    Meddela("Värdet kan inte sparas: tabellen '" + Tabellnamn +
+                "' har inga poster. Lägg först till en post.",
+            MessageIcon::kInformation);
+  }
+  return false;
+}
+
+bool ArkivMotor::RaderaPost(const std::string& Tabellnamn,
+                            std::int32_t PostIndex, bool AllaPoster) {
+  const Sokord tabell(Tabellnamn);
+  if (db_.AntalTabeller <= 0) return false;
+  bool resultat = false;
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    if (AllaPoster) resultat = true;
+    Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten || t.Falten->empty()) continue;
+    if (AllaPoster) {
+      for (Falt& f : *t.Falten) {
+        f.Varden.AndraStorlek(0);
+        f.Varden.AndraStorlek(1);
+      }
+      t.Tom = true;
+      db_.Andrad = true;
+      return true;
+    }
+    return RaderaPostI(i, PostIndex);
+  }
+  return resultat;
+}
+
+bool ArkivMotor::RaderaPostI(int tabell, std::int32_t PostIndex) {
+  Tabell& t = (*db_.Tabeller)[tabell];
+  bool hittad = false;
+  for (Falt& f : *t.Falten) {
+    Kolumn& k = f.Varden;
+    // A field without an array (fields added to a table whose records
+    // were all removed) has nothing to remove and stays as it is.
+    if (!k.Allokerad() || PostIndex < 0 ||
+        static_cast<std::size_t>(PostIndex) >= k.Antal()) {
+      continue;
+    }
+    hittad = true;
+    if (k.Antal() == 1) {
+      // The only value: one empty text is left as a placeholder.
+      t.Tom = true;
+      k.Satt(0, "");
+    } else {
+      k.TaBort(static_cast<std::size_t>(PostIndex));
+    }
+  }
+  db_.Andrad = true;
+  return hittad;
+}
+
+}  // namespace pyssloarkiv

@@ -1,0 +1,110 @@
+// Tables: count, list, test, add, rename and remove.
+#include "arkiv/motor.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+std::string RedanTabell(const std::string& namn) {
+  return "Det finns redan en tabell med namnet '" + namn + "'.";
+}
+
+}  // namespace
+
+bool ArkivMotor::FinnsTabell(const std::string& Tabellnamn) {
+  return HittaTabell(Sokord(Tabellnamn)) >= 0;
+}
+
+std::vector<std::string> ArkivMotor::HamtaTabeller(bool) {
+  std::vector<std::string> namn;
+  if (db_.AntalTabeller > 0 && db_.Tabeller) {
+    namn.reserve(db_.Tabeller->size());
+    for (const Tabell& t : *db_.Tabeller) namn.push_back(FranCp1252(t.Namn));
+  }
+  return namn;
+}
+
+bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
+  NamnAndrade();
+  if (Tabellnamn.empty()) {
+    if (VisaFelMsg) {
+      Meddela("Tabellnamnet får inte vara blankt.", MessageIcon::kInformation);
+    }
+    return false;
+  }
+  std::string namn;
+  if (!TillLagring(Tabellnamn, &namn, VisaFelMsg)) return false;
+  // Without messages a taken name does not stop the operation.
+  if (VisaFelMsg && HittaTabell(Sokord(Tabellnamn)) >= 0) {
+    Meddela(RedanTabell(Tabellnamn), MessageIcon::kInformation);
+    return false;
+  }
+  if (!db_.Tabeller) db_.Tabeller.emplace();
+  Tabell& t = db_.Tabeller->emplace_back();
+  t.Namn = std::move(namn);
+  ++db_.AntalTabeller;
+  db_.Andrad = true;
+  return true;
+}
+
+bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
+  NamnAndrade();
+  const Sokord namn(Tabellnamn);
+  int borttagna = 0;
+  if (db_.AntalTabeller > 0 && db_.Tabeller) {
+    auto& tabeller = *db_.Tabeller;
+    std::vector<Tabell> kvar;
+    kvar.reserve(tabeller.size());
+    for (Tabell& t : tabeller) {
+      if (namn.Matchar(t.Namn)) {
+        ++borttagna;
+      } else {
+        kvar.push_back(std::move(t));
+      }
+    }
+    if (kvar.empty()) {
+      db_.Tabeller.reset();
+    } else {
+      tabeller = std::move(kvar);
+    }
+    db_.AntalTabeller -= borttagna;
+    if (borttagna > 0) db_.Andrad = true;
+  }
+  if (borttagna > 0) return true;
+  if (VisaFelMsg) Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);
+  return false;
+}
+
+bool ArkivMotor::EditeraTabellNamn(const std::string& Tabellnamn,
+                                   const std::string& NyttTabellnamn,
+                                   bool VisaFelMsg) {
+  NamnAndrade();
+  std::string nytt;
+  if (!TillLagring(NyttTabellnamn, &nytt, VisaFelMsg)) return false;
+  std::string namn;
+  const bool kodbart = TillCp1252(Tabellnamn, &namn);
+  if (db_.AntalTabeller > 0 && db_.Tabeller) {
+    // Pass 1: an exact collision refuses only when messages are on.
+    if (VisaFelMsg) {
+      for (const Tabell& t : *db_.Tabeller) {
+        if (t.Namn == nytt) {
+          Meddela(RedanTabell(NyttTabellnamn), MessageIcon::kInformation);
+          return false;
+        }
+      }
+    }
+    // Pass 2: the first exact match gets the new name.
+    for (Tabell& t : *db_.Tabeller) {
+      if (kodbart && t.Namn == namn) {
+        t.Namn = std::move(nytt);
+        db_.Andrad = true;
+        return true;
+      }
+    }
+  }
+  if (VisaFelMsg) Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);
+  return false;
+}
+
+}  // namespace pyssloarkiv

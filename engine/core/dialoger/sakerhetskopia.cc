@@ -1,0 +1,146 @@
+#include "dialoger/sakerhetskopia.h"
+
+#include <string_view>
+
+#include "dialoger/bladdra.h"
+#include "fil/fil_io.h"
+#include "fil/skrivlas.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+#include "text/motor_meddelande.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+// The first `n` characters of a UTF-8 text.
+std::string ForstaTecken(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (n == 0) break;
+      --n;
+    }
+  }
+  return std::string(text.substr(0, i));
+}
+
+}  // namespace
+
+bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
+                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
+                 bool VisaMeddelanden) {
+  CopyRequest r;
+  r.source = Fil;
+  r.dest_folder = TillMapp;
+  r.no_confirm = BekräftaEj;
+  r.owner = hwnd;
+  switch (tjanster.CopyFileWithProgress(r)) {
+    case CopyOutcome::kCopied:
+      return true;
+    case CopyOutcome::kCancelled:
+      if (VisaMeddelanden) {
+        VisaMeddelande(tjanster, "Kopiering avbruten.", MessageIcon::kCritical,
+                       hwnd);
+      }
+      return false;
+    case CopyOutcome::kFailed:
+      break;
+  }
+  if (VisaMeddelanden) {
+    VisaMeddelande(tjanster, "Kopiering misslyckades.", MessageIcon::kCritical,
+                   hwnd);
+  }
+  return false;
+}
+
+bool FlyttbartMedium(const std::string& mapp) {
+  for (const std::string_view rot : {"/media", "/run/media", "/mnt"}) {
+    if (mapp.rfind(rot, 0) == 0 &&
+        (mapp.size() == rot.size() || mapp[rot.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
+                           const std::string& namn, const std::string& datum) {
+  if (!sakerhetskopia) return "Återläsningen är klar.";
+  if (!FlyttbartMedium(mapp)) {
+    return std::string("Säkerhetskopierigen är klar") + ".";
+  }
+  const std::size_t langd = AntalTecken(namn);
+  return std::string("Säkerhetskopierigen är klar") +
+         ", skriv nu exempelvis:" + "\r\n" + "'Backup " +
+         ForstaTecken(namn, langd >= 4 ? langd - 4 : 0) + ", " + datum + "'" +
+         "\r\n" + "På disketten för att märka den.";
+}
+
+bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
+                      const std::string& databas, bool VisaMeddelanden) {
+  Lasning last;
+  if (Skrivlas::Tradens().Prova(databas, &last) != LasLage::kAnnanHar) {
+    return false;
+  }
+  if (VisaMeddelanden) {
+    const std::string anv = FranCp1252(last.Anvandare);
+    VisaMeddelande(
+        tjanster,
+        "Kan inte återläsa till databasen '" + databas + "', '" + anv +
+            "' på dator '" + FranCp1252(last.Dator) +
+            "' har skrivrättigheterna till den." +
+            (Skrivlas::HallarenBorta(tjanster, databas)
+                 ? " Programmet som tog dem körs inte längre."
+                 : "") +
+            "\r\n" +
+            "Öppna databasen och ta över skrivrättigheterna först, om du "
+            "vill ersätta den.",
+        MessageIcon::kCritical, hwnd);
+  }
+  return true;
+}
+
+bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
+                    std::string& Fil, std::string& TillMapp, bool BekräftaEj,
+                    bool VisaMeddelanden) {
+  const bool sakerhetskopia = Typ == pykKopiera;
+  if (Fil.empty()) {
+    std::int32_t index = 0;
+    std::string mapp, namn;
+    Fil = OppnaFilDialog(
+        tjanster, kDatabasFilter, index,
+        sakerhetskopia ? "Säkerhetskopiera fil..." : "Återläs fil...", mapp,
+        namn, hwnd);
+    if (Fil.empty()) return false;
+  }
+  // The file's name without its folder (all of it when it has none).
+  const std::string namn = Fil.substr(Fil.rfind('/') + 1);
+  if (TillMapp.empty()) {
+    TillMapp =
+        MappDialog(tjanster, hwnd,
+                   sakerhetskopia ? "Säkerhetskopiera '" + namn + "' till..."
+                                  : std::string("Återläs till..."));
+    if (TillMapp.empty()) return false;
+  }
+  const std::string mapp = KlippSnedstreck(TillMapp);
+  const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
+  if (!sakerhetskopia &&
+      AterlasningNekad(tjanster, hwnd, kopia, VisaMeddelanden)) {
+    return false;
+  }
+  if (!SkalKopiera(tjanster, Fil, TillMapp, BekräftaEj, hwnd,
+                   VisaMeddelanden)) {
+    return false;
+  }
+  if (!FilFinns(Fil) || !FilFinns(kopia)) return false;
+  if (VisaMeddelanden) {
+    VisaMeddelande(tjanster,
+                   KlarMeddelande(sakerhetskopia, mapp, namn,
+                                  tjanster.FormatShortDate(tjanster.Now())),
+                   MessageIcon::kInformation, hwnd);
+  }
+  return true;
+}
+
+}  // namespace pyssloarkiv

@@ -1,0 +1,52 @@
+// Backup and restore of database files. Messages and questions go through
+// PlatformServices with the engine's title as caption.
+
+#ifndef PYSSLOARKIV_CORE_DIALOGER_SAKERHETSKOPIA_H_
+#define PYSSLOARKIV_CORE_DIALOGER_SAKERHETSKOPIA_H_
+
+#include <cstdint>
+#include <string>
+
+#include "pyssloarkiv/platform_services.h"
+
+namespace pyssloarkiv {
+
+// Copies the file `Fil` into the folder `TillMapp` with the platform's
+// copy (progress, its questions unless `BekräftaEj`). Returns true when
+// copied. When `VisaMeddelanden`, a cancelled copy shows "Kopiering
+// avbruten." and a failed one "Kopiering misslyckades.".
+bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
+                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
+                 bool VisaMeddelanden);
+
+// True when `mapp` lies on a removable medium's mount point (under /media/,
+// /run/media/ or /mnt/).
+bool FlyttbartMedium(const std::string& mapp);
+
+// The closing message of a backup (`sakerhetskopia`) or restore of the
+// file named `namn` into `mapp`, made on the date `datum`.
+std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
+                           const std::string& namn, const std::string& datum);
+
+// True when a restore must not replace the database `databas`: another
+// user (or another thread) holds its write lock. Says so first when
+// `VisaMeddelanden`. A lock this thread holds does not refuse.
+bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
+                      const std::string& databas, bool VisaMeddelanden);
+
+// Backs up (`Typ` 0) or restores (any other `Typ`) a database file: asks
+// for the file (`Fil` empty) and the folder (`TillMapp` empty), both
+// written back; copies with SkalKopiera; checks that the file and its copy
+// exist; then, when `VisaMeddelanden`, says that it is done (a backup to a
+// removable medium suggests a label with today's date). A restore over a
+// database whose lock someone else holds is refused (AterlasningNekad). The
+// copy keeps the file's mode. Returns true when
+// the copy was made and found; false when a dialog was cancelled or the
+// copy failed.
+bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
+                    std::string& Fil, std::string& TillMapp, bool BekräftaEj,
+                    bool VisaMeddelanden);
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_DIALOGER_SAKERHETSKOPIA_H_

@@ -1,0 +1,610 @@
+#include "fil/skrivlas.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "fil/fil_io.h"
+#include "fil/ole_datum.h"
+#include "pyssloarkiv/pyssloarkiv.h"
+#include "text/motor_meddelande.h"
+#include "text/teckentabell.h"
+
+namespace pyssloarkiv {
+
+namespace {
+
+constexpr std::size_t kMaxText = 65535;
+// The longest record a lock file can hold.
+constexpr std::size_t kMaxPost = 2 + kMaxText + 2 + kMaxText + 8;
+
+// `utf8` in Windows-1252; a character the code page lacks (or a byte that is
+// not UTF-8) becomes "?".
+std::string TillCp1252Ungefar(std::string_view utf8) {
+  std::string ut;
+  if (TillCp1252(utf8, &ut)) return ut;
+  ut.clear();
+  std::string tecken;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = 1;
+    if (c >= 0xF8) {
+      n = 1;
+    } else if (c >= 0xF0) {
+      n = 4;
+    } else if (c >= 0xE0) {
+      n = 3;
+    } else if (c >= 0xC0) {
+      n = 2;
+    }
+    if (i + n <= utf8.size() && TillCp1252(utf8.substr(i, n), &tecken)) {
+      ut += tecken;
+    } else {
+      ut += '?';
+    }
+    // On to the next character (a stray continuation byte counts as one).
+    ++i;
+    while (i < utf8.size() &&
+           (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+      ++i;
+  }
+  return ut;
+}
+
+bool IsAtkomstFel(int fel) {
+  return fel == EACCES || fel == EPERM || fel == EROFS;
+}
+
+enum class Lasresultat {
+  kOk,
+  kSaknas,        // no file at the path
+  kOfullstandig,  // the file ends inside its record
+  kFel,           // the file could not be read; see *fel
+};
+
+// Reads the lock file at `lasfil` into `*rec`. Reads at most one record's
+// worth of bytes and never follows a symbolic link.
+Lasresultat LasLasfil(const std::string& lasfil, Lasning* rec, int* fel) {
+  const int fd =
+      ::open(lasfil.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    *fel = errno;
+    return *fel == ENOENT ? Lasresultat::kSaknas : Lasresultat::kFel;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    *fel = errno;
+    ::close(fd);
+    return Lasresultat::kFel;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *fel = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return Lasresultat::kFel;
+  }
+  const auto storlek = static_cast<std::uint64_t>(st.st_size);
+  std::string data(std::min<std::uint64_t>(storlek, kMaxPost), '\0');
+  std::size_t har = 0;
+  while (har < data.size()) {
+    const ssize_t r = ::read(fd, data.data() + har, data.size() - har);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      *fel = errno;
+      ::close(fd);
+      return Lasresultat::kFel;
+    }
+    if (r == 0) break;
+    har += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  data.resize(har);
+  return AvkodaLasning(data, rec) ? Lasresultat::kOk
+                                  : Lasresultat::kOfullstandig;
+}
+
+// Marks the lock file open at `fd` as held for as long as the descriptor
+// stays open: an open-file-description lock, which the system drops when
+// the holding process ends however it ends. Best effort.
+void MarkeraHallen(int fd) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  (void)::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// Writes `innehall` into a new private file beside `lasfil`, marked as held,
+// and returns its path with its still open descriptor in `*fd`; "" with
+// `*fel` set when it fails (nothing is left behind then).
+std::string SkrivTempfil(const std::string& lasfil, const std::string& innehall,
+                         int* fd, int* fel) {
+  std::string temp;
+  *fd = SkapaTempfilBredvid(lasfil, 0666, &temp);
+  if (*fd < 0) {
+    *fel = errno;
+    return "";
+  }
+  MarkeraHallen(*fd);
+  ssize_t w;
+  do {
+    w = ::write(*fd, innehall.data(), innehall.size());
+  } while (w < 0 && errno == EINTR);
+  *fel = w < 0 ? errno
+               : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
+  if (*fel == 0) return temp;
+  ::close(*fd);
+  *fd = -1;
+  ::unlink(temp.c_str());
+  return "";
+}
+
+// Writes `rec` as the lock file `lasfil`. With `ersatt` an existing lock file
+// is replaced (unless it is write-protected); otherwise the file is created
+// only when none exists, and EEXIST is returned when one does. Returns 0,
+// with the lock file's descriptor (marked as held) in `*fd`, or the errno of
+// the failure; a failure leaves no file behind.
+int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
+                int* fd) {
+  *fd = -1;
+  if (ersatt && ::access(lasfil.c_str(), W_OK) != 0 && errno != ENOENT) {
+    return errno;
+  }
+  const std::string innehall = KodaLasning(rec);
+  int fel = 0;
+  int tfd = -1;
+  const std::string temp = SkrivTempfil(lasfil, innehall, &tfd, &fel);
+  if (temp.empty()) return fel;
+  if (ersatt) {
+    fel = ::rename(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
+  } else {
+    fel = ::link(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
+  }
+  if (fel == 0 && !ersatt) ::unlink(temp.c_str());
+  if (fel == 0) {
+    *fd = tfd;
+    return 0;
+  }
+  ::close(tfd);
+  ::unlink(temp.c_str());
+  if (ersatt || (fel != EPERM && fel != ENOTSUP && fel != EOPNOTSUPP &&
+                 fel != ENOSYS && fel != EMLINK)) {
+    return fel;
+  }
+  // A file system without hard links: an exclusive create, then the write.
+  const int nfd =
+      ::open(lasfil.c_str(),
+             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (nfd < 0) return errno;
+  MarkeraHallen(nfd);
+  const ssize_t w = ::write(nfd, innehall.data(), innehall.size());
+  fel = w < 0 ? errno
+              : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
+  if (fel != 0) {
+    ::close(nfd);
+    ::unlink(lasfil.c_str());
+    return fel;
+  }
+  *fd = nfd;
+  return 0;
+}
+
+// The descriptor that keeps this thread's lock file marked as held, and the
+// lock file it belongs to.
+thread_local int hallen_fd = -1;
+thread_local std::string hallen_sokvag;
+
+void SlappMarkering() {
+  if (hallen_fd >= 0) ::close(hallen_fd);
+  hallen_fd = -1;
+  hallen_sokvag.clear();
+}
+
+// True when some open file description holds the lock file at `lasfil`.
+bool MarkeradSomHallen(const std::string& lasfil) {
+  const int fd =
+      ::open(lasfil.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  const bool hallen =
+      ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+  ::close(fd);
+  return hallen;
+}
+
+// The lock file of the database at `databas` (beside a link's target).
+std::string LasfilFor(const std::string& databas) {
+  std::string mal;
+  if (Malsokvag(databas, &mal) != 0) mal = databas;
+  return LasfilNamn(mal);
+}
+
+// The record this thread writes when it takes the right now.
+Lasning NyLasning(PlatformServices& p) {
+  Lasning rec;
+  rec.Dator = FileLock::HamtaDatornamn(p);
+  if (rec.Dator.empty()) rec.Dator = TillCp1252Ungefar("okänd");
+  rec.Anvandare = FileLock::HamtaAnvandarnamn(p);
+  if (rec.Anvandare.empty()) {
+    rec.Anvandare = TillCp1252Ungefar("okänd användare");
+  }
+  rec.Tid = OleDatum(p.Now());
+  return rec;
+}
+
+// The take-over question for the lock `rec` of `databas`, `timmar` old.
+std::string OvertagandeFraga(PlatformServices& p, const std::string& databas,
+                             const Lasning& rec, std::int64_t timmar) {
+  const std::string anv = FranCp1252(rec.Anvandare);
+  return "Kan inte öppna '" + databas + "' för skrivning, '" + anv +
+         "' på dator '" + FranCp1252(rec.Dator) + "' öppnade den " +
+         FileLock::DatumTidText(p, rec.Tid) + "." + " Det är nu ca " +
+         std::to_string(timmar) + " tim" + (timmar == 1 ? "me" : "mar") +
+         " sedan " + anv + " öppnade databasen." + "\r\n" +
+         "Detta meddelande kan även visas om ex. " + kAppTitel +
+         " har avslutats felaktigt. Då inte databasfilens låsningsfil kunnat "
+         "raderas." +
+         " I detta fall eller om lång tid förflutit sedan '" + anv +
+         "' öppnade databasen, kan du lungt svara 'Ja' på " +
+         "nedanstående fråga. Om nu ägaren till skrivrättiheten jobbar " +
+         "med databasen, kommer denna att få meddelande om detta, " +
+         "och få möjlihet att spara ner databasen med ett annat namn. " +
+         "Svarar du 'Nej' kommer databasen" + " att öppnas skrivskyddad." +
+         "\r\n\r\n" + "Vill du ta över skrivrättigheterna ?";
+}
+
+// Tells the user that the right to write the database of `lasfil` is lost:
+// `last` took it over, or (nullptr) the lock file was deleted.
+void VisaForloradRatt(PlatformServices& p, const std::string& lasfil,
+                      const Lasning* last) {
+  Lasning okand;
+  std::string not_;
+  if (last == nullptr) {
+    okand.Anvandare = okand.Dator = TillCp1252Ungefar("okänd");
+    okand.Tid = 0;
+    last = &okand;
+    not_ = "Någon kan har raderat, låsningsfilen '" + lasfil + "'." + "\n" +
+           "Prova med att öppna databasen " + "på nytt." + "\r\n" +
+           "Om du vill vara på säkra sidan, " +
+           "kan du nu välja att spara ned databasen med ett annat namn." +
+           " För att vara säker på att inte förlora den data du nu "
+           "innehar." +
+           "\r\n" + "\r\n";
+  }
+  VisaMeddelande(p,
+                 not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) +
+                     "'." + "\n" + "'" + FranCp1252(last->Anvandare) +
+                     "' på dator '" + FranCp1252(last->Dator) +
+                     "' fråntog dig skrivrättigheterna vid tiden " +
+                     FileLock::DatumTidText(p, last->Tid) + ".",
+                 MessageIcon::kCritical);
+}
+
+}  // namespace
+
+bool SammaLasning(const Lasning& a, const Lasning& b) {
+  return a.Anvandare == b.Anvandare && a.Dator == b.Dator &&
+         std::memcmp(&a.Tid, &b.Tid, sizeof a.Tid) == 0;
+}
+
+std::string KodaLasning(const Lasning& rec) {
+  std::string ut;
+  auto text = [&ut](std::string_view s) {
+    const std::size_t n = std::min(s.size(), kMaxText);
+    ut += static_cast<char>(n & 0xFF);
+    ut += static_cast<char>(n >> 8);
+    ut.append(s.data(), n);
+  };
+  text(rec.Anvandare);
+  text(rec.Dator);
+  std::uint64_t bitar;
+  std::memcpy(&bitar, &rec.Tid, sizeof bitar);
+  for (int i = 0; i < 8; ++i)
+    ut += static_cast<char>((bitar >> (8 * i)) & 0xFF);
+  return ut;
+}
+
+bool AvkodaLasning(std::string_view data, Lasning* rec) {
+  std::size_t pos = 0;
+  auto text = [&](std::string* s) {
+    if (data.size() - pos < 2) return false;
+    const std::size_t n = static_cast<unsigned char>(data[pos]) |
+                          (static_cast<unsigned char>(data[pos + 1]) << 8);
+    pos += 2;
+    if (data.size() - pos < n) return false;
+    s->assign(data.substr(pos, n));
+    pos += n;
+    return true;
+  };
+  if (!text(&rec->Anvandare) || !text(&rec->Dator) || data.size() - pos < 8) {
+    return false;
+  }
+  std::uint64_t bitar = 0;
+  for (int i = 7; i >= 0; --i) {
+    bitar = (bitar << 8) | static_cast<unsigned char>(data[pos + i]);
+  }
+  std::memcpy(&rec->Tid, &bitar, sizeof bitar);
+  return true;
+}
+
+std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
+                              std::string_view ny) {
+  std::size_t slut = s.size();
+  for (std::size_t i = 0; i < antal && slut > 0; ++i) {
+    do {
+      --slut;
+    } while (slut > 0 && (static_cast<unsigned char>(s[slut]) & 0xC0) == 0x80);
+  }
+  return s.substr(0, slut) + std::string(ny);
+}
+
+std::string LasfilNamn(const std::string& databas) {
+  return ErsattSistaTecken(databas, 1, "l");
+}
+
+std::string DatabasNamn(const std::string& lasfil) {
+  return ErsattSistaTecken(lasfil, 1, "k");
+}
+
+namespace FileLock {
+
+thread_local std::string Lasfil;
+thread_local Lasning MinLasning;
+thread_local bool Skrivskydd = false;
+thread_local bool LasForlorad = false;
+
+void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
+  Lasfil = LasfilFor(databas);
+  Skrivskydd = true;
+  bool mott = false;       // a lock file has been read once
+  bool overtagen = false;  // the user chose to take the right over
+  // Each round either takes the right or stops; a round repeats only when
+  // another user created the lock file between our look and our create.
+  for (int varv = 0; varv < 100; ++varv) {
+    while (FilFinns(Lasfil)) {
+      KontrolleraLas(p, Lasfil, false, VisaFelMsg);
+      if (!FilFinns(Lasfil)) break;  // it was unreadable and is gone
+      if (!mott) {
+        mott = true;  // read it once more before asking
+        continue;
+      }
+      const std::int64_t timmar =
+          TimgranserMellan(MinLasning.Tid, OleDatum(p.Now()));
+      if (!VisaFelMsg) return;
+      MessageRequest fraga;
+      fraga.caption = kAppTitel;
+      fraga.text = OvertagandeFraga(p, databas, MinLasning, timmar);
+      fraga.icon = timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical;
+      fraga.buttons = MessageButtons::kYesNo;
+      fraga.default_button = timmar > 8 ? 0 : 1;
+      if (Skrivlas::HallarenBorta(p, databas)) {
+        fraga.detail =
+            "Programmet som tog skrivrättigheterna körs inte längre på den "
+            "här datorn; det är ofarligt att ta över dem.";
+      }
+      if (p.ShowMessage(fraga) != kAnswerYes) return;
+      overtagen = true;
+      break;
+    }
+    MinLasning = NyLasning(p);
+    int fd = -1;
+    const int fel = SkrivLasfil(Lasfil, MinLasning, overtagen, &fd);
+    if (fel == EEXIST && !overtagen) continue;  // someone was first
+    if (fel != 0) {
+      if (!VisaFelMsg) return;
+      if (fel == EROFS) {
+        // Nobody can write here: the database is simply read-only.
+        VisaMeddelande(p,
+                       "Kan inte spara fillåsning för databasen '" + databas +
+                           "', filsystemet är skrivskyddat. Databasen öppnas "
+                           "skrivskyddad.",
+                       MessageIcon::kInformation);
+      } else if (fel == ENOSPC || fel == EDQUOT) {
+        VisaMeddelande(p,
+                       "Kan inte spara fillåsning för databasen '" + databas +
+                           "', det finns inte plats på disken. Databasen "
+                           "öppnas skrivskyddad.",
+                       MessageIcon::kInformation);
+      } else {
+        VisaMeddelande(p,
+                       IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
+                                           "någon har skrivskyddat filen '" +
+                                               databas + " '."
+                                         : OsFelText(fel),
+                       MessageIcon::kCritical);
+      }
+      return;
+    }
+    Skrivskydd = false;
+    SlappMarkering();
+    hallen_fd = fd;
+    hallen_sokvag = Lasfil;
+    // The holder of the lock clears away what killed writers left.
+    RaderaOvergivnaTempfiler(DatabasNamn(Lasfil));
+    RaderaOvergivnaTempfiler(Lasfil);
+    if (overtagen && VisaFelMsg) {
+      VisaMeddelande(p,
+                     "Du har nu tagit över skrivrättigeterna för databasen " +
+                         databas + ".",
+                     MessageIcon::kInformation);
+    }
+    return;
+  }
+}
+
+void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
+                    bool VisaFelMsg) {
+  if (lasfil.empty()) return;
+  LasForlorad = false;
+  Lasning last;
+  int fel = 0;
+  const Lasresultat utfall = LasLasfil(lasfil, &last, &fel);
+  switch (utfall) {
+    case Lasresultat::kOk:
+      break;
+    case Lasresultat::kSaknas:
+      if (!Jamfor) return;  // gone since it was seen: nothing to read
+      break;
+    case Lasresultat::kOfullstandig:
+      ::unlink(lasfil.c_str());
+      return;
+    case Lasresultat::kFel:
+      if (VisaFelMsg) VisaMeddelande(p, OsFelText(fel), MessageIcon::kCritical);
+      return;
+  }
+  const bool fanns = utfall == Lasresultat::kOk;
+  if (fanns && !Jamfor) {
+    MinLasning = last;
+    return;
+  }
+  const bool egen = fanns && SammaLasning(last, MinLasning);
+  Skrivskydd = !egen;
+  if (egen) return;
+  LasForlorad = true;
+  if (VisaFelMsg) VisaForloradRatt(p, lasfil, fanns ? &last : nullptr);
+}
+
+bool AnnanHarLas(PlatformServices& p, std::string& sokvag) {
+  std::string lasfil = LasfilNamn(sokvag);
+  if (!FilFinns(lasfil)) return false;
+  KontrolleraLas(p, lasfil, true, false);
+  const bool annan = LasForlorad;
+  LasForlorad = false;
+  return annan;
+}
+
+void RaderaLasfil(std::string& lasfil) {
+  // The held mark goes with the release, whatever becomes of the file.
+  struct Slut {
+    const std::string& lasfil;
+    ~Slut() {
+      if (!lasfil.empty() && lasfil == hallen_sokvag) SlappMarkering();
+    }
+  } slut{lasfil};
+  if (lasfil.empty() || Skrivskydd || !FilFinns(lasfil)) return;
+  Lasning last;
+  int fel = 0;
+  if (LasLasfil(lasfil, &last, &fel) != Lasresultat::kOk ||
+      !SammaLasning(last, MinLasning)) {
+    return;
+  }
+  ::unlink(lasfil.c_str());
+}
+
+std::string HamtaAnvandarnamn(PlatformServices& p) {
+  std::string namn = TillCp1252Ungefar(p.UserName());
+  return namn.size() > 200 ? std::string() : namn;
+}
+
+std::string HamtaDatornamn(PlatformServices& p) {
+  const std::string namn = TillCp1252Ungefar(p.ComputerName());
+  return namn.size() > 127 ? std::string() : KlippVidNoll(namn);
+}
+
+std::string KlippVidNoll(std::string_view s) {
+  return std::string(s.substr(0, s.find('\0')));
+}
+
+std::string DatumTidText(PlatformServices& p, double tid) {
+  if (!GiltigtOleDatum(tid)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", tid);
+    return buf;
+  }
+  const auto t = FranOleDatum(tid);
+  std::string text = p.FormatDateTime(t);
+  if (static_cast<std::int64_t>(tid) != 0) return text;
+  // No date part: the time alone.
+  const std::string datum = p.FormatShortDate(t);
+  if (!datum.empty() && text.compare(0, datum.size(), datum) == 0) {
+    text.erase(0, text.find_first_not_of(' ', datum.size()));
+  }
+  return text;
+}
+
+}  // namespace FileLock
+
+Skrivlas& Skrivlas::Tradens() {
+  thread_local Skrivlas las;
+  return las;
+}
+
+LasLage Skrivlas::Ta(PlatformServices& p, const std::string& databas,
+                     bool VisaFelMsg) {
+  SlappAllt();
+  FileLock::TaLas(p, databas, VisaFelMsg);
+  return FileLock::Skrivskydd ? LasLage::kAnnanHar : LasLage::kTagen;
+}
+
+LasLage Skrivlas::Prova(const std::string& databas, Lasning* last) const {
+  const std::string lasfil = LasfilFor(databas);
+  Lasning rec;
+  int fel = 0;
+  switch (LasLasfil(lasfil, &rec, &fel)) {
+    case Lasresultat::kSaknas:
+      return LasLage::kRaderad;
+    case Lasresultat::kOk:
+      if (last != nullptr) *last = rec;
+      return lasfil == FileLock::Lasfil && !FileLock::Skrivskydd &&
+                     SammaLasning(rec, FileLock::MinLasning)
+                 ? LasLage::kTagen
+                 : LasLage::kAnnanHar;
+    default:
+      return LasLage::kAnnanHar;
+  }
+}
+
+LasLage Skrivlas::Kontrollera(PlatformServices& p, const std::string& databas,
+                              bool VisaFelMsg) {
+  const std::string lasfil = LasfilFor(databas);
+  Lasning last;
+  const LasLage lage = Prova(databas, &last);
+  if (lage == LasLage::kTagen) return lage;
+  if (lasfil == FileLock::Lasfil) {
+    FileLock::Skrivskydd = true;  // this thread's lock is gone
+    FileLock::LasForlorad = true;
+  }
+  if (VisaFelMsg) {
+    VisaForloradRatt(p, lasfil, lage == LasLage::kRaderad ? nullptr : &last);
+  }
+  return lage == LasLage::kRaderad ? LasLage::kRaderad : LasLage::kForlorad;
+}
+
+bool Skrivlas::Haller(const std::string& databas) const {
+  return !FileLock::Lasfil.empty() && !FileLock::Skrivskydd &&
+         LasfilFor(databas) == FileLock::Lasfil;
+}
+
+bool Skrivlas::Aktiv() const { return !FileLock::Lasfil.empty(); }
+
+void Skrivlas::Slapp(const std::string& databas) {
+  if (FileLock::Lasfil.empty() || LasfilFor(databas) != FileLock::Lasfil) {
+    return;
+  }
+  SlappAllt();
+}
+
+void Skrivlas::SlappAllt() {
+  if (!FileLock::Lasfil.empty()) FileLock::RaderaLasfil(FileLock::Lasfil);
+  FileLock::Lasfil.clear();
+  FileLock::Skrivskydd = false;
+  FileLock::LasForlorad = false;
+}
+
+bool Skrivlas::HallarenBorta(PlatformServices& p, const std::string& databas) {
+  const std::string lasfil = LasfilFor(databas);
+  Lasning rec;
+  int fel = 0;
+  if (LasLasfil(lasfil, &rec, &fel) != Lasresultat::kOk) return false;
+  std::string dator = FileLock::HamtaDatornamn(p);
+  if (dator.empty()) dator = TillCp1252Ungefar("okänd");
+  return rec.Dator == dator && !MarkeradSomHallen(lasfil);
+}
+
+}  // namespace pyssloarkiv

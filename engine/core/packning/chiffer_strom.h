@@ -1,0 +1,52 @@
+// The whole-file cipher as a stream: a database is enciphered on its way to
+// the file and deciphered on its way from it, in blocks, so that neither a
+// deciphered copy nor the whole file in memory is ever needed.
+
+#ifndef PYSSLOARKIV_CORE_PACKNING_CHIFFER_STROM_H_
+#define PYSSLOARKIV_CORE_PACKNING_CHIFFER_STROM_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fil/fil_io.h"
+#include "packning/chiffer.h"
+
+namespace pyssloarkiv {
+
+// Applies `chiffer` `ggr` times, each pass a keystream of its own from the
+// start of the text, to consecutive pieces of one text: the same result as
+// enciphering (deciphering) the whole text `ggr` times.
+class ChifferStrom {
+ public:
+  ChifferStrom(const Chiffer& chiffer, int ggr, bool kryptera);
+  // The next `n` bytes of the text at `p`, in place.
+  void Tillampa(char* p, std::size_t n);
+
+ private:
+  const Chiffer& chiffer_;
+  bool kryptera_;
+  std::vector<Chiffer::Lage> lagen_;  // one stream position per pass
+};
+
+// Enciphers what is written through it and passes it on to `ut`. Call Tom()
+// at the end. `andas` (may be empty) is called after every block.
+class KrypteradSink : public ByteSink {
+ public:
+  KrypteradSink(const Chiffer& chiffer, int ggr, ByteSink& ut,
+                std::function<void()> andas);
+  bool Skriv(const char* p, std::size_t n) override;
+  // Enciphers and passes on what is buffered.
+  bool Tom();
+
+ private:
+  ChifferStrom strom_;
+  ByteSink& ut_;
+  std::function<void()> andas_;
+  std::string buf_;
+};
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_PACKNING_CHIFFER_STROM_H_

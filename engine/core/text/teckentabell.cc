@@ -1,0 +1,219 @@
+#include "text/teckentabell.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace pyssloarkiv {
+
+namespace {
+
+// Unicode code points of the bytes 0x80 to 0x9F.
+constexpr char32_t kHog[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Byte for a code point, or -1 when Windows-1252 has none.
+int Byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i) {
+    if (kHog[i] == cp) return 0x80 + i;
+  }
+  return -1;
+}
+
+constexpr std::array<unsigned char, 256> GemenTabell() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+  t[0x8A] = 0x9A;  // Š š
+  t[0x8C] = 0x9C;  // Œ œ
+  t[0x8E] = 0x9E;  // Ž ž
+  t[0x9F] = 0xFF;  // Ÿ ÿ
+  for (int c = 0xC0; c <= 0xDE; ++c) {
+    if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
+  }
+  return t;
+}
+
+constexpr std::array<unsigned char, 256> kGemen = GemenTabell();
+
+void LaggTillUtf8(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::size_t AntalTecken(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+bool ArAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t ord;
+    std::memcpy(&ord, s.data() + i, 8);
+    if (ord & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut) {
+  if (ArAscii(utf8)) {
+    *ut = utf8;
+    return true;
+  }
+  if (!TillCp1252(utf8, buf)) return false;
+  *ut = *buf;
+  return true;
+}
+
+bool TillCp1252(std::string_view utf8, std::string* out) {
+  if (ArAscii(utf8)) {
+    out->assign(utf8);
+    return true;
+  }
+  out->clear();
+  out->reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      out->push_back(static_cast<char>(c));
+      ++p;
+      continue;
+    }
+    char32_t cp;
+    int n;
+    if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      n = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      n = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      n = 3;
+    } else {
+      return false;
+    }
+    if (end - p <= n) return false;
+    for (int i = 1; i <= n; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms are not valid UTF-8.
+    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) ||
+        (n == 3 && cp < 0x10000)) {
+      return false;
+    }
+    const int b = Byte(cp);
+    if (b < 0) return false;
+    out->push_back(static_cast<char>(b));
+    p += n + 1;
+  }
+  return true;
+}
+
+void LaggTillFranCp1252(std::string_view cp1252, std::string* out) {
+  if (ArAscii(cp1252)) {
+    out->append(cp1252);
+    return;
+  }
+  for (const char ch : cp1252) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out->push_back(ch);
+    } else if (c < 0xA0) {
+      LaggTillUtf8(kHog[c - 0x80], out);
+    } else {
+      LaggTillUtf8(c, out);
+    }
+  }
+}
+
+std::string FranCp1252(std::string_view cp1252) {
+  std::string out;
+  out.reserve(cp1252.size() + cp1252.size() / 8);
+  LaggTillFranCp1252(cp1252, &out);
+  return out;
+}
+
+unsigned char Gemen(unsigned char c) { return kGemen[c]; }
+
+bool LikaGemener(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (kGemen[static_cast<unsigned char>(a[i])] !=
+        kGemen[static_cast<unsigned char>(b[i])]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FinnsMedGemener(std::string_view hoe, std::string_view nal_gemen) {
+  if (nal_gemen.empty()) return !hoe.empty();
+  if (nal_gemen.size() > hoe.size()) return false;
+  const unsigned char forsta = static_cast<unsigned char>(nal_gemen[0]);
+  const std::size_t sista = hoe.size() - nal_gemen.size();
+  for (std::size_t i = 0; i <= sista; ++i) {
+    if (kGemen[static_cast<unsigned char>(hoe[i])] != forsta) continue;
+    std::size_t j = 1;
+    while (j < nal_gemen.size() &&
+           kGemen[static_cast<unsigned char>(hoe[i + j])] ==
+               static_cast<unsigned char>(nal_gemen[j])) {
+      ++j;
+    }
+    if (j == nal_gemen.size()) return true;
+  }
+  return false;
+}
+
+std::string TillGemener(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) {
+    ch = static_cast<char>(kGemen[static_cast<unsigned char>(ch)]);
+  }
+  return out;
+}
+
+Sokord::Sokord(std::string_view utf8) {
+  giltigt_ = TillCp1252(utf8, &gemen_);
+  for (char& ch : gemen_) {
+    ch = static_cast<char>(kGemen[static_cast<unsigned char>(ch)]);
+  }
+}
+
+bool Sokord::Matchar(std::string_view s) const {
+  if (!giltigt_ || s.size() != gemen_.size()) return false;
+  // From the end: names of one table tend to share their beginnings.
+  for (std::size_t i = s.size(); i-- > 0;) {
+    if (kGemen[static_cast<unsigned char>(s[i])] !=
+        static_cast<unsigned char>(gemen_[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pyssloarkiv

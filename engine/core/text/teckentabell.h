@@ -1,0 +1,64 @@
+// The engine's inside of the Windows-1252 coding (pyssloarkiv/kodning.h):
+// conversions without copies, and case-insensitive comparison that
+// allocates nothing.
+
+#ifndef PYSSLOARKIV_CORE_TEXT_TECKENTABELL_H_
+#define PYSSLOARKIV_CORE_TEXT_TECKENTABELL_H_
+
+#include <string>
+#include <string_view>
+
+#include "pyssloarkiv/kodning.h"
+
+namespace pyssloarkiv {
+
+// As TillCp1252, but without copying when `utf8` is plain ASCII (which
+// codes to itself): `*ut` then views `utf8`, else `*buf`, which receives the
+// coded text. The view is valid while both `utf8` and `*buf` are.
+bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut);
+
+// The number of characters (not bytes) of a UTF-8 text.
+std::size_t AntalTecken(std::string_view utf8);
+
+// True when every byte of `s` is below 0x80.
+bool ArAscii(std::string_view s);
+
+// Appends the UTF-8 form of `cp1252` to `*out`.
+void LaggTillFranCp1252(std::string_view cp1252, std::string* out);
+
+// The Windows-1252 byte of the lower-case form (Unicode mapping) of the
+// character with byte code `c`. Every cp1252 character lower-cases to a
+// cp1252 character.
+unsigned char Gemen(unsigned char c);
+
+// Case-insensitive equality of two cp1252 texts: both lower-cased, then
+// compared character by character. Allocates nothing.
+bool LikaGemener(std::string_view a, std::string_view b);
+
+// True when `nal` occurs in `hoe`; `nal_gemen` must already be lower-cased
+// (see TillGemener) and `hoe` is lower-cased on the fly. An empty needle
+// occurs in every non-empty text. Allocates nothing.
+bool FinnsMedGemener(std::string_view hoe, std::string_view nal_gemen);
+
+// A name or value to look for case-insensitively: coded into Windows-1252
+// and lower-cased once, so that comparing allocates nothing. A text that
+// cannot be coded matches nothing.
+class Sokord {
+ public:
+  explicit Sokord(std::string_view utf8);
+  bool Giltigt() const { return giltigt_; }
+  // Case-insensitive equality with the Windows-1252 text `s`.
+  bool Matchar(std::string_view s) const;
+  // True when the search word occurs in `s`, case-insensitively.
+  bool FinnsI(std::string_view s) const {
+    return giltigt_ && FinnsMedGemener(s, gemen_);
+  }
+
+ private:
+  bool giltigt_ = false;
+  std::string gemen_;
+};
+
+}  // namespace pyssloarkiv
+
+#endif  // PYSSLOARKIV_CORE_TEXT_TECKENTABELL_H_

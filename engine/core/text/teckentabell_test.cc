@@ -1,0 +1,85 @@
+#include "text/teckentabell.h"
+
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <wchar.h>
+#include <wctype.h>
+
+namespace pyssloarkiv {
+namespace {
+
+TEST(Teckentabell, AllaByteKoderOverleverEnRundaGenomUtf8) {
+  std::string alla;
+  for (int c = 0; c < 256; ++c) alla.push_back(static_cast<char>(c));
+  std::string tillbaka;
+  ASSERT_TRUE(TillCp1252(FranCp1252(alla), &tillbaka));
+  EXPECT_EQ(tillbaka, alla);
+}
+
+TEST(Teckentabell, Kanda) {
+  struct Fall {
+    const char* utf8;
+    const char* cp1252;
+  } fall[] = {
+      {"åäöÅÄÖ", "\xE5\xE4\xF6\xC5\xC4\xD6"},
+      {"€ŠŸ", "\x80\x8A\x9F"},
+      {"\xC2\x81", "\x81"},  // U+0081 stands for the undefined code 0x81
+      {"", ""},
+  };
+  for (const Fall& f : fall) {
+    std::string ut;
+    ASSERT_TRUE(TillCp1252(f.utf8, &ut)) << f.utf8;
+    EXPECT_EQ(ut, f.cp1252);
+    EXPECT_EQ(FranCp1252(f.cp1252), f.utf8);
+  }
+}
+
+TEST(Teckentabell, AvvisarDetSomInteKanLagras) {
+  const char* fall[] = {
+      "日本",              // outside Windows-1252
+      "\xC2\x80",          // U+0080: 0x80 is the euro sign
+      "\xF0\x9F\x98\x80",  // emoji
+      "\xC3",              // cut sequence
+      "\xC0\xA0",          // overlong
+      "\xFF",              // not UTF-8
+  };
+  for (const char* f : fall) {
+    std::string ut;
+    EXPECT_FALSE(TillCp1252(f, &ut)) << f;
+  }
+}
+
+TEST(Teckentabell, GemenerFoljerUnicode) {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";
+  const locale_t tidigare = uselocale(loc);
+  for (int c = 1; c < 256; ++c) {
+    const std::string tecken = FranCp1252(std::string(1, static_cast<char>(c)));
+    wchar_t wc;
+    mbstate_t st{};
+    ASSERT_GT(mbrtowc(&wc, tecken.data(), tecken.size(), &st), 0u);
+    std::string gemen;
+    ASSERT_TRUE(TillCp1252(
+        FranCp1252(std::string(1, static_cast<char>(Gemen(c)))), &gemen));
+    const std::string forvantad = FranCp1252(gemen);
+    char buf[8];
+    mbstate_t st2{};
+    const std::size_t n = wcrtomb(buf, towlower(wc), &st2);
+    EXPECT_EQ(std::string(buf, n), forvantad) << c;
+  }
+  uselocale(tidigare);
+  freelocale(loc);
+}
+
+TEST(Teckentabell, JamforelserUtanSkiftlage) {
+  EXPECT_TRUE(LikaGemener("\xC5sa", "\xE5SA"));  // Åsa / åSA
+  EXPECT_FALSE(LikaGemener("abc", "abcd"));
+  EXPECT_TRUE(FinnsMedGemener("HANNA", "ann"));
+  EXPECT_TRUE(FinnsMedGemener("x", ""));
+  EXPECT_FALSE(FinnsMedGemener("", ""));
+  EXPECT_FALSE(FinnsMedGemener("an", "ann"));
+  EXPECT_EQ(TillGemener("\xC9MILE"), "\xE9mile");
+}
+
+}  // namespace
+}  // namespace pyssloarkiv
