@@ -12,7 +12,7 @@
 namespace pyssloarkiv {
 
 CopyOutcome KopieraMedFramsteg(const CopyRequest& request,
-                               PlatformServices& fragor, int visa_efter_ms) {
+                               PlatformServices& tjanster, int visa_efter_ms) {
   constexpr int kSteg = 1000;
   std::unique_ptr<QProgressDialog> dialog;
   const Framsteg framsteg = [&](std::uint64_t klart, std::uint64_t totalt) {
@@ -37,7 +37,7 @@ CopyOutcome KopieraMedFramsteg(const CopyRequest& request,
     QCoreApplication::processEvents();
     return !dialog->wasCanceled();
   };
-  return KopieraTillMapp(request, fragor, framsteg, nullptr);
+  return KopieraTillMapp(request, tjanster, framsteg, nullptr);
 }
 
 }  // namespace pyssloarkiv

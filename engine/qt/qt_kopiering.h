@@ -8,13 +8,13 @@
 namespace pyssloarkiv {
 
 // Copies request.source into request.dest_folder, asking its questions
-// through `fragor` and showing a modal progress dialog (object name
+// through `tjanster` and showing a modal progress dialog (object name
 // "PyssloArkivKopiering", with a cancel button) owned by request.owner
 // while the bytes are copied. The dialog appears once the copy has run for
 // `visa_efter_ms` (at once when it is 0). Cancel gives kCancelled and leaves
 // the destination as it was.
 CopyOutcome KopieraMedFramsteg(const CopyRequest& request,
-                               PlatformServices& fragor,
+                               PlatformServices& tjanster,
                                int visa_efter_ms = 500);
 
 }  // namespace pyssloarkiv

@@ -21,13 +21,13 @@ Installningar Installningar::FranMiljo() {
 }
 
 std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
-    PlatformServices* services, const Installningar& installningar) {
-  return std::make_unique<ArkivMotor>(services, installningar);
+    PlatformServices* tjanster, const Installningar& installningar) {
+  return std::make_unique<ArkivMotor>(tjanster, installningar);
 }
 
-bool LasHallarenBorta(PlatformServices& services,
+bool LasHallarenBorta(PlatformServices& tjanster,
                       const std::string& Databasfil) {
-  return Skrivlas::HallarenBorta(services, Databasfil);
+  return Skrivlas::HallarenBorta(tjanster, Databasfil);
 }
 
 ArkivMotor::ArkivMotor(PlatformServices* tjanster,

@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
-bool Fraga(PlatformServices& fragor, const CopyRequest& request,
+bool Fraga(PlatformServices& tjanster, const CopyRequest& request,
            const std::string& text) {
-  return StallFraga(fragor, text, MessageIcon::kQuestion,
+  return StallFraga(tjanster, text, MessageIcon::kQuestion,
                     MessageButtons::kYesNo, 0, request.owner) == kAnswerYes;
 }
 
@@ -85,8 +85,8 @@ std::string SkapaMappFraga(const std::string& mapp) {
 }
 
 CopyOutcome KopieraTillMapp(const CopyRequest& request,
-                            PlatformServices& fragor, const Framsteg& framsteg,
-                            std::string* fel) {
+                            PlatformServices& tjanster,
+                            const Framsteg& framsteg, std::string* fel) {
   namespace fs = std::filesystem;
   auto misslyckad = [fel](const std::string& text) {
     if (fel != nullptr) *fel = text;
@@ -99,7 +99,7 @@ CopyOutcome KopieraTillMapp(const CopyRequest& request,
   const fs::path mapp(request.dest_folder.empty() ? "." : request.dest_folder);
   if (!fs::exists(mapp, ec)) {
     if (!request.no_confirm &&
-        !Fraga(fragor, request, SkapaMappFraga(request.dest_folder))) {
+        !Fraga(tjanster, request, SkapaMappFraga(request.dest_folder))) {
       return CopyOutcome::kCancelled;
     }
     fs::create_directories(mapp, ec);
@@ -111,7 +111,7 @@ CopyOutcome KopieraTillMapp(const CopyRequest& request,
   if (fs::exists(mal, ec)) {
     if (fs::equivalent(request.source, mal, ec)) return CopyOutcome::kCopied;
     if (!request.no_confirm &&
-        !Fraga(fragor, request, ErsattFilFraga(mal.string()))) {
+        !Fraga(tjanster, request, ErsattFilFraga(mal.string()))) {
       return CopyOutcome::kCancelled;
     }
   }

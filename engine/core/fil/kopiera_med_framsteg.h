@@ -32,13 +32,13 @@ std::string ErsattFilFraga(const std::string& mal);
 std::string SkapaMappFraga(const std::string& mapp);
 
 // Copies request.source into request.dest_folder under the same name.
-// Unless request.no_confirm, asks through `fragor` (Yes/No, Yes default)
+// Unless request.no_confirm, asks through `tjanster` (Yes/No, Yes default)
 // before creating a missing folder and before replacing an existing file;
 // a No gives kCancelled. A file copied onto itself is left as it is. When
 // the copy fails, `*fel` (if given) gets the reason.
 CopyOutcome KopieraTillMapp(const CopyRequest& request,
-                            PlatformServices& fragor, const Framsteg& framsteg,
-                            std::string* fel);
+                            PlatformServices& tjanster,
+                            const Framsteg& framsteg, std::string* fel);
 
 }  // namespace pyssloarkiv
 

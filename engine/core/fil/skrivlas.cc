@@ -226,25 +226,26 @@ std::string LasfilFor(const std::string& databas) {
 }
 
 // The record this thread writes when it takes the right now.
-Lasning NyLasning(PlatformServices& p) {
+Lasning NyLasning(PlatformServices& tjanster) {
   Lasning rec;
-  rec.Dator = FileLock::HamtaDatornamn(p);
+  rec.Dator = Skrivratt::HamtaDatornamn(tjanster);
   if (rec.Dator.empty()) rec.Dator = TillCp1252Ungefar("okänd");
-  rec.Anvandare = FileLock::HamtaAnvandarnamn(p);
+  rec.Anvandare = Skrivratt::HamtaAnvandarnamn(tjanster);
   if (rec.Anvandare.empty()) {
     rec.Anvandare = TillCp1252Ungefar("okänd användare");
   }
-  rec.Tid = OleDatum(p.Now());
+  rec.Tid = OleDatum(tjanster.Now());
   return rec;
 }
 
 // The take-over question for the lock `rec` of `databas`, `timmar` old.
-std::string OvertagandeFraga(PlatformServices& p, const std::string& databas,
-                             const Lasning& rec, std::int64_t timmar) {
+std::string OvertagandeFraga(PlatformServices& tjanster,
+                             const std::string& databas, const Lasning& rec,
+                             std::int64_t timmar) {
   const std::string anv = FranCp1252(rec.Anvandare);
   return "Kan inte öppna '" + databas + "' för skrivning, '" + anv +
          "' på dator '" + FranCp1252(rec.Dator) + "' öppnade den " +
-         FileLock::DatumTidText(p, rec.Tid) + "." + " Det är nu ca " +
+         Skrivratt::DatumTidText(tjanster, rec.Tid) + "." + " Det är nu ca " +
          std::to_string(timmar) + " tim" + (timmar == 1 ? "me" : "mar") +
          " sedan " + anv + " öppnade databasen." + "\r\n" +
          "Detta meddelande kan även visas om ex. " + kAppTitel +
@@ -261,7 +262,7 @@ std::string OvertagandeFraga(PlatformServices& p, const std::string& databas,
 
 // Tells the user that the right to write the database of `lasfil` is lost:
 // `last` took it over, or (nullptr) the lock file was deleted.
-void VisaForloradRatt(PlatformServices& p, const std::string& lasfil,
+void VisaForloradRatt(PlatformServices& tjanster, const std::string& lasfil,
                       const Lasning* last) {
   Lasning okand;
   std::string not_;
@@ -277,12 +278,12 @@ void VisaForloradRatt(PlatformServices& p, const std::string& lasfil,
            "innehar." +
            "\r\n" + "\r\n";
   }
-  VisaMeddelande(p,
+  VisaMeddelande(tjanster,
                  not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) +
                      "'." + "\n" + "'" + FranCp1252(last->Anvandare) +
                      "' på dator '" + FranCp1252(last->Dator) +
                      "' fråntog dig skrivrättigheterna vid tiden " +
-                     FileLock::DatumTidText(p, last->Tid) + ".",
+                     Skrivratt::DatumTidText(tjanster, last->Tid) + ".",
                  MessageIcon::kCritical);
 }
 
@@ -352,14 +353,15 @@ std::string DatabasNamn(const std::string& lasfil) {
   return ErsattSistaTecken(lasfil, 1, "k");
 }
 
-namespace FileLock {
+namespace Skrivratt {
 
 thread_local std::string Lasfil;
 thread_local Lasning MinLasning;
 thread_local bool Skrivskydd = false;
 thread_local bool LasForlorad = false;
 
-void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
+void TaLas(PlatformServices& tjanster, const std::string& databas,
+           bool VisaFelMsg) {
   Lasfil = LasfilFor(databas);
   Skrivskydd = true;
   bool mott = false;       // a lock file has been read once
@@ -368,31 +370,31 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
   // another user created the lock file between our look and our create.
   for (int varv = 0; varv < 100; ++varv) {
     while (FilFinns(Lasfil)) {
-      KontrolleraLas(p, Lasfil, false, VisaFelMsg);
+      KontrolleraLas(tjanster, Lasfil, false, VisaFelMsg);
       if (!FilFinns(Lasfil)) break;  // it was unreadable and is gone
       if (!mott) {
         mott = true;  // read it once more before asking
         continue;
       }
       const std::int64_t timmar =
-          TimgranserMellan(MinLasning.Tid, OleDatum(p.Now()));
+          TimgranserMellan(MinLasning.Tid, OleDatum(tjanster.Now()));
       if (!VisaFelMsg) return;
       MessageRequest fraga;
       fraga.caption = kAppTitel;
-      fraga.text = OvertagandeFraga(p, databas, MinLasning, timmar);
+      fraga.text = OvertagandeFraga(tjanster, databas, MinLasning, timmar);
       fraga.icon = timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical;
       fraga.buttons = MessageButtons::kYesNo;
       fraga.default_button = timmar > 8 ? 0 : 1;
-      if (Skrivlas::HallarenBorta(p, databas)) {
+      if (Skrivlas::HallarenBorta(tjanster, databas)) {
         fraga.detail =
             "Programmet som tog skrivrättigheterna körs inte längre på den "
             "här datorn; det är ofarligt att ta över dem.";
       }
-      if (p.ShowMessage(fraga) != kAnswerYes) return;
+      if (tjanster.ShowMessage(fraga) != kAnswerYes) return;
       overtagen = true;
       break;
     }
-    MinLasning = NyLasning(p);
+    MinLasning = NyLasning(tjanster);
     int fd = -1;
     const int fel = SkrivLasfil(Lasfil, MinLasning, overtagen, &fd);
     if (fel == EEXIST && !overtagen) continue;  // someone was first
@@ -400,19 +402,19 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
       if (!VisaFelMsg) return;
       if (fel == EROFS) {
         // Nobody can write here: the database is simply read-only.
-        VisaMeddelande(p,
+        VisaMeddelande(tjanster,
                        "Kan inte spara fillåsning för databasen '" + databas +
                            "', filsystemet är skrivskyddat. Databasen öppnas "
                            "skrivskyddad.",
                        MessageIcon::kInformation);
       } else if (fel == ENOSPC || fel == EDQUOT) {
-        VisaMeddelande(p,
+        VisaMeddelande(tjanster,
                        "Kan inte spara fillåsning för databasen '" + databas +
                            "', det finns inte plats på disken. Databasen "
                            "öppnas skrivskyddad.",
                        MessageIcon::kInformation);
       } else {
-        VisaMeddelande(p,
+        VisaMeddelande(tjanster,
                        IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
                                            "någon har skrivskyddat filen '" +
                                                databas + " '."
@@ -429,7 +431,7 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
     RaderaOvergivnaTempfiler(DatabasNamn(Lasfil));
     RaderaOvergivnaTempfiler(Lasfil);
     if (overtagen && VisaFelMsg) {
-      VisaMeddelande(p,
+      VisaMeddelande(tjanster,
                      "Du har nu tagit över skrivrättigeterna för databasen " +
                          databas + ".",
                      MessageIcon::kInformation);
@@ -438,8 +440,8 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg) {
   }
 }
 
-void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
-                    bool VisaFelMsg) {
+void KontrolleraLas(PlatformServices& tjanster, std::string& lasfil,
+                    bool Jamfor, bool VisaFelMsg) {
   if (lasfil.empty()) return;
   LasForlorad = false;
   Lasning last;
@@ -455,7 +457,8 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
       ::unlink(lasfil.c_str());
       return;
     case Lasresultat::kFel:
-      if (VisaFelMsg) VisaMeddelande(p, OsFelText(fel), MessageIcon::kCritical);
+      if (VisaFelMsg)
+        VisaMeddelande(tjanster, OsFelText(fel), MessageIcon::kCritical);
       return;
   }
   const bool fanns = utfall == Lasresultat::kOk;
@@ -467,13 +470,13 @@ void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
   Skrivskydd = !egen;
   if (egen) return;
   LasForlorad = true;
-  if (VisaFelMsg) VisaForloradRatt(p, lasfil, fanns ? &last : nullptr);
+  if (VisaFelMsg) VisaForloradRatt(tjanster, lasfil, fanns ? &last : nullptr);
 }
 
-bool AnnanHarLas(PlatformServices& p, std::string& sokvag) {
+bool AnnanHarLas(PlatformServices& tjanster, std::string& sokvag) {
   std::string lasfil = LasfilNamn(sokvag);
   if (!FilFinns(lasfil)) return false;
-  KontrolleraLas(p, lasfil, true, false);
+  KontrolleraLas(tjanster, lasfil, true, false);
   const bool annan = LasForlorad;
   LasForlorad = false;
   return annan;
@@ -497,13 +500,13 @@ void RaderaLasfil(std::string& lasfil) {
   ::unlink(lasfil.c_str());
 }
 
-std::string HamtaAnvandarnamn(PlatformServices& p) {
-  std::string namn = TillCp1252Ungefar(p.UserName());
+std::string HamtaAnvandarnamn(PlatformServices& tjanster) {
+  std::string namn = TillCp1252Ungefar(tjanster.UserName());
   return namn.size() > 200 ? std::string() : namn;
 }
 
-std::string HamtaDatornamn(PlatformServices& p) {
-  const std::string namn = TillCp1252Ungefar(p.ComputerName());
+std::string HamtaDatornamn(PlatformServices& tjanster) {
+  const std::string namn = TillCp1252Ungefar(tjanster.ComputerName());
   return namn.size() > 127 ? std::string() : KlippVidNoll(namn);
 }
 
@@ -511,35 +514,35 @@ std::string KlippVidNoll(std::string_view s) {
   return std::string(s.substr(0, s.find('\0')));
 }
 
-std::string DatumTidText(PlatformServices& p, double tid) {
+std::string DatumTidText(PlatformServices& tjanster, double tid) {
   if (!GiltigtOleDatum(tid)) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", tid);
     return buf;
   }
   const auto t = FranOleDatum(tid);
-  std::string text = p.FormatDateTime(t);
+  std::string text = tjanster.FormatDateTime(t);
   if (static_cast<std::int64_t>(tid) != 0) return text;
   // No date part: the time alone.
-  const std::string datum = p.FormatShortDate(t);
+  const std::string datum = tjanster.FormatShortDate(t);
   if (!datum.empty() && text.compare(0, datum.size(), datum) == 0) {
     text.erase(0, text.find_first_not_of(' ', datum.size()));
   }
   return text;
 }
 
-}  // namespace FileLock
+}  // namespace Skrivratt
 
 Skrivlas& Skrivlas::Tradens() {
   thread_local Skrivlas las;
   return las;
 }
 
-LasLage Skrivlas::Ta(PlatformServices& p, const std::string& databas,
+LasLage Skrivlas::Ta(PlatformServices& tjanster, const std::string& databas,
                      bool VisaFelMsg) {
   SlappAllt();
-  FileLock::TaLas(p, databas, VisaFelMsg);
-  return FileLock::Skrivskydd ? LasLage::kAnnanHar : LasLage::kTagen;
+  Skrivratt::TaLas(tjanster, databas, VisaFelMsg);
+  return Skrivratt::Skrivskydd ? LasLage::kAnnanHar : LasLage::kTagen;
 }
 
 LasLage Skrivlas::Prova(const std::string& databas, Lasning* last) const {
@@ -551,8 +554,8 @@ LasLage Skrivlas::Prova(const std::string& databas, Lasning* last) const {
       return LasLage::kRaderad;
     case Lasresultat::kOk:
       if (last != nullptr) *last = rec;
-      return lasfil == FileLock::Lasfil && !FileLock::Skrivskydd &&
-                     SammaLasning(rec, FileLock::MinLasning)
+      return lasfil == Skrivratt::Lasfil && !Skrivratt::Skrivskydd &&
+                     SammaLasning(rec, Skrivratt::MinLasning)
                  ? LasLage::kTagen
                  : LasLage::kAnnanHar;
     default:
@@ -560,49 +563,51 @@ LasLage Skrivlas::Prova(const std::string& databas, Lasning* last) const {
   }
 }
 
-LasLage Skrivlas::Kontrollera(PlatformServices& p, const std::string& databas,
-                              bool VisaFelMsg) {
+LasLage Skrivlas::Kontrollera(PlatformServices& tjanster,
+                              const std::string& databas, bool VisaFelMsg) {
   const std::string lasfil = LasfilFor(databas);
   Lasning last;
   const LasLage lage = Prova(databas, &last);
   if (lage == LasLage::kTagen) return lage;
-  if (lasfil == FileLock::Lasfil) {
-    FileLock::Skrivskydd = true;  // this thread's lock is gone
-    FileLock::LasForlorad = true;
+  if (lasfil == Skrivratt::Lasfil) {
+    Skrivratt::Skrivskydd = true;  // this thread's lock is gone
+    Skrivratt::LasForlorad = true;
   }
   if (VisaFelMsg) {
-    VisaForloradRatt(p, lasfil, lage == LasLage::kRaderad ? nullptr : &last);
+    VisaForloradRatt(tjanster, lasfil,
+                     lage == LasLage::kRaderad ? nullptr : &last);
   }
   return lage == LasLage::kRaderad ? LasLage::kRaderad : LasLage::kForlorad;
 }
 
 bool Skrivlas::Haller(const std::string& databas) const {
-  return !FileLock::Lasfil.empty() && !FileLock::Skrivskydd &&
-         LasfilFor(databas) == FileLock::Lasfil;
+  return !Skrivratt::Lasfil.empty() && !Skrivratt::Skrivskydd &&
+         LasfilFor(databas) == Skrivratt::Lasfil;
 }
 
-bool Skrivlas::Aktiv() const { return !FileLock::Lasfil.empty(); }
+bool Skrivlas::Aktiv() const { return !Skrivratt::Lasfil.empty(); }
 
 void Skrivlas::Slapp(const std::string& databas) {
-  if (FileLock::Lasfil.empty() || LasfilFor(databas) != FileLock::Lasfil) {
+  if (Skrivratt::Lasfil.empty() || LasfilFor(databas) != Skrivratt::Lasfil) {
     return;
   }
   SlappAllt();
 }
 
 void Skrivlas::SlappAllt() {
-  if (!FileLock::Lasfil.empty()) FileLock::RaderaLasfil(FileLock::Lasfil);
-  FileLock::Lasfil.clear();
-  FileLock::Skrivskydd = false;
-  FileLock::LasForlorad = false;
+  if (!Skrivratt::Lasfil.empty()) Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
+  Skrivratt::Lasfil.clear();
+  Skrivratt::Skrivskydd = false;
+  Skrivratt::LasForlorad = false;
 }
 
-bool Skrivlas::HallarenBorta(PlatformServices& p, const std::string& databas) {
+bool Skrivlas::HallarenBorta(PlatformServices& tjanster,
+                             const std::string& databas) {
   const std::string lasfil = LasfilFor(databas);
   Lasning rec;
   int fel = 0;
   if (LasLasfil(lasfil, &rec, &fel) != Lasresultat::kOk) return false;
-  std::string dator = FileLock::HamtaDatornamn(p);
+  std::string dator = Skrivratt::HamtaDatornamn(tjanster);
   if (dator.empty()) dator = TillCp1252Ungefar("okänd");
   return rec.Dator == dator && !MarkeradSomHallen(lasfil);
 }

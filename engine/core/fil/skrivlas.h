@@ -1,4 +1,5 @@
-// FileLock: the right to write a database, recorded in a lock file beside it.
+// The write lock: the right to write a database, recorded in a lock file beside
+// it.
 //
 // Whoever opens a database while no lock file exists writes one holding
 // their user name, computer name and the time, and may write the database;
@@ -67,7 +68,7 @@ std::string LasfilNamn(const std::string& databas);
 // The database of a lock file: the last character replaced by "k".
 std::string DatabasNamn(const std::string& lasfil);
 
-namespace FileLock {
+namespace Skrivratt {
 
 // --- Per-thread state ---
 
@@ -91,7 +92,8 @@ extern thread_local bool LasForlorad;
 // the user is asked whether to take over (not when `VisaFelMsg` is false:
 // then the database stays read-only). A lock file that cannot be written
 // leaves the database read-only and says why (when `VisaFelMsg`).
-void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg);
+void TaLas(PlatformServices& tjanster, const std::string& databas,
+           bool VisaFelMsg);
 
 // Reads the lock file `lasfil`. With `Jamfor` false a record read is copied
 // into MinLasning. With `Jamfor` true the file is compared with MinLasning:
@@ -101,13 +103,13 @@ void TaLas(PlatformServices& p, const std::string& databas, bool VisaFelMsg);
 // (ending inside its record) is deleted and nothing else changes; a file
 // that cannot be read at all is reported (when `VisaFelMsg`) and nothing
 // else changes.
-void KontrolleraLas(PlatformServices& p, std::string& lasfil, bool Jamfor,
-                    bool VisaFelMsg);
+void KontrolleraLas(PlatformServices& tjanster, std::string& lasfil,
+                    bool Jamfor, bool VisaFelMsg);
 
 // True when a lock file exists for `sokvag` (a database or lock file path)
 // and is not this thread's own. Sets Skrivskydd as KontrolleraLas does;
 // shows nothing.
-bool AnnanHarLas(PlatformServices& p, std::string& sokvag);
+bool AnnanHarLas(PlatformServices& tjanster, std::string& sokvag);
 
 // Deletes the lock file `lasfil` when this thread holds the right
 // (Skrivskydd false) and the file is still this thread's own record; a lock
@@ -116,11 +118,11 @@ void RaderaLasfil(std::string& lasfil);
 
 // The logged-on user's name in Windows-1252 (characters it lacks become
 // "?"); "" when unknown or longer than 200 characters.
-std::string HamtaAnvandarnamn(PlatformServices& p);
+std::string HamtaAnvandarnamn(PlatformServices& tjanster);
 
 // This computer's name in Windows-1252, cut at its first zero character;
 // "" when unknown or longer than 127 characters.
-std::string HamtaDatornamn(PlatformServices& p);
+std::string HamtaDatornamn(PlatformServices& tjanster);
 
 // `s` up to, not including, its first character of code 0.
 std::string KlippVidNoll(std::string_view s);
@@ -128,9 +130,9 @@ std::string KlippVidNoll(std::string_view s);
 // The OLE date `tid` as a local date-and-time text as the platform services
 // write it (FormatDateTime), without the date when the date part is 0. A
 // value outside the calendar is shown as a number.
-std::string DatumTidText(PlatformServices& p, double tid);
+std::string DatumTidText(PlatformServices& tjanster, double tid);
 
-}  // namespace FileLock
+}  // namespace Skrivratt
 
 // What became of a write right.
 enum class LasLage {
@@ -153,7 +155,8 @@ class Skrivlas {
   // Releases what the thread held and takes the right to write `databas`
   // (a link's target's lock), asking whether to take over a foreign lock
   // (see TaLas). Removes the temporary files that ended writers left.
-  LasLage Ta(PlatformServices& p, const std::string& databas, bool VisaFelMsg);
+  LasLage Ta(PlatformServices& tjanster, const std::string& databas,
+             bool VisaFelMsg);
 
   // The state of the lock file of `databas` seen from this thread; changes
   // nothing. kTagen: this thread's own and held; kAnnanHar: someone else's
@@ -164,7 +167,7 @@ class Skrivlas {
   // otherwise kForlorad or kRaderad after telling the user who took it
   // (when `VisaFelMsg`). When `databas` is the thread's current database
   // the thread no longer counts as holding it.
-  LasLage Kontrollera(PlatformServices& p, const std::string& databas,
+  LasLage Kontrollera(PlatformServices& tjanster, const std::string& databas,
                       bool VisaFelMsg);
 
   // True when the thread holds the right to write `databas`.
@@ -180,9 +183,10 @@ class Skrivlas {
   void SlappAllt();
 
   // True when the lock file of `databas` was written on this computer (the
-  // name `p` gives) by a program that no longer runs: it ended without
+  // name `tjanster` gives) by a program that no longer runs: it ended without
   // releasing the lock, and taking the right over harms nobody.
-  static bool HallarenBorta(PlatformServices& p, const std::string& databas);
+  static bool HallarenBorta(PlatformServices& tjanster,
+                            const std::string& databas);
 };
 
 }  // namespace pyssloarkiv

@@ -18,8 +18,8 @@ namespace pyssloarkiv {
 namespace {
 
 namespace fs = std::filesystem;
-using FileLock::KontrolleraLas;
-using FileLock::TaLas;
+using Skrivratt::KontrolleraLas;
+using Skrivratt::TaLas;
 
 // The lock of user1 on PC1 at 2002-05-14 13:45, as bytes.
 const std::string kExempel(
@@ -44,17 +44,17 @@ Lasning Post(const std::string& anv, const std::string& dator, double tid) {
 }
 
 // A fresh folder and lock state for each test.
-class FileLockTest : public ::testing::Test {
+class SkrivrattTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mapp_ = temp_.Sokvag();
     ASSERT_FALSE(mapp_.empty());
     db_ = mapp_ + "/X.pyk";
     lasfil_ = mapp_ + "/X.pyl";
-    FileLock::Lasfil.clear();
-    FileLock::MinLasning = Lasning();
-    FileLock::Skrivskydd = false;
-    FileLock::LasForlorad = false;
+    Skrivratt::Lasfil.clear();
+    Skrivratt::MinLasning = Lasning();
+    Skrivratt::Skrivskydd = false;
+    Skrivratt::LasForlorad = false;
   }
 
   // The question or message texts shown so far.
@@ -138,31 +138,31 @@ TEST(OleDatum, TimgranserRaknasSomHelaTimmar) {
 TEST(Namn, AnvandareOchDator) {
   ScriptedPlatform p;
   p.user = std::string(200, 'a');
-  EXPECT_EQ(FileLock::HamtaAnvandarnamn(p), p.user);
+  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), p.user);
   p.user += "a";
-  EXPECT_EQ(FileLock::HamtaAnvandarnamn(p), "");
+  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), "");
   p.user = "Åsa";
-  EXPECT_EQ(FileLock::HamtaAnvandarnamn(p), "\xC5sa");
+  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), "\xC5sa");
   p.user = "Ωmega";
-  EXPECT_EQ(FileLock::HamtaAnvandarnamn(p), "?mega");
+  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), "?mega");
   p.computer = std::string("PC1\0xyz", 7);
-  EXPECT_EQ(FileLock::HamtaDatornamn(p), "PC1");
+  EXPECT_EQ(Skrivratt::HamtaDatornamn(p), "PC1");
   p.computer = std::string(128, 'c');
-  EXPECT_EQ(FileLock::HamtaDatornamn(p), "");
-  EXPECT_EQ(FileLock::KlippVidNoll(std::string("ab\0c", 4)), "ab");
-  EXPECT_EQ(FileLock::KlippVidNoll("abc"), "abc");
+  EXPECT_EQ(Skrivratt::HamtaDatornamn(p), "");
+  EXPECT_EQ(Skrivratt::KlippVidNoll(std::string("ab\0c", 4)), "ab");
+  EXPECT_EQ(Skrivratt::KlippVidNoll("abc"), "abc");
 }
 
-TEST_F(FileLockTest, UtanLasfilSkrivsExempletUtanFraga) {
+TEST_F(SkrivrattTest, UtanLasfilSkrivsExempletUtanFraga) {
   TaLas(p_, db_, true);
-  EXPECT_FALSE(FileLock::Skrivskydd);
-  EXPECT_EQ(FileLock::Lasfil, lasfil_);
+  EXPECT_FALSE(Skrivratt::Skrivskydd);
+  EXPECT_EQ(Skrivratt::Lasfil, lasfil_);
   EXPECT_EQ(Las(lasfil_), kExempel);
   EXPECT_TRUE(p_.messages.empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(mapp_), {}), 1);
 }
 
-TEST_F(FileLockTest, OkandAnvandareOchDator) {
+TEST_F(SkrivrattTest, OkandAnvandareOchDator) {
   p_.user = "";
   p_.computer = "";
   TaLas(p_, db_, true);
@@ -172,7 +172,7 @@ TEST_F(FileLockTest, OkandAnvandareOchDator) {
   EXPECT_EQ(rec.Dator, "ok\xE4nd");
 }
 
-TEST_F(FileLockTest, OvertagandeFragansIkonOchStandardEfterAlder) {
+TEST_F(SkrivrattTest, OvertagandeFragansIkonOchStandardEfterAlder) {
   struct Fall {
     int tim, min;  // when the other user took the lock (now is 13:45)
     const char* ord;
@@ -216,27 +216,27 @@ TEST_F(FileLockTest, OvertagandeFragansIkonOchStandardEfterAlder) {
   }
 }
 
-TEST_F(FileLockTest, NejGerSkrivskyddOchOrordLasfil) {
+TEST_F(SkrivrattTest, NejGerSkrivskyddOchOrordLasfil) {
   const std::string annan = KodaLasning(Post("bertil", "PC2", 37390.5));
   Skriv(lasfil_, annan);
   p_.answers = {kAnswerNo};
   TaLas(p_, db_, true);
-  EXPECT_TRUE(FileLock::Skrivskydd);
+  EXPECT_TRUE(Skrivratt::Skrivskydd);
   EXPECT_EQ(Las(lasfil_), annan);
-  EXPECT_EQ(FileLock::MinLasning.Anvandare, "bertil");
+  EXPECT_EQ(Skrivratt::MinLasning.Anvandare, "bertil");
   // Read-only: releasing leaves the other user's file alone.
-  FileLock::RaderaLasfil(FileLock::Lasfil);
+  Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
   EXPECT_TRUE(FilFinns(lasfil_));
 }
 
-TEST_F(FileLockTest, JaSkriverOverOchMeddelar) {
+TEST_F(SkrivrattTest, JaSkriverOverOchMeddelar) {
   Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 37390.5)) + "extra");
   p_.answers = {kAnswerYes};
   TaLas(p_, db_, true);
-  EXPECT_FALSE(FileLock::Skrivskydd);
+  EXPECT_FALSE(Skrivratt::Skrivskydd);
   Lasning rec;
   ASSERT_TRUE(AvkodaLasning(Las(lasfil_), &rec));
-  EXPECT_TRUE(SammaLasning(rec, FileLock::MinLasning));
+  EXPECT_TRUE(SammaLasning(rec, Skrivratt::MinLasning));
   EXPECT_EQ(rec.Anvandare, "user1");
   ASSERT_EQ(p_.messages.size(), 2u);
   EXPECT_EQ(
@@ -245,41 +245,41 @@ TEST_F(FileLockTest, JaSkriverOverOchMeddelar) {
   EXPECT_EQ(p_.messages[1].icon, MessageIcon::kInformation);
 }
 
-TEST_F(FileLockTest, UtanMeddelandenBlirDetSkrivskyddUtanFraga) {
+TEST_F(SkrivrattTest, UtanMeddelandenBlirDetSkrivskyddUtanFraga) {
   Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 37390.5)));
   TaLas(p_, db_, false);
-  EXPECT_TRUE(FileLock::Skrivskydd);
+  EXPECT_TRUE(Skrivratt::Skrivskydd);
   EXPECT_TRUE(p_.messages.empty());
 }
 
-TEST_F(FileLockTest, AvkortadLasfilTasBortOchLasetTas) {
+TEST_F(SkrivrattTest, AvkortadLasfilTasBortOchLasetTas) {
   Skriv(lasfil_, kExempel.substr(0, 13));
   p_.user = "anna";
   TaLas(p_, db_, true);
-  EXPECT_FALSE(FileLock::Skrivskydd);
+  EXPECT_FALSE(Skrivratt::Skrivskydd);
   EXPECT_TRUE(p_.messages.empty());
-  EXPECT_EQ(FileLock::MinLasning.Anvandare, "anna");
+  EXPECT_EQ(Skrivratt::MinLasning.Anvandare, "anna");
 }
 
-TEST_F(FileLockTest, LasfilSomInteKanSkrivasGerSkrivskyddOchOrsak) {
+TEST_F(SkrivrattTest, LasfilSomInteKanSkrivasGerSkrivskyddOchOrsak) {
   const std::string db = mapp_ + "/saknas/X.pyk";
   TaLas(p_, db, true);
-  EXPECT_TRUE(FileLock::Skrivskydd);
+  EXPECT_TRUE(Skrivratt::Skrivskydd);
   EXPECT_EQ(Texter(), std::vector<std::string>{OsFelText(ENOENT)});
 }
 
-TEST_F(FileLockTest, KontrolleraLasMedJamforelse) {
+TEST_F(SkrivrattTest, KontrolleraLasMedJamforelse) {
   TaLas(p_, db_, true);
   std::string lasfil = lasfil_;
   KontrolleraLas(p_, lasfil, true, true);  // own: silent
-  EXPECT_FALSE(FileLock::Skrivskydd);
+  EXPECT_FALSE(Skrivratt::Skrivskydd);
   EXPECT_TRUE(p_.messages.empty());
 
   const auto tid = LocalTime(2002, 5, 14, 15, 0);
   Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", OleDatum(tid))));
   KontrolleraLas(p_, lasfil, true, true);
-  EXPECT_TRUE(FileLock::Skrivskydd);
-  EXPECT_TRUE(FileLock::LasForlorad);
+  EXPECT_TRUE(Skrivratt::Skrivskydd);
+  EXPECT_TRUE(Skrivratt::LasForlorad);
   EXPECT_EQ(Texter(),
             std::vector<std::string>{"Kan inte spara databsen '" + db_ +
                                      "'.\n'bertil' på dator 'PC2' fråntog dig "
@@ -290,7 +290,7 @@ TEST_F(FileLockTest, KontrolleraLasMedJamforelse) {
   fs::remove(lasfil_);
   p_.messages.clear();
   KontrolleraLas(p_, lasfil, true, true);
-  const std::string tid0 = FileLock::DatumTidText(p_, 0);
+  const std::string tid0 = Skrivratt::DatumTidText(p_, 0);
   EXPECT_EQ(tid0.find("1899"), std::string::npos) << tid0;
   EXPECT_EQ(Texter(),
             std::vector<std::string>{
@@ -305,32 +305,32 @@ TEST_F(FileLockTest, KontrolleraLasMedJamforelse) {
                 tid0 + "."});
 }
 
-TEST_F(FileLockTest, AnnanHarLasOchRadering) {
-  EXPECT_FALSE(FileLock::AnnanHarLas(p_, db_));
+TEST_F(SkrivrattTest, AnnanHarLasOchRadering) {
+  EXPECT_FALSE(Skrivratt::AnnanHarLas(p_, db_));
   TaLas(p_, db_, true);
-  EXPECT_FALSE(FileLock::AnnanHarLas(p_, db_));
+  EXPECT_FALSE(Skrivratt::AnnanHarLas(p_, db_));
   Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 1.0)));
-  EXPECT_TRUE(FileLock::AnnanHarLas(p_, lasfil_));
-  EXPECT_FALSE(FileLock::LasForlorad);
+  EXPECT_TRUE(Skrivratt::AnnanHarLas(p_, lasfil_));
+  EXPECT_FALSE(Skrivratt::LasForlorad);
   EXPECT_TRUE(p_.messages.empty());
 
   // Taken over: releasing must not delete the new holder's file, even while
   // this thread still believes it holds the right.
-  FileLock::Skrivskydd = false;
-  FileLock::RaderaLasfil(FileLock::Lasfil);
+  Skrivratt::Skrivskydd = false;
+  Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
   EXPECT_TRUE(FilFinns(lasfil_));
 
-  Skriv(lasfil_, KodaLasning(FileLock::MinLasning));
-  FileLock::RaderaLasfil(FileLock::Lasfil);
+  Skriv(lasfil_, KodaLasning(Skrivratt::MinLasning));
+  Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
   EXPECT_FALSE(FilFinns(lasfil_));
 }
 
-TEST_F(FileLockTest, TillstandetFinnsEnGangPerTrad) {
+TEST_F(SkrivrattTest, TillstandetFinnsEnGangPerTrad) {
   TaLas(p_, db_, true);
   std::string annan_trad = "ej satt";
-  std::thread([&annan_trad] { annan_trad = FileLock::Lasfil; }).join();
+  std::thread([&annan_trad] { annan_trad = Skrivratt::Lasfil; }).join();
   EXPECT_EQ(annan_trad, "");
-  EXPECT_EQ(FileLock::Lasfil, lasfil_);
+  EXPECT_EQ(Skrivratt::Lasfil, lasfil_);
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST(Packning, RiktigaTexterLikaMedOrakel) {
   const std::filesystem::path mapp =
       std::filesystem::path(PYSSLO_TEST_DATA).parent_path();
   std::vector<std::filesystem::path> filer;
-  for (const auto& f : std::filesystem::directory_iterator(mapp)) {
+  for (const auto& f : std::filesystem::recursive_directory_iterator(mapp)) {
     const auto ext = f.path().extension();
     if (ext == ".cc" || ext == ".h") filer.push_back(f.path());
   }

@@ -299,18 +299,18 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                          bool VisaFelMsg = true) = 0;
 };
 
-// Creates an engine object that reaches the user through `services`, which
+// Creates an engine object that reaches the user through `tjanster`, which
 // must outlive it. Programs that link the engine library call this; programs
 // that load it at run time get the same through the engine's plugin.
 PYSSLOARKIV_EXPORT std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
-    PlatformServices* services,
+    PlatformServices* tjanster,
     const Installningar& installningar = Installningar::FranMiljo());
 
 // True when the write lock of `Databasfil` was taken on this computer (the
-// name `services` gives) by a program that no longer runs: it ended without
+// name `tjanster` gives) by a program that no longer runs: it ended without
 // releasing the lock, and taking the right over harms nobody. The take-over
 // question is asked all the same; a caller may say this beside it.
-PYSSLOARKIV_EXPORT bool LasHallarenBorta(PlatformServices& services,
+PYSSLOARKIV_EXPORT bool LasHallarenBorta(PlatformServices& tjanster,
                                          const std::string& Databasfil);
 
 }  // namespace pyssloarkiv
