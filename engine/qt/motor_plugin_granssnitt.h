@@ -9,8 +9,8 @@
 // widget's QWidget::winId(); the Qt services find the widget again with
 // QWidget::find(). 0 means no owner.
 
-#ifndef PYSSLOARKIV_PLUGIN_H_
-#define PYSSLOARKIV_PLUGIN_H_
+#ifndef PYSSLOARKIV_QT_MOTOR_PLUGIN_GRANSSNITT_H_
+#define PYSSLOARKIV_QT_MOTOR_PLUGIN_GRANSSNITT_H_
 
 #include <QtPlugin>
 #include <memory>
@@ -46,4 +46,4 @@ class PyssloArkivFabrik {
 #define PYSSLOARKIV_FABRIK_IID "se.pysslo.PyssloArkiv.Fabrik/1.0"
 Q_DECLARE_INTERFACE(pyssloarkiv::PyssloArkivFabrik, PYSSLOARKIV_FABRIK_IID)
 
-#endif  // PYSSLOARKIV_PLUGIN_H_
+#endif  // PYSSLOARKIV_QT_MOTOR_PLUGIN_GRANSSNITT_H_
