@@ -1,13 +1,9 @@
 #include "command_util.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "code_page.h"
 #include "commands.h"
@@ -17,46 +13,6 @@ namespace pyk {
 
 std::string ShownInput(const std::string& path) {
   return path == "-" ? "standard input" : path;
-}
-
-int ReadInput(const std::string& path, std::string* bytes) {
-  const bool from_stdin = path == "-";
-  const int fd = from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return Refuse("cannot read '" + path + "': " + std::strerror(errno));
-  }
-  // One byte more than a regular file holds, so that the read that fills
-  // the rest ends the loop by finding nothing more.
-  std::size_t room = std::size_t{1} << 16;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && at <= st.st_size) {
-      room = static_cast<std::size_t>(st.st_size - at) + 1;
-    }
-  }
-  bytes->clear();
-  std::size_t done = 0;
-  int status = kExitOk;
-  while (true) {
-    if (done == bytes->size()) bytes->resize(done + std::max(room, done / 2));
-    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      status = Refuse("cannot read '" + path + "': " + std::strerror(errno));
-      break;
-    }
-    if (Interrupted()) {
-      status = kExitInterrupted;
-      break;
-    }
-  }
-  if (!from_stdin) ::close(fd);
-  bytes->resize(done);
-  return status;
 }
 
 int FinishOutput(Output& out) {

@@ -26,12 +26,6 @@ int OpenToRead(Session& s, const std::string& path);
 // How messages name the input `path`: "standard input" for "-".
 std::string ShownInput(const std::string& path);
 
-// Reads all of `path` ("-": standard input) into `*bytes`, straight into
-// the string: a regular file with one read of its size, anything else in
-// growing blocks. Returns kExitOk, or the status after a refusal or an
-// interrupt.
-int ReadInput(const std::string& path, std::string* bytes);
-
 // A record index argument (0 or more), or nullopt after a usage error was
 // printed.
 std::optional<std::int32_t> RecordIndexArg(const std::string& text);

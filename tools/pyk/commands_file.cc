@@ -9,6 +9,7 @@
 
 #include "command_util.h"
 #include "commands.h"
+#include "input_file.h"
 #include "output.h"
 #include "session.h"
 #include "table_format.h"
