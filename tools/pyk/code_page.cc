@@ -74,8 +74,7 @@ Storability CheckStorable(std::string_view text, std::string* bad) {
     } else {
       const std::size_t start = i;
       const bool decoded = DecodeUtf8(text, &i, &c);
-      if (!decoded ||
-          !pyssloarkiv::TillCp1252(text.substr(start, i - start), &coded)) {
+      if (!decoded || !Utf8ToBytes(text.substr(start, i - start), &coded)) {
         if (bad) {
           char buf[16];
           std::snprintf(buf, sizeof buf, "U+%04X",

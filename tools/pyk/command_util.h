@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output.h"
@@ -22,6 +23,18 @@ int FinishOutput(Output& out);
 // Opens `path` for reading (see Session::OpenToRead); kExitOk, or the
 // status after the failure was reported.
 int OpenToRead(Session& s, const std::string& path);
+// Opens `path` for a change (see Session::OpenToChange), likewise.
+int OpenToChange(Session& s, const std::string& path);
+// Creates the database `path`, which ends in ".pyk" (see
+// Session::Create), likewise.
+int CreateDatabase(Session& s, const std::string& path);
+// Saves the database of `s`, opened as `path`, unless the run was
+// interrupted (kExitInterrupted); kExitOk, or the status after the failure
+// was reported.
+int SaveChange(Session& s, const std::string& path);
+
+// True when `path` ends in ".pyk", in any case.
+bool HasPykSuffix(const std::string& path);
 
 // How messages name the input `path`: "standard input" for "-".
 std::string ShownInput(const std::string& path);
@@ -39,9 +52,12 @@ int RequireField(Session& s, const std::string& table,
 // Refuses when record `index` does not exist in `table`.
 int RequireRecord(Session& s, const std::string& table, std::int32_t index);
 
-// Refuses when `value` (`what` names it in the message, with its table)
-// cannot be stored in a database: a character outside the code page or too
-// long.
+// Why a database cannot store `value` (a character outside the code page,
+// or too long), in words that start with `what`, which names it with its
+// table; "" when it can.
+std::string StorableProblem(std::string_view value, const std::string& what);
+// Refuses (kExitFailed) with the StorableProblem of `value` when there is
+// one; else kExitOk.
 int RequireStorable(const std::string& value, const std::string& what);
 
 // The field names of the first table named `table`, exactly as stored (a

@@ -4,15 +4,13 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
 #include "command_util.h"
 #include "commands.h"
-#include "output.h"
 #include "session.h"
 
 namespace pyk {
@@ -38,19 +36,13 @@ bool FileExists(const std::string& path) {
 int RunCreate(const Invocation& inv) {
   std::string path = inv.args[0];
   if (path.empty()) return UsageError("create needs a file name");
-  if (path.size() < 4 || NameKey(path.substr(path.size() - 4)) != ".pyk") {
-    path += ".pyk";
-  }
+  if (!HasPykSuffix(path)) path += ".pyk";
   if (FileExists(path) && inv.options.answer != true) {
     return Refuse("'" + path +
                   "' already exists; nothing was created (--yes replaces it)");
   }
   Session s(inv.options);
-  const int before = s.platform().messages();
-  if (!s.Create(&path)) {
-    return EngineFailed(s.platform(), before, "cannot create '" + path + "'");
-  }
-  return kExitOk;
+  return CreateDatabase(s, path);
 }
 
 int RunAddTable(const Invocation& inv) {

@@ -33,21 +33,9 @@ std::string Where(const std::string& file, int line) {
 // Why the database cannot store `value` (`what` names it), or "".
 std::string ValueProblem(std::string_view value, const std::string& where,
                          const std::string& what) {
-  std::string bad;
-  switch (CheckStorable(value, &bad)) {
-    case Storability::kStorable:
-      return "";
-    case Storability::kBadCharacter:
-      return where + what +
-             " holds a character that a database cannot store (" + bad +
-             "); nothing was imported";
-    case Storability::kTooLong:
-      return where + what + " is longer than " +
-             std::to_string(kLongestStoredText) +
-             " characters, more than a database can store; nothing was "
-             "imported";
-  }
-  return "";
+  const std::string problem = StorableProblem(value, what);
+  if (problem.empty()) return "";
+  return where + problem + "; nothing was imported";
 }
 
 // Why the header row `header` cannot name the fields, or "".
