@@ -111,6 +111,18 @@ int RequireStorable(const std::string& value, const std::string& what) {
   return problem.empty() ? kExitOk : Refuse(problem);
 }
 
+std::string AddMissingFields(Session& s, const std::string& table,
+                             const std::vector<std::string>& fields) {
+  pyssloarkiv::PyssloArkiv& db = s.db();
+  for (const std::string& field : fields) {
+    if (!db.FinnsFalt(table, field) && !db.NyttFalt(table, field, true)) {
+      return s.path() + ": cannot add field '" + field + "' to table '" +
+             table + "'";
+    }
+  }
+  return "";
+}
+
 std::vector<std::string> FieldNames(Session& s, const std::string& table) {
   std::vector<std::string> names;
   // The names come before the first record, which ends the visit.

@@ -60,6 +60,12 @@ std::string StorableProblem(std::string_view value, const std::string& what);
 // one; else kExitOk.
 int RequireStorable(const std::string& value, const std::string& what);
 
+// Adds to `table` each of `fields` that it lacks (a missing table comes
+// with the first). Returns "", or after the first field the engine did not
+// add "PATH: cannot add field 'FIELD' to table 'TABLE'".
+std::string AddMissingFields(Session& s, const std::string& table,
+                             const std::vector<std::string>& fields);
+
 // The field names of the first table named `table`, exactly as stored (a
 // name holding ";" stays whole).
 std::vector<std::string> FieldNames(Session& s, const std::string& table);

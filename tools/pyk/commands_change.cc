@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "command_util.h"
@@ -91,17 +90,18 @@ int RunDropField(const Invocation& inv) {
 
 int RunAddRecord(const Invocation& inv) {
   const std::string& table = inv.args[1];
-  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> fields, values;
   for (std::size_t i = 2; i < inv.args.size(); ++i) {
     const std::string& arg = inv.args[i];
     const auto eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) {
       return UsageError("'" + arg + "' is not FIELD=VALUE");
     }
-    pairs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
-    if (const int st = RequireStorable(pairs.back().second,
-                                       "the value of '" + pairs.back().first +
-                                           "' for table '" + table + "'")) {
+    fields.push_back(arg.substr(0, eq));
+    values.push_back(arg.substr(eq + 1));
+    if (const int st =
+            RequireStorable(values.back(), "the value of '" + fields.back() +
+                                               "' for table '" + table + "'")) {
       return st;
     }
   }
@@ -110,29 +110,23 @@ int RunAddRecord(const Invocation& inv) {
     pyssloarkiv::PyssloArkiv& db = s.db();
     PykPlatform& p = s.platform();
     int before = p.messages();
-    for (const auto& [field, value] : pairs) {
-      if (!db.FinnsFalt(table, field) && !db.NyttFalt(table, field, true)) {
-        return EngineFailed(p, before,
-                            s.path() + ": cannot add field '" + field +
-                                "' to table '" + table + "'");
-      }
-    }
+    const std::string failure = AddMissingFields(s, table, fields);
+    if (!failure.empty()) return EngineFailed(p, before, failure);
     const std::int32_t count =
         db.FinnsTabell(table) ? db.AntalPoster(table, true) : 0;
-    index = pairs.empty() ? db.NyPost(table)
-                          : db.NyPost(table, pairs[0].first, pairs[0].second);
+    index = fields.empty() ? db.NyPost(table)
+                           : db.NyPost(table, fields[0], values[0]);
     if (db.AntalPoster(table, true) != count + 1 || index != count) {
       return EngineFailed(p, before,
                           s.path() + ": no record was added to '" + table +
                               "' (a table without fields holds no records)");
     }
-    for (std::size_t i = 1; i < pairs.size(); ++i) {
+    for (std::size_t i = 1; i < fields.size(); ++i) {
       before = p.messages();
-      if (!db.EditeraPost(table, pairs[i].first, index, pairs[i].second,
-                          true)) {
+      if (!db.EditeraPost(table, fields[i], index, values[i], true)) {
         return EngineFailed(p, before,
                             s.path() + ": cannot store the value of '" +
-                                pairs[i].first + "' in table '" + table + "'");
+                                fields[i] + "' in table '" + table + "'");
       }
     }
     return kExitOk;

@@ -183,13 +183,7 @@ int Importer::MakeTable() {
   if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
     failure = s_.path() + ": cannot add table '" + table_ + "'";
   }
-  for (std::size_t i = 0; failure.empty() && i < header_.size(); ++i) {
-    const std::string& name = header_[i];
-    if (!db.FinnsFalt(table_, name) && !db.NyttFalt(table_, name, true)) {
-      failure = s_.path() + ": cannot add field '" + name + "' to table '" +
-                table_ + "'";
-    }
-  }
+  if (failure.empty()) failure = AddMissingFields(s_, table_, header_);
   const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
   if (failure.empty()) {
     for (const auto& m : said) p.ShowMessage(m);
