@@ -22,20 +22,19 @@ namespace pyk {
 
 namespace {
 
-// The table's start, given its field names.
-using BeginTable = std::function<void(const std::vector<std::string>&)>;
-// One record; false stops the visit.
-using VisitRecord =
+// Starts a table, given its field names.
+using OnBegin = std::function<void(const std::vector<std::string>&)>;
+// Takes one record; false stops the visit.
+using OnRecord =
     std::function<bool(std::int32_t, const std::vector<std::string_view>&)>;
 
 // Visits the table `table` (which exists): `begin` once with the field
-// names, before the first record or, for a table without records, after
-// the visit; then `record` for each record in order until it returns
-// false. Stops early, with kExitInterrupted, on Ctrl-C (`begin` is then
-// left out unless a record came before); stops quietly when `out` failed
-// (a closed pipe).
+// names, before the first record (after the visit when no record came),
+// and `record` for each record in order until it returns false. Stops
+// early, with kExitInterrupted, on Ctrl-C (`begin` is then left out unless
+// a record came before); stops quietly when `out` failed (a closed pipe).
 int VisitTable(Session& s, const std::string& table, Output& out,
-               const BeginTable& begin, const VisitRecord& record) {
+               const OnBegin& begin, const OnRecord& record) {
   std::vector<std::string> names;
   bool begun = false;
   bool interrupted = false;
