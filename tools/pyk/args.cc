@@ -237,7 +237,7 @@ std::string Invocation::format() const {
 bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
                     std::string* error) {
   std::vector<std::string> plain;
-  std::vector<std::string> given;  // option names, for the group check
+  std::vector<const OptionDef*> given;  // for the group check
   bool options_ended = false;
   for (std::size_t i = 0; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
@@ -277,7 +277,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
       return false;
     }
     if (!Apply(name, value.value_or(""), inv, error)) return false;
-    given.push_back(name);
+    given.push_back(def);
   }
   if (plain.empty()) {
     if (inv->help || inv->version) return true;
@@ -292,12 +292,11 @@ bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
   inv->args.assign(plain.begin() + 1, plain.end());
   if (inv->help || inv->version) return true;
   const CommandInfo& c = *inv->command;
-  for (const std::string& name : given) {
-    for (const OptionDef& d : kOptionDefs) {
-      if (name == d.name && d.groups != 0 && (d.groups & c.options) == 0) {
-        *error = "option --" + name + " does not apply to '" + c.name + "'";
-        return false;
-      }
+  for (const OptionDef* d : given) {
+    if (d->groups != 0 && (d->groups & c.options) == 0) {
+      *error = std::string("option --") + d->name + " does not apply to '" +
+               c.name + "'";
+      return false;
     }
   }
   if (inv->options.format) {

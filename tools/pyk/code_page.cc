@@ -38,20 +38,6 @@ bool DecodeUtf8(std::string_view s, std::size_t* i, char32_t* c) {
   return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  char32_t c;
-  while (i < text.size()) {
-    // Runs of ASCII are the common case.
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    if (!DecodeUtf8(text, &i, &c)) return false;
-  }
-  return true;
-}
-
 void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
     out->push_back(static_cast<char>(c));
@@ -88,8 +74,7 @@ Storability CheckStorable(std::string_view text, std::string* bad) {
     } else {
       const std::size_t start = i;
       const bool decoded = DecodeUtf8(text, &i, &c);
-      if (!decoded ||
-          !pyssloarkiv::TillCp1252(text.substr(start, i - start), &coded)) {
+      if (!decoded || !Utf8ToBytes(text.substr(start, i - start), &coded)) {
         if (bad) {
           char buf[16];
           std::snprintf(buf, sizeof buf, "U+%04X",

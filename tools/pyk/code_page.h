@@ -22,10 +22,6 @@ namespace pyk {
 // The longest text, in bytes once coded, that a database file can hold.
 inline constexpr std::size_t kLongestStoredText = pyssloarkiv::kLangstaText;
 
-// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 // Decodes one UTF-8 character of `s` at `*i` (which must be inside `s`)
 // into `*c`, advancing `*i`. Returns false, leaving `*i`, on a malformed or
 // cut sequence.

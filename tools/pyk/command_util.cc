@@ -1,13 +1,9 @@
 #include "command_util.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "code_page.h"
 #include "commands.h"
@@ -17,46 +13,6 @@ namespace pyk {
 
 std::string ShownInput(const std::string& path) {
   return path == "-" ? "standard input" : path;
-}
-
-int ReadInput(const std::string& path, std::string* bytes) {
-  const bool from_stdin = path == "-";
-  const int fd = from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return Refuse("cannot read '" + path + "': " + std::strerror(errno));
-  }
-  // One byte more than a regular file holds, so that the read that fills
-  // the rest ends the loop by finding nothing more.
-  std::size_t room = std::size_t{1} << 16;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && at <= st.st_size) {
-      room = static_cast<std::size_t>(st.st_size - at) + 1;
-    }
-  }
-  bytes->clear();
-  std::size_t done = 0;
-  int status = kExitOk;
-  while (true) {
-    if (done == bytes->size()) bytes->resize(done + std::max(room, done / 2));
-    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      status = Refuse("cannot read '" + path + "': " + std::strerror(errno));
-      break;
-    }
-    if (Interrupted()) {
-      status = kExitInterrupted;
-      break;
-    }
-  }
-  if (!from_stdin) ::close(fd);
-  bytes->resize(done);
-  return status;
 }
 
 int FinishOutput(Output& out) {
@@ -81,8 +37,28 @@ int PrintLines(const std::vector<std::string>& lines) {
 
 int OpenToRead(Session& s, const std::string& path) {
   const int before = s.platform().messages();
-  if (s.OpenToRead(path)) return kExitOk;
-  return EngineFailed(s.platform(), before, "cannot open '" + path + "'");
+  return Outcome(s, before, s.OpenToRead(path), "cannot open '" + path + "'");
+}
+
+int OpenToChange(Session& s, const std::string& path) {
+  const int before = s.platform().messages();
+  return Outcome(s, before, s.OpenToChange(path), "cannot open '" + path + "'");
+}
+
+int CreateDatabase(Session& s, const std::string& path) {
+  const int before = s.platform().messages();
+  std::string file = path;
+  return Outcome(s, before, s.Create(&file), "cannot create '" + path + "'");
+}
+
+int SaveChange(Session& s, const std::string& path) {
+  if (Interrupted()) return kExitInterrupted;
+  const int before = s.platform().messages();
+  return Outcome(s, before, s.Save(), "cannot save '" + path + "'");
+}
+
+bool HasPykSuffix(const std::string& path) {
+  return path.size() >= 4 && NameKey(path.substr(path.size() - 4)) == ".pyk";
 }
 
 std::optional<std::int32_t> RecordIndexArg(const std::string& text) {
@@ -115,20 +91,36 @@ int RequireRecord(Session& s, const std::string& table, std::int32_t index) {
                 std::to_string(index));
 }
 
-int RequireStorable(const std::string& value, const std::string& what) {
+std::string StorableProblem(std::string_view value, const std::string& what) {
   std::string bad;
   switch (CheckStorable(value, &bad)) {
     case Storability::kStorable:
-      return kExitOk;
+      break;
     case Storability::kBadCharacter:
-      return Refuse(what + " holds a character that a database cannot store (" +
-                    bad + ")");
+      return what + " holds a character that a database cannot store (" + bad +
+             ")";
     case Storability::kTooLong:
-      return Refuse(what + " is longer than " +
-                    std::to_string(kLongestStoredText) +
-                    " characters, more than a database can store");
+      return what + " is longer than " + std::to_string(kLongestStoredText) +
+             " characters, more than a database can store";
   }
-  return kExitFailed;
+  return "";
+}
+
+int RequireStorable(const std::string& value, const std::string& what) {
+  const std::string problem = StorableProblem(value, what);
+  return problem.empty() ? kExitOk : Refuse(problem);
+}
+
+std::string AddMissingFields(Session& s, const std::string& table,
+                             const std::vector<std::string>& fields) {
+  pyssloarkiv::PyssloArkiv& db = s.db();
+  for (const std::string& field : fields) {
+    if (!db.FinnsFalt(table, field) && !db.NyttFalt(table, field, true)) {
+      return s.path() + ": cannot add field '" + field + "' to table '" +
+             table + "'";
+    }
+  }
+  return "";
 }
 
 std::vector<std::string> FieldNames(Session& s, const std::string& table) {
@@ -145,9 +137,7 @@ namespace {
 
 // Claims the name `path` for a new database: true when no file had it.
 bool ClaimNewFile(const std::string& path) {
-  if (path.size() < 4 || NameKey(path.substr(path.size() - 4)) != ".pyk") {
-    return false;
-  }
+  if (!HasPykSuffix(path)) return false;
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -159,21 +149,12 @@ int ChangeOrCreateAndSave(const Invocation& inv, const std::string& path,
                           const std::function<int(Session&)>& change,
                           bool create) {
   Session s(inv.options);
-  PykPlatform& p = s.platform();
-  int before = p.messages();
-  if (create) {
-    std::string file = path;
-    if (!s.Create(&file)) {
-      return EngineFailed(p, before, "cannot create '" + path + "'");
-    }
-  } else if (!s.OpenToChange(path)) {
-    return EngineFailed(p, before, "cannot open '" + path + "'");
+  if (const int st = create ? CreateDatabase(s, path) : OpenToChange(s, path)) {
+    return st;
   }
   if (Interrupted()) return kExitInterrupted;
   if (const int status = change(s)) return status;
-  if (Interrupted()) return kExitInterrupted;
-  before = p.messages();
-  return Outcome(s, before, s.Save(), "cannot save '" + path + "'");
+  return SaveChange(s, path);
 }
 
 }  // namespace
@@ -185,8 +166,8 @@ int ChangeAndSave(const Invocation& inv, const std::string& path,
   const int status = ChangeOrCreateAndSave(inv, path, change, create);
   // A database made for a change that did not happen goes again.
   if (create && status != kExitOk) ::unlink(path.c_str());
-  if (create && status == kExitOk && !inv.options.quiet) {
-    std::fprintf(stderr, "pyk: created the database '%s'\n", path.c_str());
+  if (create && status == kExitOk) {
+    Note(inv.options, "created the database '" + path + "'");
   }
   return status;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output.h"
@@ -22,15 +23,21 @@ int FinishOutput(Output& out);
 // Opens `path` for reading (see Session::OpenToRead); kExitOk, or the
 // status after the failure was reported.
 int OpenToRead(Session& s, const std::string& path);
+// Opens `path` for a change (see Session::OpenToChange), likewise.
+int OpenToChange(Session& s, const std::string& path);
+// Creates the database `path`, which ends in ".pyk" (see
+// Session::Create), likewise.
+int CreateDatabase(Session& s, const std::string& path);
+// Saves the database of `s`, opened as `path`, unless the run was
+// interrupted (kExitInterrupted); kExitOk, or the status after the failure
+// was reported.
+int SaveChange(Session& s, const std::string& path);
+
+// True when `path` ends in ".pyk", in any case.
+bool HasPykSuffix(const std::string& path);
 
 // How messages name the input `path`: "standard input" for "-".
 std::string ShownInput(const std::string& path);
-
-// Reads all of `path` ("-": standard input) into `*bytes`, straight into
-// the string: a regular file with one read of its size, anything else in
-// growing blocks. Returns kExitOk, or the status after a refusal or an
-// interrupt.
-int ReadInput(const std::string& path, std::string* bytes);
 
 // A record index argument (0 or more), or nullopt after a usage error was
 // printed.
@@ -45,10 +52,19 @@ int RequireField(Session& s, const std::string& table,
 // Refuses when record `index` does not exist in `table`.
 int RequireRecord(Session& s, const std::string& table, std::int32_t index);
 
-// Refuses when `value` (`what` names it in the message, with its table)
-// cannot be stored in a database: a character outside the code page or too
-// long.
+// Why a database cannot store `value` (a character outside the code page,
+// or too long), in words that start with `what`, which names it with its
+// table; "" when it can.
+std::string StorableProblem(std::string_view value, const std::string& what);
+// Refuses (kExitFailed) with the StorableProblem of `value` when there is
+// one; else kExitOk.
 int RequireStorable(const std::string& value, const std::string& what);
+
+// Adds to `table` each of `fields` that it lacks (a missing table comes
+// with the first). Returns "", or after the first field the engine did not
+// add "PATH: cannot add field 'FIELD' to table 'TABLE'".
+std::string AddMissingFields(Session& s, const std::string& table,
+                             const std::vector<std::string>& fields);
 
 // The field names of the first table named `table`, exactly as stored (a
 // name holding ";" stays whole).

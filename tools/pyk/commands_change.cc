@@ -4,15 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "code_page.h"
 #include "command_util.h"
 #include "commands.h"
-#include "output.h"
 #include "session.h"
 
 namespace pyk {
@@ -38,19 +35,13 @@ bool FileExists(const std::string& path) {
 int RunCreate(const Invocation& inv) {
   std::string path = inv.args[0];
   if (path.empty()) return UsageError("create needs a file name");
-  if (path.size() < 4 || NameKey(path.substr(path.size() - 4)) != ".pyk") {
-    path += ".pyk";
-  }
+  if (!HasPykSuffix(path)) path += ".pyk";
   if (FileExists(path) && inv.options.answer != true) {
     return Refuse("'" + path +
                   "' already exists; nothing was created (--yes replaces it)");
   }
   Session s(inv.options);
-  const int before = s.platform().messages();
-  if (!s.Create(&path)) {
-    return EngineFailed(s.platform(), before, "cannot create '" + path + "'");
-  }
-  return kExitOk;
+  return CreateDatabase(s, path);
 }
 
 int RunAddTable(const Invocation& inv) {
@@ -99,17 +90,18 @@ int RunDropField(const Invocation& inv) {
 
 int RunAddRecord(const Invocation& inv) {
   const std::string& table = inv.args[1];
-  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> fields, values;
   for (std::size_t i = 2; i < inv.args.size(); ++i) {
     const std::string& arg = inv.args[i];
     const auto eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) {
       return UsageError("'" + arg + "' is not FIELD=VALUE");
     }
-    pairs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
-    if (const int st = RequireStorable(pairs.back().second,
-                                       "the value of '" + pairs.back().first +
-                                           "' for table '" + table + "'")) {
+    fields.push_back(arg.substr(0, eq));
+    values.push_back(arg.substr(eq + 1));
+    if (const int st =
+            RequireStorable(values.back(), "the value of '" + fields.back() +
+                                               "' for table '" + table + "'")) {
       return st;
     }
   }
@@ -118,29 +110,23 @@ int RunAddRecord(const Invocation& inv) {
     pyssloarkiv::PyssloArkiv& db = s.db();
     PykPlatform& p = s.platform();
     int before = p.messages();
-    for (const auto& [field, value] : pairs) {
-      if (!db.FinnsFalt(table, field) && !db.NyttFalt(table, field, true)) {
-        return EngineFailed(p, before,
-                            s.path() + ": cannot add field '" + field +
-                                "' to table '" + table + "'");
-      }
-    }
+    const std::string failure = AddMissingFields(s, table, fields);
+    if (!failure.empty()) return EngineFailed(p, before, failure);
     const std::int32_t count =
         db.FinnsTabell(table) ? db.AntalPoster(table, true) : 0;
-    index = pairs.empty() ? db.NyPost(table)
-                          : db.NyPost(table, pairs[0].first, pairs[0].second);
+    index = fields.empty() ? db.NyPost(table)
+                           : db.NyPost(table, fields[0], values[0]);
     if (db.AntalPoster(table, true) != count + 1 || index != count) {
       return EngineFailed(p, before,
                           s.path() + ": no record was added to '" + table +
                               "' (a table without fields holds no records)");
     }
-    for (std::size_t i = 1; i < pairs.size(); ++i) {
+    for (std::size_t i = 1; i < fields.size(); ++i) {
       before = p.messages();
-      if (!db.EditeraPost(table, pairs[i].first, index, pairs[i].second,
-                          true)) {
+      if (!db.EditeraPost(table, fields[i], index, values[i], true)) {
         return EngineFailed(p, before,
                             s.path() + ": cannot store the value of '" +
-                                pairs[i].first + "' in table '" + table + "'");
+                                fields[i] + "' in table '" + table + "'");
       }
     }
     return kExitOk;

@@ -22,16 +22,21 @@ namespace pyk {
 
 namespace {
 
-// Visits the records of `table` in order, calling `record` for each until
-// it returns false. Stops early, with kExitInterrupted, on Ctrl-C; stops
-// quietly when `out` failed (a closed pipe). `*names` receives the field
-// names first.
-int VisitTable(
-    Session& s, const std::string& table, Output& out,
-    std::vector<std::string>* names,
-    const std::function<bool(std::int32_t,
-                             const std::vector<std::string_view>&)>& record) {
-  if (const int st = RequireTable(s, table)) return st;
+// Starts a table, given its field names.
+using OnBegin = std::function<void(const std::vector<std::string>&)>;
+// Takes one record; false stops the visit.
+using OnRecord =
+    std::function<bool(std::int32_t, const std::vector<std::string_view>&)>;
+
+// Visits the table `table` (which exists): `begin` once with the field
+// names, before the first record (after the visit when no record came),
+// and `record` for each record in order until it returns false. Stops
+// early, with kExitInterrupted, on Ctrl-C (`begin` is then left out unless
+// a record came before); stops quietly when `out` failed (a closed pipe).
+int VisitTable(Session& s, const std::string& table, Output& out,
+               const OnBegin& begin, const OnRecord& record) {
+  std::vector<std::string> names;
+  bool begun = false;
   bool interrupted = false;
   const int before = s.platform().messages();
   const bool found = s.db().BesokPoster(
@@ -41,14 +46,21 @@ int VisitTable(
           interrupted = true;
           return false;
         }
-        return !out.failed() && record(index, values);
+        if (out.failed()) return false;
+        if (!begun) {
+          begin(names);
+          begun = true;
+        }
+        return record(index, values);
       },
-      names, true);
+      &names, true);
   if (!found) {
     return EngineFailed(s.platform(), before,
                         s.path() + ": cannot read table '" + table + "'");
   }
-  return interrupted ? kExitInterrupted : kExitOk;
+  if (interrupted) return kExitInterrupted;
+  if (!begun) begin(names);
+  return kExitOk;
 }
 
 // Writes table `table` of `s` to `out` in a format other than SQL.
@@ -61,21 +73,15 @@ int WriteOneTable(const Invocation& inv, Session& s, const std::string& table,
                   static_cast<std::uint64_t>(s.db().AntalPoster(table, true)),
                   show_progress && ShouldShowProgress(inv.options.quiet));
   TableWriter writer(*format, inv.options.separator.value_or(','), out);
-  std::vector<std::string> names;
-  bool begun = false;
   const int st = VisitTable(
-      s, table, out, &names,
+      s, table, out,
+      [&](const std::vector<std::string>& names) { writer.Begin(names); },
       [&](std::int32_t index, const std::vector<std::string_view>& values) {
-        if (!begun) {
-          writer.Begin(names);
-          begun = true;
-        }
         writer.Record(values);
         bar.Update(static_cast<std::uint64_t>(index) + 1);
         return true;
       });
   if (st != kExitOk) return st;
-  if (!begun) writer.Begin(names);
   writer.End();
   bar.Finish();
   return kExitOk;
@@ -94,26 +100,23 @@ int WriteSql(const Invocation& inv, Session& s,
                             "out");
       continue;
     }
-    std::vector<std::string> names;
-    std::vector<std::string> notes;
+    bool written = false;  // false: left out
     std::string error;
-    int begun = -1;  // -1: not yet; 0: left out; 1: written
-    const auto begin = [&] {
-      begun = sql.BeginTable(table, names, &notes) ? 1 : 0;
-      for (const std::string& note : notes) {
-        Note(inv.options, s.path() + ": " + note);
-      }
-    };
     const int st = VisitTable(
-        s, table, out, &names,
+        s, table, out,
+        [&](const std::vector<std::string>& names) {
+          std::vector<std::string> notes;
+          written = sql.BeginTable(table, names, &notes);
+          for (const std::string& note : notes) {
+            Note(inv.options, s.path() + ": " + note);
+          }
+        },
         [&](std::int32_t index, const std::vector<std::string_view>& values) {
-          if (begun < 0) begin();
-          return begun == 1 && sql.Record(index, values, &error);
+          return written && sql.Record(index, values, &error);
         });
     if (st != kExitOk) return st;
     if (!error.empty()) return Refuse(s.path() + ": " + error);
-    if (begun < 0) begin();
-    if (begun == 1) sql.EndTable();
+    if (written) sql.EndTable();
     if (out.failed()) break;
   }
   sql.Commit();

@@ -9,6 +9,7 @@
 
 #include "command_util.h"
 #include "commands.h"
+#include "input_file.h"
 #include "output.h"
 #include "session.h"
 #include "table_format.h"
@@ -104,27 +105,25 @@ int RunCheck(const Invocation& inv) {
             ", \"password\": " + (s.has_password() ? "true" : "false") +
             ", \"write_lock_held_by_another\": " +
             (db.Skrivskyddad() ? "true" : "false") + "}\n";
-    Output out;
-    out.Write(text);
-    return FinishOutput(out);
+  } else {
+    text += "file:       " + Escaped(db.Filnamn()) + "\n";
+    text += "tables:     " + std::to_string(db.AntalTabeller()) + "\n";
+    text += "fields:     " + std::to_string(fields) + "\n";
+    text += "records:    " + std::to_string(records) + "\n";
+    text += "enciphered: " +
+            (crypt > 0 ? "yes, " + std::to_string(crypt) +
+                             (crypt == 1 ? " time" : " times")
+                       : std::string("no")) +
+            "\n";
+    text +=
+        std::string("password:   ") + (s.has_password() ? "yes" : "no") + "\n";
+    text += std::string("write lock: ") +
+            (!db.Skrivskyddad() ? "free"
+             : pyssloarkiv::LasHallarenBorta(s.platform(), path)
+                 ? "left by a program that no longer runs"
+                 : "held by another user") +
+            "\n";
   }
-  text += "file:       " + Escaped(db.Filnamn()) + "\n";
-  text += "tables:     " + std::to_string(db.AntalTabeller()) + "\n";
-  text += "fields:     " + std::to_string(fields) + "\n";
-  text += "records:    " + std::to_string(records) + "\n";
-  text += "enciphered: " +
-          (crypt > 0 ? "yes, " + std::to_string(crypt) +
-                           (crypt == 1 ? " time" : " times")
-                     : std::string("no")) +
-          "\n";
-  text +=
-      std::string("password:   ") + (s.has_password() ? "yes" : "no") + "\n";
-  text += std::string("write lock: ") +
-          (!db.Skrivskyddad() ? "free"
-           : pyssloarkiv::LasHallarenBorta(s.platform(), path)
-               ? "left by a program that no longer runs"
-               : "held by another user") +
-          "\n";
   Output out;
   out.Write(text);
   return FinishOutput(out);

@@ -8,7 +8,6 @@
 #include "code_page.h"
 #include "command_util.h"
 #include "commands.h"
-#include "interrupt.h"
 #include "output.h"
 #include "progress.h"
 #include "session.h"
@@ -163,16 +162,10 @@ int RunSearch(const Invocation& inv) {
   }
   // A search that changes saves only when it found something.
   Session s(o);
-  PykPlatform& p = s.platform();
-  int before = p.messages();
-  if (!s.OpenToChange(path)) {
-    return EngineFailed(p, before, "cannot open '" + path + "'");
-  }
+  if (const int st = OpenToChange(s, path)) return st;
   if (const int st = search(s, &found)) return st;
   if (found >= 0) {
-    if (Interrupted()) return kExitInterrupted;
-    before = p.messages();
-    if (!s.Save()) return EngineFailed(p, before, "cannot save '" + path + "'");
+    if (const int st = SaveChange(s, path)) return st;
   }
   return PrintNumber(found);
 }

@@ -1,13 +1,7 @@
 #include "csv_import.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -17,6 +11,7 @@
 #include "command_util.h"
 #include "csv.h"
 #include "input_coding.h"
+#include "input_file.h"
 #include "interrupt.h"
 #include "progress.h"
 
@@ -38,21 +33,9 @@ std::string Where(const std::string& file, int line) {
 // Why the database cannot store `value` (`what` names it), or "".
 std::string ValueProblem(std::string_view value, const std::string& where,
                          const std::string& what) {
-  std::string bad;
-  switch (CheckStorable(value, &bad)) {
-    case Storability::kStorable:
-      return "";
-    case Storability::kBadCharacter:
-      return where + what +
-             " holds a character that a database cannot store (" + bad +
-             "); nothing was imported";
-    case Storability::kTooLong:
-      return where + what + " is longer than " +
-             std::to_string(kLongestStoredText) +
-             " characters, more than a database can store; nothing was "
-             "imported";
-  }
-  return "";
+  const std::string problem = StorableProblem(value, what);
+  if (problem.empty()) return "";
+  return where + problem + "; nothing was imported";
 }
 
 // Why the header row `header` cannot name the fields, or "".
@@ -80,64 +63,6 @@ const char* SeparatorName(char separator) {
   return separator == '\t' ? "tab" : separator == ';' ? "';'" : "','";
 }
 
-// The raw bytes of an input, block by block.
-class InputFile {
- public:
-  InputFile() = default;
-  ~InputFile() {
-    if (fd_ > 0) ::close(fd_);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  // Opens `path` ("-": standard input); kExitOk or a refusal.
-  int Open(const std::string& path) {
-    path_ = path;
-    fd_ = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-      return Refuse("cannot read '" + path + "': " + std::strerror(errno));
-    }
-    struct stat st;
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
-      size_ = static_cast<std::uint64_t>(st.st_size);
-    }
-    return kExitOk;
-  }
-
-  // Reads the next block into `*block`; at the end of the input it is
-  // empty and eof() is true. Returns kExitOk, or the status after a
-  // refusal or an interrupt.
-  int Read(std::string* block) {
-    block->resize(kBlockSize);
-    while (true) {
-      const ssize_t n = ::read(fd_, block->data(), block->size());
-      if (Interrupted()) return kExitInterrupted;
-      if (n >= 0) {
-        block->resize(static_cast<std::size_t>(n));
-        done_ += static_cast<std::uint64_t>(n);
-        eof_ = n == 0;
-        return kExitOk;
-      }
-      if (errno != EINTR) {
-        return Refuse("cannot read '" + path_ + "': " + std::strerror(errno));
-      }
-    }
-  }
-
-  bool eof() const { return eof_; }
-  // The size of a regular file; 0 when not known.
-  std::uint64_t size() const { return size_; }
-  // The bytes read so far.
-  std::uint64_t done() const { return done_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool eof_ = false;
-  std::uint64_t size_ = 0;
-  std::uint64_t done_ = 0;
-};
-
 class Importer {
  public:
   Importer(Session& s, const std::string& table, const std::string& file,
@@ -151,6 +76,10 @@ class Importer {
   int Run();
 
  private:
+  // Reads the next block and appends its decoded text to `*text`; at the
+  // end of the input the verdict on its coding is taken. kExitOk, or the
+  // status after a refusal (of the coding too) or an interrupt.
+  int DecodeBlock(std::string* text);
   // Reads and decodes until `want` more bytes of text are there or the
   // input ends. kExitOk, or the status after a refusal of the coding.
   int ReadMore(std::size_t want);
@@ -192,16 +121,24 @@ class Importer {
   std::vector<std::string_view> views_;
 };
 
+int Importer::DecodeBlock(std::string* text) {
+  block_.resize(kBlockSize);
+  std::size_t n = 0;
+  if (const int st = in_.Read(block_.data(), block_.size(), &n)) return st;
+  block_.resize(n);
+  if (!decoder_.Feed(block_, text)) return CodingRefused(decoder_.result());
+  if (in_.eof()) {
+    verdict_ = decoder_.Finish(text);
+    text_ends_ = true;
+    if (!verdict_.ok) return CodingRefused(verdict_);
+  }
+  return kExitOk;
+}
+
 int Importer::ReadMore(std::size_t want) {
   const std::size_t before = text_.size();
   while (!text_ends_ && text_.size() - before < want) {
-    if (const int st = in_.Read(&block_)) return st;
-    if (!decoder_.Feed(block_, &text_)) return CodingRefused(decoder_.result());
-    if (in_.eof()) {
-      verdict_ = decoder_.Finish(&text_);
-      text_ends_ = true;
-      if (!verdict_.ok) return CodingRefused(verdict_);
-    }
+    if (const int st = DecodeBlock(&text_)) return st;
   }
   return kExitOk;
 }
@@ -218,16 +155,8 @@ int Importer::More(CsvReader& reader) {
 int Importer::Refused(const std::function<int()>& report) {
   std::string scratch;
   while (!text_ends_) {
-    if (const int st = in_.Read(&block_)) return st;
     scratch.clear();
-    if (!decoder_.Feed(block_, &scratch)) {
-      return CodingRefused(decoder_.result());
-    }
-    if (in_.eof()) {
-      verdict_ = decoder_.Finish(&scratch);
-      text_ends_ = true;
-      if (!verdict_.ok) return CodingRefused(verdict_);
-    }
+    if (const int st = DecodeBlock(&scratch)) return st;
   }
   Notes();
   return report();
@@ -254,13 +183,7 @@ int Importer::MakeTable() {
   if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
     failure = s_.path() + ": cannot add table '" + table_ + "'";
   }
-  for (std::size_t i = 0; failure.empty() && i < header_.size(); ++i) {
-    const std::string& name = header_[i];
-    if (!db.FinnsFalt(table_, name) && !db.NyttFalt(table_, name, true)) {
-      failure = s_.path() + ": cannot add field '" + name + "' to table '" +
-                table_ + "'";
-    }
-  }
+  if (failure.empty()) failure = AddMissingFields(s_, table_, header_);
   const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
   if (failure.empty()) {
     for (const auto& m : said) p.ShowMessage(m);

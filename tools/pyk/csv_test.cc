@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "code_page.h"
-#include "input_coding.h"
 
 namespace pyk {
 namespace {
@@ -111,50 +110,10 @@ TEST(CsvSeparatorTest, CountsOnlyTheHeaderLineOutsideQuotes) {
   }
 }
 
-TEST(CsvInputTest, DetectsTheCodingOrRefusesAMix) {
-  struct Case {
-    std::string bytes;
-    InputCoding coding;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"S\xC3\xB6"
-       "der",
-       InputCoding::kUtf8, "Söder"},
-      {"\xEF\xBB\xBFS\xC3\xB6"
-       "der",
-       InputCoding::kUtf8WithBom, "Söder"},
-      {"S\xF6"
-       "der \x80",
-       InputCoding::kWindows1252, "Söder €"},
-      // An overlong form is not UTF-8.
-      {"\xC0\xAF", InputCoding::kWindows1252, "À¯"},
-  };
-  for (const Case& c : cases) {
-    std::string bytes = c.bytes;
-    const DecodeResult r = DecodeInput(&bytes, Encoding::kAuto);
-    EXPECT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.coding, c.coding);
-    EXPECT_EQ(bytes, c.text);
-  }
-  // UTF-8 with one stray Windows-1252 byte on line 3.
-  std::string mixed =
-      "Namn\n\xC3\x85sa\nS\xF6"
-      "der\n";
-  const DecodeResult r = DecodeInput(&mixed, Encoding::kAuto);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.line, 3);
-  EXPECT_NE(r.error.find("--encoding cp1252"), std::string::npos);
-  EXPECT_EQ(mixed,
-            "Namn\n\xC3\x85sa\nS\xF6"
-            "der\n");
-}
-
 TEST(CodePageTest, EveryByteSurvivesTheTripThroughUtf8) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   const std::string utf8 = BytesToUtf8(all);
-  EXPECT_TRUE(IsValidUtf8(utf8));
   std::string back;
   ASSERT_TRUE(Utf8ToBytes(utf8, &back));
   EXPECT_EQ(back, all);

@@ -65,27 +65,34 @@ bool InputDecoder::Refuse(int line, std::string error) {
   return false;
 }
 
+void InputDecoder::Sniff() {
+  if (encoding_ == Encoding::kCp1252) {
+    mode_ = Mode::kCp1252;
+    return;
+  }
+  const std::string_view head = held_;
+  if (encoding_ == Encoding::kAuto &&
+      (head.starts_with(kUtf16LeBom) || head.starts_with(kUtf16BeBom))) {
+    mode_ = Mode::kUtf16;
+    big_endian_ = head.starts_with(kUtf16BeBom);
+    held_.erase(0, kUtf16LeBom.size());
+  } else {
+    mode_ = Mode::kUtf8;
+    bom_ = head.starts_with(kUtf8Bom);
+    if (bom_) held_.erase(0, kUtf8Bom.size());
+  }
+}
+
 bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
   if (!result_.error.empty()) return false;
   if (mode_ == Mode::kSniff) {
-    if (encoding_ == Encoding::kCp1252) {
-      mode_ = Mode::kCp1252;
-    } else {
+    // The longest byte order mark decides, once its bytes are there.
+    if (encoding_ != Encoding::kCp1252) {
       held_.append(bytes);
       if (held_.size() < kUtf8Bom.size()) return true;
       bytes = {};
-      std::string_view head = held_;
-      if (encoding_ == Encoding::kAuto &&
-          (head.starts_with(kUtf16LeBom) || head.starts_with(kUtf16BeBom))) {
-        mode_ = Mode::kUtf16;
-        big_endian_ = head.starts_with(kUtf16BeBom);
-        held_.erase(0, 2);
-      } else {
-        mode_ = Mode::kUtf8;
-        bom_ = head.starts_with(kUtf8Bom);
-        if (bom_) held_.erase(0, kUtf8Bom.size());
-      }
     }
+    Sniff();
   }
   switch (mode_) {
     case Mode::kCp1252:
@@ -103,23 +110,8 @@ bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
 
 DecodeResult InputDecoder::Finish(std::string* out) {
   if (!result_.error.empty()) return result_;
-  if (mode_ == Mode::kSniff) {
-    if (encoding_ == Encoding::kCp1252)
-      return Decoded(InputCoding::kWindows1252);
-    // Too short for every byte order mark but perhaps UTF-16's.
-    std::string head;
-    head.swap(held_);
-    const std::string_view h = head;
-    if (encoding_ == Encoding::kAuto &&
-        (h.starts_with(kUtf16LeBom) || h.starts_with(kUtf16BeBom))) {
-      mode_ = Mode::kUtf16;
-      big_endian_ = h.starts_with(kUtf16BeBom);
-      held_.assign(h.substr(2));
-    } else {
-      mode_ = Mode::kUtf8;
-      held_ = std::move(head);
-    }
-  }
+  // An input too short for the longest byte order mark.
+  if (mode_ == Mode::kSniff) Sniff();
   switch (mode_) {
     case Mode::kCp1252:
     case Mode::kSniff:
@@ -257,16 +249,6 @@ const char* CodingName(InputCoding coding) {
       return "UTF-16BE";
   }
   return "";
-}
-
-DecodeResult DecodeInput(std::string* bytes, Encoding encoding) {
-  InputDecoder decoder(encoding);
-  std::string text;
-  text.reserve(bytes->size());
-  if (!decoder.Feed(*bytes, &text)) return decoder.result();
-  const DecodeResult result = decoder.Finish(&text);
-  if (result.ok) *bytes = std::move(text);
-  return result;
 }
 
 }  // namespace pyk

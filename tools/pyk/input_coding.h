@@ -29,8 +29,18 @@ struct DecodeResult {
   std::string error;  // when !ok: what is wrong there
 };
 
-// Turns an input into UTF-8 block by block, as DecodeInput below does for a
-// whole input: the blocks may be cut anywhere, also inside a character.
+// Turns the raw bytes of an input into UTF-8 block by block; the blocks
+// may be cut anywhere, also inside a character, and give what the whole
+// input in one block gives. The encoding:
+// - kAuto: a UTF-16 byte order mark (LE or BE) decodes UTF-16; else UTF-8
+//   (a UTF-8 byte order mark is removed) when the whole input is valid
+//   UTF-8; else Windows-1252 when it holds no valid multi-byte UTF-8
+//   sequence at all; else (a mix) it is refused at the first line that is
+//   not valid UTF-8. A NUL byte is refused too (UTF-16 without a byte
+//   order mark looks like that).
+// - kUtf8: UTF-8 with or without its byte order mark; anything invalid is
+//   refused at its line.
+// - kCp1252: every byte is a Windows-1252 character.
 // Auto-detection decides as it goes (text free of non-ASCII bytes reads the
 // same in every candidate coding) and refuses as soon as the refusal is
 // certain; a refusal that a later byte could still change (a NUL byte) or
@@ -51,6 +61,9 @@ class InputDecoder {
 
  private:
   enum class Mode { kSniff, kCp1252, kUtf8, kUtf16 };
+  // Leaves kSniff: decides the coding from the byte order mark at the
+  // start of held_ (which it removes), or from the encoding given.
+  void Sniff();
   bool FeedUtf8(std::string_view bytes, bool at_end, std::string* out);
   bool FeedUtf16(std::string_view bytes, bool at_end, std::string* out);
   bool Refuse(int line, std::string error);
@@ -71,19 +84,6 @@ class InputDecoder {
   int first_nul_line_ = 0;      // 0: none yet
   DecodeResult result_;
 };
-
-// Turns the raw bytes of an input into UTF-8 in place. `encoding`:
-// - kAuto: a UTF-16 byte order mark (LE or BE) decodes UTF-16; else UTF-8
-//   (a UTF-8 byte order mark is removed) when the whole input is valid
-//   UTF-8; else Windows-1252 when it holds no valid multi-byte UTF-8
-//   sequence at all; else (a mix) it is refused at the first line that is
-//   not valid UTF-8. A NUL byte is refused too (UTF-16 without a byte
-//   order mark looks like that).
-// - kUtf8: UTF-8 with or without its byte order mark; anything invalid is
-//   refused at its line.
-// - kCp1252: every byte is a Windows-1252 character.
-// On refusal `*bytes` is unchanged.
-DecodeResult DecodeInput(std::string* bytes, Encoding encoding);
 
 // A name for `coding` in messages ("Windows-1252", "UTF-16LE", ...).
 const char* CodingName(InputCoding coding);

@@ -1,6 +1,7 @@
-// Input read in pieces: the decoder and the CSV reader give for text cut
-// anywhere (inside a character, after a CR, inside a quoted value) what
-// they give for the whole text.
+// The input decoder's choice of coding, and input read in pieces: the
+// decoder and the CSV reader give for text cut anywhere (inside a
+// character, after a CR, inside a quoted value) what they give for the
+// whole text.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,49 @@ DecodeResult DecodeInPieces(const std::string& bytes, Encoding encoding,
     }
   }
   return decoder.Finish(text);
+}
+
+// Decodes `bytes` given whole.
+DecodeResult DecodeWhole(const std::string& bytes, Encoding encoding,
+                         std::string* text) {
+  return DecodeInPieces(bytes, encoding, bytes.size(), text);
+}
+
+TEST(CsvInputTest, DetectsTheCodingOrRefusesAMix) {
+  struct Case {
+    std::string bytes;
+    InputCoding coding;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"S\xC3\xB6"
+       "der",
+       InputCoding::kUtf8, "Söder"},
+      {"\xEF\xBB\xBFS\xC3\xB6"
+       "der",
+       InputCoding::kUtf8WithBom, "Söder"},
+      {"S\xF6"
+       "der \x80",
+       InputCoding::kWindows1252, "Söder €"},
+      // An overlong form is not UTF-8.
+      {"\xC0\xAF", InputCoding::kWindows1252, "À¯"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    const DecodeResult r = DecodeWhole(c.bytes, Encoding::kAuto, &text);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.coding, c.coding);
+    EXPECT_EQ(text, c.text);
+  }
+  // UTF-8 with one stray Windows-1252 byte on line 3.
+  const std::string mixed =
+      "Namn\n\xC3\x85sa\nS\xF6"
+      "der\n";
+  std::string text;
+  const DecodeResult r = DecodeWhole(mixed, Encoding::kAuto, &text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.line, 3);
+  EXPECT_NE(r.error.find("--encoding cp1252"), std::string::npos);
 }
 
 TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
@@ -61,8 +105,8 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string whole = c.bytes;
-    const DecodeResult expected = DecodeInput(&whole, c.encoding);
+    std::string whole;
+    const DecodeResult expected = DecodeWhole(c.bytes, c.encoding, &whole);
     for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
       SCOPED_TRACE(piece);
       std::string text;

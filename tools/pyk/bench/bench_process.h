@@ -73,6 +73,11 @@ inline std::string ReadFile(const std::string& path) {
                      std::istreambuf_iterator<char>());
 }
 
+// Writes `bytes` as the whole content of the file at `path`.
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 }  // namespace pyk_bench
 
 #endif  // PYK_BENCH_BENCH_PROCESS_H_

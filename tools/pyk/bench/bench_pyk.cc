@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,7 @@ constexpr int kColumns = 10;
 using pyk_bench::ReadFile;
 using pyk_bench::Time;
 using pyk_bench::Timed;
+using pyk_bench::WriteFile;
 
 // The better of two runs of `run` (the machine may be busy with others).
 template <typename Run>
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     // Not kept: a forked child counts its parent's pages in its peak
     // memory until it runs the program.
     const std::string csv = MakeCsv(rows);
-    std::ofstream(dir + "/data.csv", std::ios::binary) << csv;
+    WriteFile(dir + "/data.csv", csv);
     std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
                 csv.size() / 1e6);
   }

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,7 @@ constexpr int kRuns = 3;
 using pyk_bench::ReadFile;
 using pyk_bench::Time;
 using pyk_bench::Timed;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using pyk_bench::WriteFile;
 
 struct Span {
   double min = 1e300;

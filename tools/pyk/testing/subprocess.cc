@@ -16,23 +16,45 @@ namespace pyk::testing {
 
 namespace {
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> p;
-  for (std::string& t : texts) p.push_back(t.data());
-  p.push_back(nullptr);
-  return p;
-}
+// The argument and environment vectors of a spec for execve, made before
+// the fork (the child only uses them).
+class ExecArgs {
+ public:
+  explicit ExecArgs(const ProcessSpec& spec)
+      : args_{spec.program}, env_(spec.env) {
+    args_.insert(args_.end(), spec.args.begin(), spec.args.end());
+    argv_ = Pointers(args_);
+    envp_ = Pointers(env_);
+  }
+  ExecArgs(const ExecArgs&) = delete;
+  ExecArgs& operator=(const ExecArgs&) = delete;
+
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> p;
+    for (std::string& t : texts) p.push_back(t.data());
+    p.push_back(nullptr);
+    return p;
+  }
+
+  std::vector<std::string> args_;
+  std::vector<std::string> env_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
 
 // In the child: takes the user, folder and program of `spec`.
-[[noreturn]] void ChildCommon(const ProcessSpec& spec, std::vector<char*>& argv,
-                              std::vector<char*>& envp) {
+[[noreturn]] void ChildCommon(const ProcessSpec& spec, const ExecArgs& exec) {
   if (spec.gid >= 0 &&
       (::setgroups(0, nullptr) != 0 || ::setgid(spec.gid) != 0)) {
     _exit(125);
   }
   if (spec.uid >= 0 && ::setuid(spec.uid) != 0) _exit(125);
   if (!spec.folder.empty() && ::chdir(spec.folder.c_str()) != 0) _exit(126);
-  ::execve(spec.program.c_str(), argv.data(), envp.data());
+  ::execve(spec.program.c_str(), exec.argv(), exec.envp());
   _exit(127);
 }
 
@@ -53,18 +75,14 @@ pid_t Start(const ProcessSpec& spec, int* in, int* out, int* err) {
   } else if (::pipe2(perr, O_CLOEXEC) != 0) {
     std::abort();
   }
-  std::vector<std::string> argv_text = {spec.program};
-  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env_text = spec.env;
-  std::vector<char*> argv = Pointers(argv_text);
-  std::vector<char*> envp = Pointers(env_text);
+  const ExecArgs exec(spec);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();
     ::dup2(pin[0], 0);
     ::dup2(pout[1], 1);
     ::dup2(perr[1], 2);
-    ChildCommon(spec, argv, envp);
+    ChildCommon(spec, exec);
   }
   ::close(pin[0]);
   ::close(pout[1]);
@@ -152,17 +170,13 @@ ProcessResult RunOnTerminal(const ProcessSpec& spec, const std::string& prompt,
                             const std::string& answer) {
   int pout[2];
   if (::pipe2(pout, O_CLOEXEC) != 0) std::abort();
-  std::vector<std::string> argv_text = {spec.program};
-  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env_text = spec.env;
-  std::vector<char*> argv = Pointers(argv_text);
-  std::vector<char*> envp = Pointers(env_text);
+  const ExecArgs exec(spec);
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   if (pid < 0) std::abort();
   if (pid == 0) {
     ::dup2(pout[1], 1);
-    ChildCommon(spec, argv, envp);
+    ChildCommon(spec, exec);
   }
   ::close(pout[1]);
   ProcessResult r;
