@@ -12,14 +12,26 @@
 namespace pyk {
 
 Output::~Output() {
-  if (!temp_path_.empty()) {
-    ::close(fd_);
-    ::unlink(temp_path_.c_str());
-  }
+  if (fd_ != 1) ::close(fd_);
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
 }
 
 bool Output::OpenFile(const std::string& path, std::string* error) {
   if (path == "-") return true;
+  // A device, pipe or socket (/dev/null, /dev/stdout, a named pipe) is
+  // written to as it is: a temporary file renamed over it would replace it.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+      !S_ISDIR(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = "cannot write '" + path + "': " + std::strerror(errno);
+      return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    return true;
+  }
   std::string pattern = path + ".pyk-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
@@ -62,21 +74,19 @@ void Output::Flush() {
 bool Output::Finish(std::string* error) {
   Flush();
   const std::string shown = path_.empty() ? "standard output" : path_;
-  if (errno_ == 0 && !temp_path_.empty()) {
+  if (fd_ != 1) {
+    if (::close(fd_) != 0 && errno_ == 0) errno_ = errno;
+    fd_ = 1;
+  }
+  if (!temp_path_.empty()) {
     // No fsync: an export is a copy that can be made again, and waiting for
     // the disk would double its time. The rename still keeps a half-written
     // file from ever carrying the real name.
-    if (::close(fd_) != 0 && errno_ == 0) errno_ = errno;
-    fd_ = -1;
     if (errno_ == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
       errno_ = errno;
     }
-    if (errno_ == 0) {
-      temp_path_.clear();
-    } else {
-      ::unlink(temp_path_.c_str());
-      temp_path_.clear();
-    }
+    if (errno_ != 0) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
   }
   if (errno_ == 0) return true;
   if (errno_ == EPIPE && path_.empty()) {

@@ -105,6 +105,24 @@ TEST_F(PykTest, ExportWritesCsvWithOptionalBom) {
   EXPECT_NE(missing.err.find("cannot write 'nej/ut.csv'"), std::string::npos);
 }
 
+TEST_F(PykTest, OutputIntoADeviceWritesThroughIt) {
+  // Through a link, so that a faulty rename replaces the link, never the
+  // device itself.
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"import", "d.pyk", "T", "-"}, kAwkwardCsv).code, 0);
+  WriteFile("in.bin", "data");
+  std::filesystem::create_symlink("/dev/null", Path("ut"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", "d.pyk", "T", "ut"},
+      {"export", "d.pyk", "--all", "ut", "--format", "sql"},
+      {"transform", "in.bin", "ut", "--action", "1"}};
+  for (const auto& command : commands) {
+    const ProcessResult r = Pyk(command);
+    EXPECT_EQ(r.code, 0) << command[0] << ": " << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("ut"))) << command[0];
+  }
+}
+
 // A lock file of user1 on PC1 from 2002: another user holds the write right.
 const std::string kForeignLock(
     "\x05\x00user1\x03\x00PC1\x55\x55\x55\x55\xD2\x41\xE2\x40", 20);
