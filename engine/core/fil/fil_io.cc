@@ -59,11 +59,18 @@ const std::string& DatorKod() {
   return kod;
 }
 
+// Temporary files of a file named NAME are named ".NAME.HOST-PID" and a
+// tail of kSvans characters, ".RANDOM.tmp" (RANDOM: 8 hex digits). This is
+// the name's start for the files made on this computer.
+std::string TempfilBorjan(const std::string& bas) {
+  return "." + bas + "." + DatorKod() + "-";
+}
+constexpr std::size_t kSvans = 13;
+
 // The id of the process that made the temporary file `namn` of a file
 // named `bas` on this computer; 0 when `namn` is no such file.
 pid_t TempfilensSkapare(const std::string& namn, const std::string& bas) {
-  const std::string borjan = "." + bas + "." + DatorKod() + "-";
-  constexpr std::size_t kSvans = 13;  // ".XXXXXXXX.tmp"
+  const std::string borjan = TempfilBorjan(bas);
   if (namn.size() <= borjan.size() + kSvans ||
       namn.compare(0, borjan.size(), borjan) != 0 ||
       namn.compare(namn.size() - 4, 4, ".tmp") != 0 ||
@@ -286,7 +293,7 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
   std::string mapp, bas;
   DelaSokvag(mal, &mapp, &bas);
   const std::string borjan =
-      mapp + "." + bas + "." + DatorKod() + "-" + std::to_string(::getpid());
+      mapp + TempfilBorjan(bas) + std::to_string(::getpid());
   std::random_device slump;
   for (int forsok = 0; forsok < 100; ++forsok) {
     char svans[32];
