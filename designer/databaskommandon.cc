@@ -36,7 +36,7 @@ void DesignKontroll::SkapaDatabas(const KnappIndata&) {
   if (!namn.contains(QLatin1Char('/'))) namn = programmapp_ + "/" + namn;
   std::string mapp;
   std::string fil = namn.toStdString();
-  std::string filter = "PyssloArkiv (*.pyk)|*.pyk|";
+  std::string filter = kDatabasFilter;
   std::int32_t filterindex = 0;
   QString vald = Q(motor_->Bladdra(pykSparaFil, "Spara", Hwnd(), mapp, fil,
                                    filter, filterindex));

@@ -14,12 +14,8 @@
 
 #include "dialoger/utgivare.h"
 
-class QLabel;
-class QPushButton;
-
 namespace pyssloarkiv {
 
-class LankEtikett;
 class PlatformServices;
 
 class FrmOm : public QDialog {

@@ -1,6 +1,6 @@
 // MotorPlugin: the engine as a Qt plugin (libPyssloArkivMotorPlugin.so).
 // Hands out engine objects and the engine's Qt platform services under
-// PYSSLOARKIV_FABRIK_IID; see plugin.h and motor_laddare.h.
+// PYSSLOARKIV_FABRIK_IID; see motor_plugin_granssnitt.h and motor_laddare.h.
 
 #ifndef PYSSLOARKIV_QT_MOTOR_PLUGIN_H_
 #define PYSSLOARKIV_QT_MOTOR_PLUGIN_H_

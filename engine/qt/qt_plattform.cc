@@ -15,6 +15,7 @@
 #include "frm_om.h"
 #include "qt_fildialoger.h"
 #include "qt_kopiering.h"
+#include "tjanster/button_answers.h"
 
 namespace pyssloarkiv {
 
@@ -42,23 +43,19 @@ struct Knapp {
   const char* text;
 };
 
-// The buttons of `knappar` in their classic order.
-std::vector<Knapp> Knappar(MessageButtons knappar) {
-  const Knapp ok{QMessageBox::Ok, kAnswerOk, "OK"};
-  const Knapp avbryt{QMessageBox::Cancel, kAnswerCancel, "Avbryt"};
-  const Knapp ja{QMessageBox::Yes, kAnswerYes, "&Ja"};
-  const Knapp nej{QMessageBox::No, kAnswerNo, "&Nej"};
-  switch (knappar) {
-    case MessageButtons::kOk:
+// The button that gives `svar`, with its text.
+Knapp KnappFor(MessageAnswer svar) {
+  switch (svar) {
+    case kAnswerOk:
       break;
-    case MessageButtons::kOkCancel:
-      return {ok, avbryt};
-    case MessageButtons::kYesNoCancel:
-      return {ja, nej, avbryt};
-    case MessageButtons::kYesNo:
-      return {ja, nej};
+    case kAnswerCancel:
+      return {QMessageBox::Cancel, svar, "Avbryt"};
+    case kAnswerYes:
+      return {QMessageBox::Yes, svar, "&Ja"};
+    case kAnswerNo:
+      return {QMessageBox::No, svar, "&Nej"};
   }
-  return {ok};
+  return {QMessageBox::Ok, kAnswerOk, "OK"};
 }
 
 }  // namespace
@@ -104,19 +101,17 @@ MessageAnswer QtPlattform::ShowMessage(const MessageRequest& request) {
                   QMessageBox::NoButton, AgarWidget(request.owner));
   box.setTextFormat(Qt::PlainText);
   if (!request.detail.empty()) box.setInformativeText(QText(request.detail));
-  const std::vector<Knapp> knappar = Knappar(request.buttons);
+  std::vector<Knapp> knappar;
+  for (const MessageAnswer svar : ButtonAnswers(request.buttons)) {
+    knappar.push_back(KnappFor(svar));
+  }
   QMessageBox::StandardButtons alla;
   for (const Knapp& k : knappar) alla |= k.qt;
   box.setStandardButtons(alla);
   for (const Knapp& k : knappar) {
     box.button(k.qt)->setText(QString::fromUtf8(k.text));
   }
-  const int standard =
-      request.default_button >= 0 &&
-              request.default_button < static_cast<int>(knappar.size())
-          ? request.default_button
-          : 0;
-  box.setDefaultButton(knappar[standard].qt);
+  box.setDefaultButton(KnappFor(DefaultAnswer(request)).qt);
   BredSomRubriken(box);
   const int tryckt = box.exec();
   for (const Knapp& k : knappar) {

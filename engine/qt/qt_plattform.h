@@ -3,8 +3,8 @@
 // Message boxes are QMessageBox, the file and folder dialogs QFileDialog,
 // the copy runs under a QProgressDialog, addresses open with
 // QDesktopServices and programs start detached without a shell. Owner
-// windows are QWidget::winId() values (see plugin.h). A QApplication must
-// exist before any method that shows a window is called.
+// windows are QWidget::winId() values (see motor_plugin_granssnitt.h). A
+// QApplication must exist before any method that shows a window is called.
 
 #ifndef PYSSLOARKIV_QT_QT_PLATTFORM_H_
 #define PYSSLOARKIV_QT_QT_PLATTFORM_H_
@@ -26,8 +26,8 @@ class QtPlattform : public PlatformServices {
  public:
   QtPlattform();
 
-  // Opens an address; QDesktopServices::openUrl unless replaced (tests
-  // capture the address here instead of starting a browser).
+  // What OpenUrl opens an address with: QDesktopServices::openUrl unless
+  // replaced.
   std::function<bool(const QUrl&)> oppna_url;
 
   MessageAnswer ShowMessage(const MessageRequest& request) override;

@@ -184,7 +184,7 @@ class QtPlattformTest : public QObject {
     r.title = "Öppna databas";
     r.folder = mapp.path().toStdString();
     r.file_name = "Kunder.pyk";
-    r.filters = TolkaFilter(kStandardFilter);
+    r.filters = TolkaFilter(StandardFilter());
     r.selected_filter = 2;
     NarModal<QFileDialog>([&](QFileDialog* d) {
       QCOMPARE(d->windowTitle(), QStringLiteral("Öppna databas"));
@@ -236,7 +236,7 @@ class QtPlattformTest : public QObject {
     r.kind = FileDialogRequest::kSave;
     r.folder = mapp.path().toStdString();
     r.file_name = "Ny PyssloArkiv.pyk";
-    r.filters = TolkaFilter(kStandardFilter);
+    r.filters = TolkaFilter(StandardFilter());
     int fragor = 0;
     NarModal<QFileDialog>([&](QFileDialog* d) {
       QCOMPARE(d->windowTitle(), QStringLiteral("Spara som"));
@@ -268,7 +268,7 @@ class QtPlattformTest : public QObject {
     FileDialogRequest r;
     r.kind = FileDialogRequest::kSave;
     r.folder = mapp.path().toStdString();
-    r.filters = TolkaFilter(kStandardFilter);
+    r.filters = TolkaFilter(StandardFilter());
     NarModal<QFileDialog>([&](QFileDialog* d) {
       SkrivNamn(d, QStringLiteral("Kunder"));
       Valj(d);

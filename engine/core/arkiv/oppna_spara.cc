@@ -19,7 +19,6 @@
 // to its target; its lock file and temporary files lie beside the target.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +39,8 @@ namespace pyssloarkiv {
 
 namespace {
 
-constexpr char kOppnaFilter[] = "PyssloArkiv (*.pyk)|*.pyk|";
 // Files up to this size are read into memory whole.
-constexpr off_t kLitenFil = 256 * 1024;
+constexpr std::uint64_t kLitenFil = 256 * 1024;
 
 // True when the last four characters of `s`, lower-cased, are ".pyk".
 bool SlutarPaPyk(const std::string& s) {
@@ -74,26 +72,20 @@ struct Avkodning {
 // read; `*fel` the errno for kFel.
 Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
                   Databas* db, FilIdentitet* id, int* fel) {
-  const int fd =
-      ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) {
-    *fel = errno;
-    return Inlasning::kFel;
-  }
-  struct stat st;
-  *fel = ::fstat(fd, &st) != 0  ? errno
-         : S_ISDIR(st.st_mode)  ? EISDIR
-         : !S_ISREG(st.st_mode) ? EINVAL
-                                : IdentitetFranFd(fd, id);
+  int fd;
+  std::uint64_t storlek;
+  *fel = OppnaForLasning(sokvag, O_NONBLOCK | O_NOFOLLOW, true, &fd, &storlek);
+  if (*fel != 0) return Inlasning::kFel;
+  *fel = IdentitetFranFd(fd, id);
   if (*fel != 0) {
     ::close(fd);
     return Inlasning::kFel;
   }
   LasUtfall utfall;
-  if (avkoda.i_minnet || (!avkoda.strom && st.st_size <= kLitenFil)) {
+  if (avkoda.i_minnet || (!avkoda.strom && storlek <= kLitenFil)) {
     // A small file, or one transformed whole, is read whole.
     std::string data;
-    *fel = LasAlltFranFd(fd, static_cast<std::size_t>(st.st_size), &data);
+    *fel = LasAlltFranFd(fd, static_cast<std::size_t>(storlek), &data);
     ::close(fd);
     if (*fel != 0) return Inlasning::kFel;
     if (avkoda.i_minnet && avkoda.i_minnet(&data) != 0) {
@@ -129,6 +121,15 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
   int fel = 0;
   FilIdentitet ny;
   Chiffer chiffer;
+  // A file that cannot be enciphered is not written.
+  auto okrypterbar = [this, &fil, VisaFelMsg] {
+    if (VisaFelMsg) {
+      Meddela(
+          "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
+          MessageIcon::kCritical);
+    }
+    return false;
+  };
   if (Action == 0) {
     fel = ErsattFilSakert(
         fil,
@@ -136,14 +137,7 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
         -1, &ny);
   } else if (Action == pykFilKryptera) {
     // Enciphered block by block on its way to the file.
-    if (ForberedChiffer(&chiffer) != 0) {
-      if (VisaFelMsg) {
-        Meddela(
-            "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
-            MessageIcon::kCritical);
-      }
-      return false;
-    }
+    if (ForberedChiffer(&chiffer) != 0) return okrypterbar();
     fel = ErsattFilSakert(
         fil,
         [this, &post, &chiffer, AntalGgr](ByteSink& ut) {
@@ -160,14 +154,7 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
     if (!SkrivDatabas(db_, sink, &post)) {
       fel = EINVAL;
     } else {
-      if (Omforma(Action, AntalGgr, "", &klar) != 0) {
-        if (VisaFelMsg) {
-          Meddela("Kan inte spara databasen '" + fil +
-                      "', den kunde inte krypteras.",
-                  MessageIcon::kCritical);
-        }
-        return false;
-      }
+      if (Omforma(Action, AntalGgr, "", &klar) != 0) return okrypterbar();
       fel = ErsattFilSakert(
           fil, [&klar](ByteSink& ut) { return ut.Skriv(klar); }, -1, &ny);
     }
@@ -205,7 +192,7 @@ bool ArkivMotor::Oppna(std::string& Databasfil, WindowId hwnd,
                        const std::string& Lösenord, pykFilAction Action,
                        std::int32_t AntalGgr, bool VisaFelMsg) {
   if (Databasfil.empty()) {
-    std::string mapp, fil, filter = kOppnaFilter;
+    std::string mapp, fil, filter = kDatabasFilter;
     std::int32_t index = 0;
     Databasfil =
         Bladdra(pykÖppnaFil, "Öppna databas", hwnd, mapp, fil, filter, index);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "dialoger/standardmappar.h"
+#include "pyssloarkiv/pyssloarkiv.h"
 #include "text/motor_meddelande.h"
 #include "text/teckentabell.h"
 
@@ -88,6 +89,10 @@ std::vector<FileFilter> TolkaFilter(const std::string& Filter) {
   return ut;
 }
 
+std::string StandardFilter() {
+  return std::string(kDatabasFilter) + " Alla filer (*.*)|*.*";
+}
+
 std::string KlippSnedstreck(const std::string& Mapp) {
   if (Mapp.size() > 1 && Mapp.back() == '/') {
     return Mapp.substr(0, Mapp.size() - 1);
@@ -136,7 +141,7 @@ std::string Bladdra(PlatformServices& tjanster, std::int32_t Typ,
                     const std::string& Titel, WindowId hwnd, std::string& Mapp,
                     std::string& Fil, std::string& Filter,
                     std::int32_t& ValtFilterIndex) {
-  if (Filter.empty()) Filter = kStandardFilter;
+  if (Filter.empty()) Filter = StandardFilter();
   if (Fil.empty() && Typ == pykSparaFil) Fil = kNyttFilnamn;
   if (OgiltigtNamn(tjanster, NamnDel(Fil))) return "";
   switch (Typ) {

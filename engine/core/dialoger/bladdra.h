@@ -13,10 +13,9 @@
 
 namespace pyssloarkiv {
 
-// The filter of database files, and of database files or any file.
-inline constexpr char kDatabasFilter[] = "PyssloArkiv (*.pyk)|*.pyk|";
-inline constexpr char kStandardFilter[] =
-    "PyssloArkiv (*.pyk)|*.pyk| Alla filer (*.*)|*.*";
+// The filter of database files or any file: kDatabasFilter (the filter of
+// database files alone), then " Alla filer (*.*)|*.*".
+std::string StandardFilter();
 // The name the save dialog suggests when none is given.
 inline constexpr char kNyttFilnamn[] = "Ny PyssloArkiv.pyk";
 

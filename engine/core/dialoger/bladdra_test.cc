@@ -27,7 +27,7 @@ TEST(TolkaFilter, DelarBeskrivningarOchMonster) {
     std::string filter;
     std::vector<Par> vantat;
   } fall[] = {
-      {kStandardFilter,
+      {StandardFilter(),
        {{"PyssloArkiv (*.pyk)", "*.pyk"}, {" Alla filer (*.*)", "*.*"}}},
       {kDatabasFilter, {{"PyssloArkiv (*.pyk)", "*.pyk"}}},
       {"Text|*.txt;*.csv", {{"Text", "*.txt;*.csv"}}},
@@ -112,7 +112,7 @@ TEST_F(BladdraTest, SparaUtanParametrarForeslarNamnOchFilter) {
   EXPECT_EQ(r.title, "Välj");
   EXPECT_EQ(r.owner, 42);
   EXPECT_EQ(r.filters.size(), 2u);
-  EXPECT_EQ(filter_, kStandardFilter);
+  EXPECT_EQ(filter_, StandardFilter());
   EXPECT_EQ(fil_, "Ny PyssloArkiv.pyk");
 }
 

@@ -23,20 +23,6 @@ namespace {
 
 constexpr std::size_t kBuffert = 1 << 20;
 
-// Writes all of [p, p + n) to fd; returns 0 or the errno.
-int SkrivAllt(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return 0;
-}
-
 // The process umask, read without changing it.
 mode_t Umask() {
   std::ifstream status("/proc/self/status");
@@ -47,13 +33,6 @@ mode_t Umask() {
     }
   }
   return 022;
-}
-
-std::string Mapp(const std::string& sokvag) {
-  const auto snedstreck = sokvag.find_last_of('/');
-  if (snedstreck == std::string::npos) return ".";
-  if (snedstreck == 0) return "/";
-  return sokvag.substr(0, snedstreck);
 }
 
 // The folder part of `mal` with its trailing "/" ("" for none) and its name.
@@ -80,11 +59,18 @@ const std::string& DatorKod() {
   return kod;
 }
 
+// Temporary files of a file named NAME are named ".NAME.HOST-PID" and a
+// tail of kSvans characters, ".RANDOM.tmp" (RANDOM: 8 hex digits). This is
+// the name's start for the files made on this computer.
+std::string TempfilBorjan(const std::string& bas) {
+  return "." + bas + "." + DatorKod() + "-";
+}
+constexpr std::size_t kSvans = 13;
+
 // The id of the process that made the temporary file `namn` of a file
 // named `bas` on this computer; 0 when `namn` is no such file.
 pid_t TempfilensSkapare(const std::string& namn, const std::string& bas) {
-  const std::string borjan = "." + bas + "." + DatorKod() + "-";
-  constexpr std::size_t kSvans = 13;  // ".XXXXXXXX.tmp"
+  const std::string borjan = TempfilBorjan(bas);
   if (namn.size() <= borjan.size() + kSvans ||
       namn.compare(0, borjan.size(), borjan) != 0 ||
       namn.compare(namn.size() - 4, 4, ".tmp") != 0 ||
@@ -214,27 +200,51 @@ std::string_view FilKalla::Titta(std::size_t n) {
   return std::string_view(buf_.get() + pos_, slut_ - pos_);
 }
 
-int LasHelaFilen(const std::string& sokvag, std::string* ut) {
-  const int fd = ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+int OppnaForLasning(const std::string& sokvag, int flaggor, bool bara_vanlig,
+                    int* fd, std::uint64_t* storlek) {
+  *fd = ::open(sokvag.c_str(), O_RDONLY | O_CLOEXEC | flaggor);
+  if (*fd < 0) return errno;
   struct stat st;
-  const int fel =
-      ::fstat(fd, &st) != 0
-          ? errno
-          : LasAlltFranFd(fd, static_cast<std::size_t>(st.st_size), ut);
+  const int fel = ::fstat(*fd, &st) != 0                ? errno
+                  : !bara_vanlig || S_ISREG(st.st_mode) ? 0
+                  : S_ISDIR(st.st_mode)                 ? EISDIR
+                                                        : EINVAL;
+  if (fel != 0) {
+    ::close(*fd);
+    *fd = -1;
+    return fel;
+  }
+  *storlek = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int LasHelaFilen(const std::string& sokvag, std::string* ut) {
+  int fd;
+  std::uint64_t storlek;
+  int fel = OppnaForLasning(sokvag, 0, false, &fd, &storlek);
+  if (fel != 0) return fel;
+  fel = LasAlltFranFd(fd, static_cast<std::size_t>(storlek), ut);
   ::close(fd);
   return fel;
 }
 
 int LasAlltFranFd(int fd, std::size_t storlek, std::string* ut) {
-  ut->resize(storlek);
+  const int fel = LasHogst(fd, storlek, ut);
+  if (fel != 0) return fel;
+  return ut->size() == storlek ? 0 : EIO;
+}
+
+int LasHogst(int fd, std::size_t hogst, std::string* ut) {
+  ut->resize(hogst);
   std::size_t har = 0;
-  while (har < storlek) {
-    const ssize_t r = ::read(fd, ut->data() + har, storlek - har);
+  while (har < hogst) {
+    const ssize_t r = ::read(fd, ut->data() + har, hogst - har);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return r < 0 ? errno : EIO;
+    if (r < 0) return errno;
+    if (r == 0) break;
     har += static_cast<std::size_t>(r);
   }
+  ut->resize(har);
   return 0;
 }
 
@@ -283,7 +293,7 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
   std::string mapp, bas;
   DelaSokvag(mal, &mapp, &bas);
   const std::string borjan =
-      mapp + "." + bas + "." + DatorKod() + "-" + std::to_string(::getpid());
+      mapp + TempfilBorjan(bas) + std::to_string(::getpid());
   std::random_device slump;
   for (int forsok = 0; forsok < 100; ++forsok) {
     char svans[32];
@@ -295,6 +305,30 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
+  return -1;
+}
+
+int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
+                        const std::function<bool(ByteSink&)>& fyll,
+                        std::string* temp, int* fel) {
+  const int fd = SkapaTempfilBredvid(mal, lage, temp);
+  if (fd < 0) {
+    *fel = errno;
+    return -1;
+  }
+  *fel = 0;
+  {
+    FilSink sink(fd);
+    const bool fyllt = fyll(sink);
+    if (!sink.Tom()) {
+      *fel = sink.OsFel();
+    } else if (!fyllt) {
+      *fel = sink.OsFel() ? sink.OsFel() : EIO;
+    }
+  }
+  if (*fel == 0) return fd;
+  ::close(fd);
+  ::unlink(temp->c_str());
   return -1;
 }
 
@@ -370,26 +404,15 @@ int ErsattFilSakert(const std::string& sokvag,
   if (finns) lage = st.st_mode & 07777;
 
   std::string temp;
-  const int fd = SkapaTempfilBredvid(mal, 0600, &temp);
+  int fel = 0;
+  const int fd = SkrivTempfilBredvid(mal, 0600, fyll, &temp, &fel);
   if (fd < 0) {
-    const int fel = errno;
     if (gammal_fd >= 0) ::close(gammal_fd);
     return fel;
   }
-
-  int fel = 0;
-  {
-    FilSink sink(fd);
-    const bool fyllt = fyll(sink);
-    if (!sink.Tom()) {
-      fel = sink.OsFel();
-    } else if (!fyllt) {
-      fel = sink.OsFel() ? sink.OsFel() : EIO;
-    }
-  }
-  if (fel == 0 && mall_fd >= 0) {
+  if (mall_fd >= 0) {
     fel = KopieraAgareOchLage(mall_fd, fd);
-  } else if (fel == 0) {
+  } else {
     if (finns && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
       (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     }
@@ -404,11 +427,27 @@ int ErsattFilSakert(const std::string& sokvag,
     ::unlink(temp.c_str());
     return fel;
   }
-  const int dfd = ::open(Mapp(mal).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string mapp, bas;
+  DelaSokvag(mal, &mapp, &bas);
+  const int dfd = ::open(mapp.empty() ? "." : mapp.c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return errno;
   if (::fsync(dfd) != 0) fel = errno;
   ::close(dfd);
   return fel;
+}
+
+int SkrivAllt(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return 0;
 }
 
 std::string OsFelText(int os_fel) {

@@ -22,7 +22,8 @@ namespace pyssloarkiv {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Writes n bytes; false on failure (see the implementation for why).
+  // Writes n bytes; false on failure (a sink that writes to a file tells
+  // the errno in its OsFel()).
   virtual bool Skriv(const char* p, std::size_t n) = 0;
   bool Skriv(std::string_view s) { return Skriv(s.data(), s.size()); }
 };
@@ -137,12 +138,26 @@ class FilKalla : public ByteSource {
   std::function<void(char*, std::size_t)> omforma_;
 };
 
-// Reads the whole file at `sokvag` into `*ut`. Returns 0, or the errno.
+// Opens the file at `sokvag` for reading (open(2) with O_RDONLY, O_CLOEXEC
+// and `flaggor`) and finds its size. With `bara_vanlig` anything but a
+// regular file is refused: EISDIR for a folder, EINVAL for the rest.
+// Returns 0 with the descriptor in `*fd` and the size in `*storlek`;
+// otherwise the errno, with nothing left open.
+int OppnaForLasning(const std::string& sokvag, int flaggor, bool bara_vanlig,
+                    int* fd, std::uint64_t* storlek);
+
+// Reads the whole file at `sokvag` (any kind, through links) into `*ut`.
+// Returns 0, or the errno (EIO when the file shrank under us).
 int LasHelaFilen(const std::string& sokvag, std::string* ut);
 
 // Reads `storlek` bytes from the open file `fd`, from where it stands, into
 // `*ut`. Returns 0, or the errno (EIO when the file shrank under us).
 int LasAlltFranFd(int fd, std::size_t storlek, std::string* ut);
+
+// Reads from the open file `fd`, from where it stands, until `hogst` bytes
+// are read or the file ends, into `*ut`. Returns 0, or the errno of a failed
+// read.
+int LasHogst(int fd, std::size_t hogst, std::string* ut);
 
 // What tells one version of a file from another: device, inode, size,
 // modification time and a checksum of its first 4 KiB. A file replaced by a
@@ -176,6 +191,15 @@ int Malsokvag(const std::string& sokvag, std::string* mal);
 // descriptor with its path in `*temp`, or -1 with errno set.
 int SkapaTempfilBredvid(const std::string& mal, mode_t lage, std::string* temp);
 
+// Writes a new temporary file beside `mal` (made by SkapaTempfilBredvid with
+// the permission bits `lage`), its content written by `fyll`. Returns its
+// descriptor, still open and not flushed to disk, with its path in `*temp`;
+// or -1 with the errno of the failure in `*fel` (EIO when `fyll` returned
+// false without an errno), the file closed and deleted.
+int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
+                        const std::function<bool(ByteSink&)>& fyll,
+                        std::string* temp, int* fel);
+
 // Deletes the temporary files beside `mal` (made by SkapaTempfilBredvid for
 // it) whose creating process ran on this computer and no longer runs.
 // Files of live processes, of other computers and of unknown origin stay.
@@ -201,6 +225,10 @@ int KopieraAgareOchLage(int fran_fd, int till_fd);
 int ErsattFilSakert(const std::string& mal,
                     const std::function<bool(ByteSink&)>& fyll,
                     int mall_fd = -1, FilIdentitet* ny = nullptr);
+
+// Writes all of [p, p + n) to the open file `fd` from where it stands,
+// again after an interruption or a short write. Returns 0 or the errno.
+int SkrivAllt(int fd, const char* p, std::size_t n);
 
 // The system's description of the error `os_fel`.
 std::string OsFelText(int os_fel);

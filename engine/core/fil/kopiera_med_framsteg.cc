@@ -1,7 +1,5 @@
 #include "fil/kopiera_med_framsteg.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,19 +26,11 @@ bool Fraga(PlatformServices& tjanster, const CopyRequest& request,
 
 int KopieraFil(const std::string& kalla, const std::string& mal,
                const Framsteg& framsteg) {
-  const int fd = ::open(kalla.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st = {};
-  if (::fstat(fd, &st) != 0) {
-    const int fel = errno;
-    ::close(fd);
+  int fd;
+  std::uint64_t totalt;
+  if (const int fel = OppnaForLasning(kalla, 0, true, &fd, &totalt)) {
     return fel;
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  }
-  const std::uint64_t totalt = static_cast<std::uint64_t>(st.st_size);
   int las_fel = 0;
   bool avbruten = false;
   const int fel = ErsattFilSakert(

@@ -8,8 +8,6 @@ namespace pyssloarkiv {
 
 namespace {
 
-constexpr double kForstaDag = -657434.0;   // 1 January 100
-constexpr double kEfterSista = 2958466.0;  // 1 January 10000
 constexpr std::int64_t kMsPerDag = 86400000;
 
 // Days from 1 January 1970 to y-m-d in the proleptic Gregorian calendar.
@@ -35,7 +33,14 @@ void CivilFranDagar(std::int64_t z, int* y, int* m, int* d) {
   *y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (*m <= 2));
 }
 
+// Day 0 of OLE dates, and the day of the date y-m-d as an OLE date.
 constexpr std::int64_t kEpokDag = DagarFranCivil(1899, 12, 30);
+constexpr double OleDag(std::int64_t y, unsigned m, unsigned d) {
+  return static_cast<double>(DagarFranCivil(y, m, d) - kEpokDag);
+}
+// The format's range: 1 January 100 up to 1 January 10000.
+constexpr double kForstaDag = OleDag(100, 1, 1);
+constexpr double kEfterSista = OleDag(10000, 1, 1);
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -62,10 +67,7 @@ double OleDatum(std::chrono::system_clock::time_point t) {
 }
 
 bool GiltigtOleDatum(double d) {
-  constexpr std::int64_t kEpok = DagarFranCivil(1899, 12, 30);
-  constexpr double kForsta = DagarFranCivil(1700, 1, 1) - kEpok;
-  constexpr double kEfter = DagarFranCivil(2200, 1, 1) - kEpok;
-  return std::isfinite(d) && d >= kForsta && d < kEfter;
+  return std::isfinite(d) && d >= OleDag(1700, 1, 1) && d < OleDag(2200, 1, 1);
 }
 
 std::int64_t OleMillisekunder(double d) {

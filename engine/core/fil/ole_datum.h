@@ -3,7 +3,7 @@
 // that date are negative while the fraction still counts forwards from
 // midnight (-1.25 is 29 December 1899 06:00), as the format defines.
 //
-// The lock file stores its time this way (see file_lock.h).
+// The lock file stores its time this way (see skrivlas.h).
 
 #ifndef PYSSLOARKIV_CORE_FIL_OLE_DATUM_H_
 #define PYSSLOARKIV_CORE_FIL_OLE_DATUM_H_

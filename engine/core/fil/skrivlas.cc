@@ -1,7 +1,6 @@
 #include "fil/skrivlas.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,39 +70,16 @@ enum class Lasresultat {
 // Reads the lock file at `lasfil` into `*rec`. Reads at most one record's
 // worth of bytes and never follows a symbolic link.
 Lasresultat LasLasfil(const std::string& lasfil, Lasning* rec, int* fel) {
-  const int fd =
-      ::open(lasfil.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    *fel = errno;
+  int fd;
+  std::uint64_t storlek;
+  *fel = OppnaForLasning(lasfil, O_NOFOLLOW | O_NONBLOCK, true, &fd, &storlek);
+  if (*fel != 0) {
     return *fel == ENOENT ? Lasresultat::kSaknas : Lasresultat::kFel;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    *fel = errno;
-    ::close(fd);
-    return Lasresultat::kFel;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *fel = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return Lasresultat::kFel;
-  }
-  const auto storlek = static_cast<std::uint64_t>(st.st_size);
-  std::string data(std::min<std::uint64_t>(storlek, kMaxPost), '\0');
-  std::size_t har = 0;
-  while (har < data.size()) {
-    const ssize_t r = ::read(fd, data.data() + har, data.size() - har);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      *fel = errno;
-      ::close(fd);
-      return Lasresultat::kFel;
-    }
-    if (r == 0) break;
-    har += static_cast<std::size_t>(r);
-  }
+  std::string data;
+  *fel = LasHogst(fd, std::min<std::uint64_t>(storlek, kMaxPost), &data);
   ::close(fd);
-  data.resize(har);
+  if (*fel != 0) return Lasresultat::kFel;
   return AvkodaLasning(data, rec) ? Lasresultat::kOk
                                   : Lasresultat::kOfullstandig;
 }
@@ -118,31 +94,6 @@ void MarkeraHallen(int fd) {
   (void)::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
-// Writes `innehall` into a new private file beside `lasfil`, marked as held,
-// and returns its path with its still open descriptor in `*fd`; "" with
-// `*fel` set when it fails (nothing is left behind then).
-std::string SkrivTempfil(const std::string& lasfil, const std::string& innehall,
-                         int* fd, int* fel) {
-  std::string temp;
-  *fd = SkapaTempfilBredvid(lasfil, 0666, &temp);
-  if (*fd < 0) {
-    *fel = errno;
-    return "";
-  }
-  MarkeraHallen(*fd);
-  ssize_t w;
-  do {
-    w = ::write(*fd, innehall.data(), innehall.size());
-  } while (w < 0 && errno == EINTR);
-  *fel = w < 0 ? errno
-               : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
-  if (*fel == 0) return temp;
-  ::close(*fd);
-  *fd = -1;
-  ::unlink(temp.c_str());
-  return "";
-}
-
 // Writes `rec` as the lock file `lasfil`. With `ersatt` an existing lock file
 // is replaced (unless it is write-protected); otherwise the file is created
 // only when none exists, and EEXIST is returned when one does. Returns 0,
@@ -155,10 +106,14 @@ int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
     return errno;
   }
   const std::string innehall = KodaLasning(rec);
+  // The record goes into a new private file beside the lock file first.
   int fel = 0;
-  int tfd = -1;
-  const std::string temp = SkrivTempfil(lasfil, innehall, &tfd, &fel);
-  if (temp.empty()) return fel;
+  std::string temp;
+  const int tfd = SkrivTempfilBredvid(
+      lasfil, 0666, [&innehall](ByteSink& ut) { return ut.Skriv(innehall); },
+      &temp, &fel);
+  if (tfd < 0) return fel;
+  MarkeraHallen(tfd);
   if (ersatt) {
     fel = ::rename(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
   } else {
@@ -181,9 +136,7 @@ int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (nfd < 0) return errno;
   MarkeraHallen(nfd);
-  const ssize_t w = ::write(nfd, innehall.data(), innehall.size());
-  fel = w < 0 ? errno
-              : (static_cast<std::size_t>(w) != innehall.size() ? EIO : 0);
+  fel = SkrivAllt(nfd, innehall.data(), innehall.size());
   if (fel != 0) {
     ::close(nfd);
     ::unlink(lasfil.c_str());

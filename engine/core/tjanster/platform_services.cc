@@ -7,34 +7,33 @@
 
 #include <cstdlib>
 
+#include "tjanster/button_answers.h"
+
 namespace pyssloarkiv {
 
-MessageAnswer DefaultAnswer(const MessageRequest& request) {
+std::span<const MessageAnswer> ButtonAnswers(MessageButtons buttons) {
   static constexpr MessageAnswer kOk[] = {kAnswerOk};
   static constexpr MessageAnswer kOkCancel[] = {kAnswerOk, kAnswerCancel};
   static constexpr MessageAnswer kYesNoCancel[] = {kAnswerYes, kAnswerNo,
                                                    kAnswerCancel};
   static constexpr MessageAnswer kYesNo[] = {kAnswerYes, kAnswerNo};
-  const MessageAnswer* b = kOk;
-  int n = 1;
-  switch (request.buttons) {
+  switch (buttons) {
     case MessageButtons::kOk:
       break;
     case MessageButtons::kOkCancel:
-      b = kOkCancel;
-      n = 2;
-      break;
+      return kOkCancel;
     case MessageButtons::kYesNoCancel:
-      b = kYesNoCancel;
-      n = 3;
-      break;
+      return kYesNoCancel;
     case MessageButtons::kYesNo:
-      b = kYesNo;
-      n = 2;
-      break;
+      return kYesNo;
   }
+  return kOk;
+}
+
+MessageAnswer DefaultAnswer(const MessageRequest& request) {
+  const std::span<const MessageAnswer> answers = ButtonAnswers(request.buttons);
   const int i = request.default_button;
-  return b[(i >= 0 && i < n) ? i : 0];
+  return answers[(i >= 0 && i < static_cast<int>(answers.size())) ? i : 0];
 }
 
 std::string PlatformServices::UserName() {

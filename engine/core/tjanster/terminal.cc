@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fil/kopiera_med_framsteg.h"
+#include "tjanster/button_answers.h"
 
 namespace pyssloarkiv {
 
@@ -20,21 +21,17 @@ bool IsQuestion(const MessageRequest& r) {
 // end of input.
 MessageAnswer AskOnTerminal(const MessageRequest& r) {
   const MessageAnswer def = DefaultAnswer(r);
+  // The buttons' letters in order, the default's in capitals: "[j/N/a]".
   std::string choices;
-  switch (r.buttons) {
-    case MessageButtons::kYesNo:
-      choices = def == kAnswerYes ? "[J/n]" : "[j/N]";
-      break;
-    case MessageButtons::kYesNoCancel:
-      choices = def == kAnswerYes ? "[J/n/a]"
-                                  : (def == kAnswerNo ? "[j/N/a]" : "[j/n/A]");
-      break;
-    case MessageButtons::kOkCancel:
-      choices = def == kAnswerOk ? "[O/a]" : "[o/A]";
-      break;
-    case MessageButtons::kOk:
-      break;
+  for (const MessageAnswer answer : ButtonAnswers(r.buttons)) {
+    const char letter = answer == kAnswerYes  ? 'j'
+                        : answer == kAnswerNo ? 'n'
+                        : answer == kAnswerOk ? 'o'
+                                              : 'a';
+    choices += choices.empty() ? "[" : "/";
+    choices += answer == def ? static_cast<char>(letter - 'a' + 'A') : letter;
   }
+  choices += "]";
   std::fprintf(stderr, "%s %s ", r.text.c_str(), choices.c_str());
   std::fflush(stderr);
   std::string line;

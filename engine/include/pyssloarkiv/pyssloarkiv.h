@@ -36,6 +36,8 @@ namespace pyssloarkiv {
 
 // The engine's application title: the caption of its message boxes.
 inline constexpr char kAppTitel[] = "Pysslo Arkiv - Motor (DLL)";
+// The file filter of database files, as Bladdra's `Filter` takes it.
+inline constexpr char kDatabasFilter[] = "PyssloArkiv (*.pyk)|*.pyk|";
 
 // Engine settings. The two cipher keys encipher stored passwords and whole
 // database files; a database written under other keys opens only with the
