@@ -6,8 +6,8 @@
 // database is read from and written to one ".pyk" file.
 //
 // All texts are UTF-8. Files hold Windows-1252: a text with a character
-// outside Windows-1252, or longer than 65535 bytes once coded, cannot be
-// stored (see Spara).
+// outside Windows-1252, or longer than kLangstaText (65535) bytes once coded
+// (see pyssloarkiv/kodning.h), cannot be stored (see Spara).
 //
 // Failures are reported by results, never thrown, with one exception
 // (EditeraPost with a negative index). With `VisaFelMsg` true a refusal or
