@@ -1,4 +1,4 @@
-// Fields: count, list, test, add, rename and remove.
+// Fields: count, list, look up, add, rename and remove.
 #include "arkiv/motor.h"
 #include "text/teckentabell.h"
 

@@ -1,4 +1,4 @@
-// Tables: count, list, test, add, rename and remove.
+// Tables: count, list, look up, add, rename and remove.
 #include "arkiv/motor.h"
 #include "text/teckentabell.h"
 

@@ -51,7 +51,7 @@ class cSQueZe {
                        std::chrono::milliseconds(5));
 
   // Makes packing take `bytes` as the memory it may still use, instead of
-  // asking the system (0: ask the system, the default). For tests.
+  // asking the system (0: ask the system, the default).
   void SattTillgangligtMinne(std::size_t bytes) { tillgangligt_ = bytes; }
 
   // Limits what UNSQueZe produces to `max` characters (a damaged packed

@@ -185,8 +185,6 @@ std::string FranCp1252(std::string_view cp1252) {
   return out;
 }
 
-unsigned char Gemen(unsigned char c) { return kGemen[c]; }
-
 bool LikaGemener(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -33,11 +33,6 @@ bool ArAscii(std::string_view s);
 // Appends the UTF-8 form of `cp1252` to `*out`.
 void LaggTillFranCp1252(std::string_view cp1252, std::string* out);
 
-// The Windows-1252 byte of the lower-case form (Unicode mapping) of the
-// character with byte code `c`. Every cp1252 character lower-cases to a
-// cp1252 character.
-unsigned char Gemen(unsigned char c);
-
 // Case-insensitive equality of two cp1252 texts: both lower-cased, then
 // compared character by character. Allocates nothing.
 bool LikaGemener(std::string_view a, std::string_view b);

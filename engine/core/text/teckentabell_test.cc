@@ -81,7 +81,7 @@ TEST(Teckentabell, GemenerFoljerUnicode) {
     ASSERT_GT(mbrtowc(&wc, tecken.data(), tecken.size(), &st), 0u);
     std::string gemen;
     ASSERT_TRUE(TillCp1252(
-        FranCp1252(std::string(1, static_cast<char>(Gemen(c)))), &gemen));
+        FranCp1252(TillGemener(std::string(1, static_cast<char>(c)))), &gemen));
     const std::string forvantad = FranCp1252(gemen);
     char buf[8];
     mbstate_t st2{};
