@@ -58,6 +58,17 @@ Steg StegFor(std::int32_t Action) {
   }
 }
 
+// Prepares into `*chiffer` the cipher of the keys `nycklar` with the
+// caller's `Lösenord` (empty for a whole database file): the master
+// password NyckelA, the key NyckelB, and as password NyckelB, NyckelA and
+// `Lösenord` one after the other. Returns 0 or the error.
+int ForberedNycklar(const Installningar& nycklar, std::string_view Lösenord,
+                    Chiffer* chiffer) {
+  std::string losen = nycklar.NyckelB + nycklar.NyckelA;
+  losen += Lösenord;
+  return Chiffer::Forbered(nycklar.NyckelA, nycklar.NyckelB, losen, chiffer);
+}
+
 // Applies the steps of `Action` to `kalla` and leaves the result in `*ut`.
 // `kalla` may view `*ut` itself, which then changes in place. The content
 // is copied only when the first step is the in-place cipher; packing and
@@ -71,9 +82,7 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
   Chiffer chiffer;
   if (steg.chiffer && AntalGgr > 0) {
     // Every step of one call uses the same keys, so they are prepared once.
-    if (const int fel = Chiffer::Forbered(
-            nycklar.NyckelA, nycklar.NyckelB,
-            nycklar.NyckelB + nycklar.NyckelA + Lösenord, &chiffer)) {
+    if (const int fel = ForberedNycklar(nycklar, Lösenord, &chiffer)) {
       return fel;
     }
   }
@@ -102,9 +111,7 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
 }  // namespace
 
 int ArkivMotor::ForberedChiffer(Chiffer* chiffer) const {
-  return Chiffer::Forbered(installningar_.NyckelA, installningar_.NyckelB,
-                           installningar_.NyckelB + installningar_.NyckelA,
-                           chiffer);
+  return ForberedNycklar(installningar_, "", chiffer);
 }
 
 int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
