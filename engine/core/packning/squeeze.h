@@ -44,8 +44,8 @@ class cSQueZe {
   static constexpr std::size_t kMaxUppackad = std::size_t{1} << 30;
 
   // Sets what long work calls to let the calling window breathe: `andas` is
-  // called at most once per `intervall` (checked every 64 KiB of work). An
-  // empty function turns it off (the default).
+  // called at most once per `intervall` (checked every kAndningsSteg characters
+  // of work). An empty function turns it off (the default).
   void SattAndning(std::function<void()> andas,
                    std::chrono::steady_clock::duration intervall =
                        std::chrono::milliseconds(5));
