@@ -17,7 +17,8 @@ void Lagg(std::string_view kalla, std::string* ut) {
   ut->assign(kalla);  // also right when `kalla` lies inside `*ut`
 }
 
-// The two sums of actions that act: pack then encipher, and its reverse.
+// The two sums of actions that are carried out: pack then encipher, and
+// its reverse.
 constexpr std::int32_t kPackaKryptera = pykTextPacka | pykTextKryptera;
 constexpr std::int32_t kDekrypteraPackaUpp =
     pykTextDekryptera | pykTextPackaUpp;
@@ -59,7 +60,7 @@ Steg StegFor(std::int32_t Action) {
 }
 
 // Prepares into `*chiffer` the cipher of the keys `nycklar` with the
-// caller's `Lösenord` (empty for a whole database file): the master
+// caller's `Lösenord` (empty for a database file): the master
 // password NyckelA, the key NyckelB, and as password NyckelB, NyckelA and
 // `Lösenord` one after the other. Returns 0 or the error.
 int ForberedNycklar(const Installningar& nycklar, std::string_view Lösenord,
