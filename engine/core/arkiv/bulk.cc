@@ -21,8 +21,6 @@ namespace pyssloarkiv {
 
 namespace {
 
-constexpr std::size_t kMaxPoster = 0x7FFFFFFF;
-
 // The coded non-ASCII values of one named field, in record order.
 struct Kodade {
   std::string bytes;
@@ -76,16 +74,14 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   std::vector<int> hittade;
   const std::vector<int>* index = &minne.bulk_falt;
   if (minne.bulk_namn != Fältnamn) {
-    if (Tabellnamn.empty()) {
-      return vagra("Tabellnamnet får inte vara blankt.");
+    if (!NyttNamn(Namnslag::kTabell, Tabellnamn, &tabellnamn, VisaFelMsg)) {
+      return -1;
     }
-    if (!TillLagring(Tabellnamn, &tabellnamn, VisaFelMsg)) return -1;
     namn.resize(nf);
     for (std::size_t f = 0; f < nf; ++f) {
-      if (Fältnamn[f].empty()) {
-        return vagra("Fältnamnet får inte vara blankt.");
+      if (!NyttNamn(Namnslag::kFalt, Fältnamn[f], &namn[f], VisaFelMsg)) {
+        return -1;
       }
-      if (!TillLagring(Fältnamn[f], &namn[f], VisaFelMsg)) return -1;
       for (std::size_t g = 0; g < f; ++g) {
         if (LikaGemener(namn[g], namn[f])) {
           return vagra("Inga poster kan läggas till: fältet '" + Fältnamn[f] +
@@ -121,38 +117,43 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       t ? static_cast<std::size_t>(pyssloarkiv::AntalPoster(*t)) : 0;
   if (antal > kMaxPoster - n) {
     return vagra("Inga poster kan läggas till: tabellen '" + Tabellnamn +
-                 "' skulle få fler än 2147483647 poster.");
+                 "' skulle få fler än " + std::to_string(kMaxPoster) +
+                 " poster.");
   }
 
   // Every value, record by record, so that the first bad one is named.
   std::vector<Kodade> kodade;  // made at the first value that is not ASCII
   std::string kod;
+  // Refuses the call for the value of record `r`, field `f`, which `varfor`.
+  auto vagra_vardet = [&](std::size_t r, std::size_t f,
+                          const std::string& varfor) {
+    return vagra("Post " + std::to_string(r + 1) + " av " +
+                 std::to_string(antal) +
+                 " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
+                 "' " + varfor + ". Inga poster har lagts till.");
+  };
   for (std::size_t r = 0; r < antal; ++r) {
     for (std::size_t f = 0; f < nf; ++f) {
       const std::string_view v = Värden[r * nf + f];
       std::size_t langd = v.size();
       if (!ArAscii(v)) {
         if (!TillCp1252(v, &kod)) {
-          return vagra(
-              "Post " + std::to_string(r + 1) + " av " + std::to_string(antal) +
-              " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
-              "' innehåller tecken som inte finns i teckentabellen "
-              "Windows-1252. Inga poster har lagts till.");
+          return vagra_vardet(r, f,
+                              "innehåller tecken som inte finns i "
+                              "teckentabellen Windows-1252");
         }
         langd = kod.size();
         if (kodade.empty()) kodade.resize(nf);
-        if (langd <= Kolumn::kMaxLangd) {
+        if (langd <= kLangstaText) {
           kodade[f].bytes += kod;
           kodade[f].poster.emplace_back(r, langd);
         }
       }
-      if (langd > Kolumn::kMaxLangd) {
-        return vagra("Post " + std::to_string(r + 1) + " av " +
-                     std::to_string(antal) +
-                     " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
-                     "' är " + std::to_string(langd) +
-                     " tecken långt och får vara högst 65535 tecken. Inga "
-                     "poster har lagts till.");
+      if (langd > kLangstaText) {
+        return vagra_vardet(r, f,
+                            "är " + std::to_string(langd) +
+                                " tecken långt och får vara högst " +
+                                std::to_string(kLangstaText) + " tecken");
       }
     }
   }

@@ -1,4 +1,4 @@
-// Fields: count, list, test, add, rename and remove.
+// Fields: count, list, look up, add, rename and remove.
 #include "arkiv/motor.h"
 #include "text/teckentabell.h"
 
@@ -45,14 +45,8 @@ bool ArkivMotor::FinnsFalt(const std::string& Tabellnamn,
 bool ArkivMotor::NyttFalt(const std::string& Tabellnamn,
                           const std::string& Fältnamn, bool VisaFelMsg) {
   NamnAndrade();
-  if (Fältnamn.empty()) {
-    if (VisaFelMsg) {
-      Meddela("Fältnamnet får inte vara blankt.", MessageIcon::kInformation);
-    }
-    return false;
-  }
   std::string falt;
-  if (!TillLagring(Fältnamn, &falt, VisaFelMsg)) return false;
+  if (!NyttNamn(Namnslag::kFalt, Fältnamn, &falt, VisaFelMsg)) return false;
   const Sokord tabell(Tabellnamn), sok(Fältnamn);
   int mal = -1;  // the last matching table
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {

@@ -18,6 +18,10 @@ const Kolumn* MedIndex(const Falt& f, std::int32_t index) {
   return &f.Varden;
 }
 
+// The search kind after pykLetatyp's named ones: the value holds the
+// searched text, case-sensitively.
+constexpr std::int32_t kFinnsMedSkiftlage = 3;
+
 }  // namespace
 
 std::string ArkivMotor::HamtaVarde(const std::string& Tabellnamn,
@@ -167,20 +171,20 @@ std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
                                   bool Ändra, const std::string& NyttVärde) {
   std::string varde, nytt;
   const Sokord tabell(Tabellnamn), falt(Fältnamn), sok(Värde);
-  if (Fältnamn.empty() || LetaTyp < 0 || LetaTyp > 3 ||
-      !TillCp1252(Värde, &varde)) {
+  if (Fältnamn.empty() || LetaTyp < pykExaktLika ||
+      LetaTyp > kFinnsMedSkiftlage || !TillCp1252(Värde, &varde)) {
     return -1;
   }
   if (Ändra && !TillLagring(NyttVärde, &nytt, true)) return -1;
   auto matchar = [&](std::string_view v) {
-    switch (static_cast<int>(LetaTyp)) {
-      case 0:
+    switch (LetaTyp) {
+      case pykExaktLika:  // equal but for case
         return sok.Matchar(v);
-      case 1:
+      case pykFinnsMed:  // occurs in, but for case
         return sok.FinnsI(v);
-      case 2:
+      case pykMatcha_gemener_VERSALER:  // equal, case and all
         return v == varde;
-      default:
+      default:  // kFinnsMedSkiftlage
         return varde.empty() ? !v.empty()
                              : v.find(varde) != std::string_view::npos;
     }

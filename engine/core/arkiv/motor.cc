@@ -66,15 +66,29 @@ bool ArkivMotor::TillLagring(const std::string& utf8, std::string* buf,
     }
     return false;
   }
-  if (ut->size() > Kolumn::kMaxLangd) {
+  if (ut->size() > kLangstaText) {
     if (visa) {
       Meddela("Texten kan inte lagras: den är " + std::to_string(ut->size()) +
-                  " tecken lång och får vara högst 65535 tecken.",
+                  " tecken lång och får vara högst " +
+                  std::to_string(kLangstaText) + " tecken.",
               MessageIcon::kInformation);
     }
     return false;
   }
   return true;
+}
+
+bool ArkivMotor::NyttNamn(Namnslag slag, const std::string& utf8,
+                          std::string* ut, bool visa) {
+  if (utf8.empty()) {
+    if (visa) {
+      Meddela(slag == Namnslag::kTabell ? "Tabellnamnet får inte vara blankt."
+                                        : "Fältnamnet får inte vara blankt.",
+              MessageIcon::kInformation);
+    }
+    return false;
+  }
+  return TillLagring(utf8, ut, visa);
 }
 
 std::string ArkivMotor::IngenTabell(const std::string& namn) {

@@ -1,15 +1,15 @@
 // ArkivMotor: the engine's implementation of PyssloArkiv.
 //
 // The operations are spread over one source file per concern:
-//   arkiv_motor.cc     construction, destruction, accessors, messages
-//   arkiv_tabeller.cc  tables
-//   arkiv_falt.cc      fields
-//   arkiv_poster.cc    records
-//   arkiv_bulk.cc      whole records in bulk (NyaPoster)
-//   arkiv_lasa.cc      reading and searching
-//   arkiv_fil.cc       create, open and save (LasDatabas, save-as dialogue)
-//   arkiv_text.cc      FixaText and Omvandla
-//   arkiv_dialoger.cc  Bladdra, Sakerhetskopiera, Om, Support, Ikon, Logga
+//   motor.cc        construction, destruction, accessors, messages, lookups
+//   tabeller.cc     tables
+//   falt.cc         fields
+//   poster.cc       records
+//   bulk.cc         whole records in bulk (NyaPoster)
+//   lasa.cc         reading and searching
+//   oppna_spara.cc  create, open and save (LasDatabas, save-as dialogue)
+//   text.cc         FixaText, FixaBytes and Omvandla
+//   dialoger.cc     Bladdra, Sakerhetskopiera, Om, Support, Ikon, Logga
 
 #ifndef PYSSLOARKIV_CORE_ARKIV_MOTOR_H_
 #define PYSSLOARKIV_CORE_ARKIV_MOTOR_H_
@@ -25,6 +25,10 @@
 #include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
+
+// The most records a table may have: the file holds counts as 32-bit signed
+// numbers.
+inline constexpr std::size_t kMaxPoster = 0x7FFFFFFF;
 
 class Chiffer;
 class cSQueZe;
@@ -119,7 +123,7 @@ class ArkivMotor final : public PyssloArkiv {
                  std::int32_t KryperaDekrypteraAntalggr,
                  bool VisaFelMsg) override;
 
-  // --- Engine-internal, reachable from tests ---
+  // --- Engine-internal: the model, the file steps and the parts they use ---
 
   // The open database record. The non-const form makes the engine forget
   // the name lookups it remembers, so tables and fields may be changed
@@ -131,8 +135,14 @@ class ArkivMotor final : public PyssloArkiv {
     return db_;
   }
 
-  // Loads `Databasfil` (see the open algorithm): `Ny` when a new database is
-  // being created; `UtanLasning` leaves the lock file alone.
+  // Reads the database file `Databasfil` (through a link to its target),
+  // deciphered by `Action` `AntalGgr` times, checks its signature and
+  // `Lösenord`, and makes it the database held; then takes the file's write
+  // lock, holding the database read-only when another program has it. With
+  // `Ny` nothing is read: the database held now gets `Databasfil` (about to
+  // be written) as its file, and the lock. `UtanLasning` leaves the lock
+  // alone. Returns false, saying why when `VisaFelMsg`, when the file is
+  // missing or cannot be read; the database held before then stays.
   bool LasDatabas(const std::string& Databasfil, bool Ny,
                   const std::string& Lösenord, std::int32_t Action,
                   std::int32_t AntalGgr, bool UtanLasning, bool VisaFelMsg);
@@ -177,6 +187,12 @@ class ArkivMotor final : public PyssloArkiv {
   // The same without a copy for plain ASCII: `*ut` views `utf8` or `*buf`.
   bool TillLagring(const std::string& utf8, std::string* buf,
                    std::string_view* ut, bool visa);
+  // What a new name names.
+  enum class Namnslag { kTabell, kFalt };
+  // Codes the name of a new table or field into `*ut` for storing. An empty
+  // name is refused (saying so when `visa`); any other as TillLagring does.
+  bool NyttNamn(Namnslag slag, const std::string& utf8, std::string* ut,
+                bool visa);
 
   // The message for a table name that no table has.
   static std::string IngenTabell(const std::string& namn);

@@ -1,6 +1,7 @@
 // Records: count, add, change and remove.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <stdexcept>
@@ -13,14 +14,22 @@ namespace pyssloarkiv {
 
 namespace {
 
-// True when growing a field to `n` elements is within reason: its index
-// array may take at most half of the physical memory.
-bool RimligStorlek(std::size_t n) {
+// Bytes the store takes for an empty value: its 16-bit length in the file's
+// layout and its share of the chunk's index, one 32-bit offset per 16
+// values (see Kolumn).
+constexpr double kBytesPerTomtVarde = 2 + 4.0 / 16;
+
+// True when growing `k` to `n` elements is within reason: no more than a
+// table's records, and the new empty values take at most half of the
+// physical memory.
+bool RimligStorlek(const Kolumn& k, std::size_t n) {
+  if (n > kMaxPoster) return false;
   const long sidor = sysconf(_SC_PHYS_PAGES);
   const long sida = sysconf(_SC_PAGESIZE);
   if (sidor <= 0 || sida <= 0) return true;
   const double minne = static_cast<double>(sidor) * static_cast<double>(sida);
-  return static_cast<double>(n) * sizeof(std::uint64_t) <= minne / 2;
+  const double nya = static_cast<double>(n - std::min(n, k.Antal()));
+  return nya * kBytesPerTomtVarde <= minne / 2;
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
   if (!t.Falten || t.Falten->empty()) return 0;
   const Kolumn& forsta = t.Falten->front().Varden;
   const std::size_t n = (t.Tom || !forsta.Allokerad()) ? 0 : forsta.Antal();
-  if (n >= 0x7FFFFFFF) return 0;
+  if (n >= kMaxPoster) return 0;
   try {
     // Room first, so that running out of memory changes nothing.
     for (Falt& f : *t.Falten) f.Varden.Reservera(n + 1, 0);
@@ -84,7 +93,7 @@ bool ArkivMotor::SkrivVarde(Falt& f, std::int32_t PostIndex,
   const auto index = static_cast<std::size_t>(PostIndex);
   if (index >= f.Varden.Antal()) {
     // Only this field grows.
-    bool vaxt = RimligStorlek(index + 1);
+    bool vaxt = RimligStorlek(f.Varden, index + 1);
     if (vaxt) {
       try {
         f.Varden.AndraStorlek(index + 1);

@@ -1,4 +1,4 @@
-// Tables: count, list, test, add, rename and remove.
+// Tables: count, list, look up, add, rename and remove.
 #include "arkiv/motor.h"
 #include "text/teckentabell.h"
 
@@ -27,14 +27,10 @@ std::vector<std::string> ArkivMotor::HamtaTabeller(bool) {
 
 bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
   NamnAndrade();
-  if (Tabellnamn.empty()) {
-    if (VisaFelMsg) {
-      Meddela("Tabellnamnet får inte vara blankt.", MessageIcon::kInformation);
-    }
+  std::string namn;
+  if (!NyttNamn(Namnslag::kTabell, Tabellnamn, &namn, VisaFelMsg)) {
     return false;
   }
-  std::string namn;
-  if (!TillLagring(Tabellnamn, &namn, VisaFelMsg)) return false;
   // Without messages a taken name does not stop the operation.
   if (VisaFelMsg && HittaTabell(Sokord(Tabellnamn)) >= 0) {
     Meddela(RedanTabell(Tabellnamn), MessageIcon::kInformation);

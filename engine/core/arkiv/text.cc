@@ -1,5 +1,5 @@
-// FixaText and Omvandla: packing and the cipher applied to a text or to the
-// whole content of a file.
+// FixaText, FixaBytes and Omvandla: packing and the cipher applied to a text,
+// bytes or to the whole content of a file.
 #include <cerrno>
 
 #include "arkiv/motor.h"
@@ -17,6 +17,59 @@ void Lagg(std::string_view kalla, std::string* ut) {
   ut->assign(kalla);  // also right when `kalla` lies inside `*ut`
 }
 
+// The two sums of actions that are carried out: pack then encipher, and
+// its reverse.
+constexpr std::int32_t kPackaKryptera = pykTextPacka | pykTextKryptera;
+constexpr std::int32_t kDekrypteraPackaUpp =
+    pykTextDekryptera | pykTextPackaUpp;
+// A file action is the text action of the same cipher step.
+constexpr bool SammaVarde(pykFilAction fil, pykTextAction text) {
+  return static_cast<std::int32_t>(fil) == static_cast<std::int32_t>(text);
+}
+static_assert(SammaVarde(pykFilInget, pykTextInget) &&
+              SammaVarde(pykFilKryptera, pykTextKryptera) &&
+              SammaVarde(pykFilDekryptera, pykTextDekryptera));
+
+// The steps of one action.
+struct Steg {
+  bool packning = false;  // packs, or unpacks when `bakat`
+  bool chiffer = false;   // enciphers, or deciphers when `bakat`
+  // Deciphering comes before unpacking, packing before enciphering.
+  bool bakat = false;
+};
+
+// The steps of `Action`; a value that is none of the actions and none of
+// their two sums does nothing.
+Steg StegFor(std::int32_t Action) {
+  switch (Action) {
+    case pykTextPacka:
+      return {.packning = true};
+    case pykTextPackaUpp:
+      return {.packning = true, .bakat = true};
+    case pykTextKryptera:
+      return {.chiffer = true};
+    case pykTextDekryptera:
+      return {.chiffer = true, .bakat = true};
+    case kPackaKryptera:
+      return {.packning = true, .chiffer = true};
+    case kDekrypteraPackaUpp:
+      return {.packning = true, .chiffer = true, .bakat = true};
+    default:
+      return {};
+  }
+}
+
+// Prepares into `*chiffer` the cipher of the keys `nycklar` with the
+// caller's `Lösenord` (empty for a database file): the master
+// password NyckelA, the key NyckelB, and as password NyckelB, NyckelA and
+// `Lösenord` one after the other. Returns 0 or the error.
+int ForberedNycklar(const Installningar& nycklar, std::string_view Lösenord,
+                    Chiffer* chiffer) {
+  std::string losen = nycklar.NyckelB + nycklar.NyckelA;
+  losen += Lösenord;
+  return Chiffer::Forbered(nycklar.NyckelA, nycklar.NyckelB, losen, chiffer);
+}
+
 // Applies the steps of `Action` to `kalla` and leaves the result in `*ut`.
 // `kalla` may view `*ut` itself, which then changes in place. The content
 // is copied only when the first step is the in-place cipher; packing and
@@ -26,32 +79,27 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
                  std::int32_t Action, std::int32_t AntalGgr,
                  const std::string& Lösenord, std::string_view kalla,
                  std::string* ut) {
-  const bool avkoda = Action == 8 || Action == 2 || Action == 10;
-  const bool krypto = Action == 4 || Action == 5 || Action == 8 || Action == 10;
-  const bool packning =
-      Action == 1 || Action == 2 || Action == 5 || Action == 10;
+  const Steg steg = StegFor(Action);
   Chiffer chiffer;
-  if (krypto && AntalGgr > 0) {
+  if (steg.chiffer && AntalGgr > 0) {
     // Every step of one call uses the same keys, so they are prepared once.
-    if (const int fel = Chiffer::Forbered(
-            nycklar.NyckelA, nycklar.NyckelB,
-            nycklar.NyckelB + nycklar.NyckelA + Lösenord, &chiffer)) {
+    if (const int fel = ForberedNycklar(nycklar, Lösenord, &chiffer)) {
       return fel;
     }
   }
-  const std::int32_t ggr = krypto ? AntalGgr : 0;
+  const std::int32_t ggr = steg.chiffer ? AntalGgr : 0;
   std::int32_t summa = 0;  // the running total of the packer; not checked
   // SQueZe and UNSQueZe read their whole input before they set `*ut`.
-  if (avkoda) {
+  if (steg.bakat) {
     if (ggr > 0) {
       Lagg(kalla, ut);
       for (std::int32_t i = 0; i < ggr; ++i) sqz.Krypt(chiffer, false, ut);
       kalla = *ut;
     }
-    if (packning) return sqz.UNSQueZe(kalla, &summa, ut);
+    if (steg.packning) return sqz.UNSQueZe(kalla, &summa, ut);
     Lagg(kalla, ut);
   } else {
-    if (packning) {
+    if (steg.packning) {
       if (const int fel = sqz.SQueZe(kalla, &summa, ut)) return fel;
     } else {
       Lagg(kalla, ut);
@@ -64,14 +112,12 @@ int Transformera(cSQueZe& sqz, const Installningar& nycklar,
 }  // namespace
 
 int ArkivMotor::ForberedChiffer(Chiffer* chiffer) const {
-  return Chiffer::Forbered(installningar_.NyckelA, installningar_.NyckelB,
-                           installningar_.NyckelB + installningar_.NyckelA,
-                           chiffer);
+  return ForberedNycklar(installningar_, "", chiffer);
 }
 
 int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
                         const std::string& Lösenord, std::string* innehall) {
-  if (Action == 0 || innehall->empty()) return 0;
+  if (Action == pykFilInget || innehall->empty()) return 0;
   return Omforma(Action, AntalGgr, Lösenord, *innehall, innehall);
 }
 
@@ -144,7 +190,7 @@ std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
                                  std::int32_t AntalGgr, std::string& TillFil,
                                  bool ArText, const std::string& Lösenord,
                                  bool VisaFelMsg) {
-  if (Action == 0) return "";
+  if (Action == pykTextInget) return "";
   auto visa_fel = [&](int fel) {
     if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
     return std::string();

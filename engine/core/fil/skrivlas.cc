@@ -19,42 +19,8 @@ namespace pyssloarkiv {
 
 namespace {
 
-constexpr std::size_t kMaxText = 65535;
 // The longest record a lock file can hold.
-constexpr std::size_t kMaxPost = 2 + kMaxText + 2 + kMaxText + 8;
-
-// `utf8` in Windows-1252; a character the code page lacks (or a byte that is
-// not UTF-8) becomes "?".
-std::string TillCp1252Ungefar(std::string_view utf8) {
-  std::string ut;
-  if (TillCp1252(utf8, &ut)) return ut;
-  ut.clear();
-  std::string tecken;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = 1;
-    if (c >= 0xF8) {
-      n = 1;
-    } else if (c >= 0xF0) {
-      n = 4;
-    } else if (c >= 0xE0) {
-      n = 3;
-    } else if (c >= 0xC0) {
-      n = 2;
-    }
-    if (i + n <= utf8.size() && TillCp1252(utf8.substr(i, n), &tecken)) {
-      ut += tecken;
-    } else {
-      ut += '?';
-    }
-    // On to the next character (a stray continuation byte counts as one).
-    ++i;
-    while (i < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-      ++i;
-  }
-  return ut;
-}
+constexpr std::size_t kMaxPost = 2 + kLangstaText + 2 + kLangstaText + 8;
 
 bool IsAtkomstFel(int fel) {
   return fel == EACCES || fel == EPERM || fel == EROFS;
@@ -250,7 +216,7 @@ bool SammaLasning(const Lasning& a, const Lasning& b) {
 std::string KodaLasning(const Lasning& rec) {
   std::string ut;
   auto text = [&ut](std::string_view s) {
-    const std::size_t n = std::min(s.size(), kMaxText);
+    const std::size_t n = std::min(s.size(), kLangstaText);
     ut += static_cast<char>(n & 0xFF);
     ut += static_cast<char>(n >> 8);
     ut.append(s.data(), n);

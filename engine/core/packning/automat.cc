@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "packning/andning.h"
+
 namespace pyssloarkiv {
 namespace {
-
-constexpr std::size_t kAndningsSteg = 64 * 1024;
 
 // Finds c among the first `antal` characters of `tecken`; -1 if absent.
 template <int N>

@@ -46,8 +46,8 @@ class SuffixAutomat {
   };
 
   // Builds the automaton of `text` (at most kMaxLangd characters), which
-  // must outlive it. Calls `andas` (when set) after every 64 KiB of text.
-  // Throws std::bad_alloc when the memory runs out.
+  // must outlive it. Calls `andas` (when set) after every kAndningsSteg
+  // characters. Throws std::bad_alloc when the memory runs out.
   SuffixAutomat(std::string_view text, const std::function<void()>& andas);
 
   // The longest prefix of text[s..] that occurs wholly within text[0..s),

@@ -87,17 +87,18 @@ int Chiffer::Forbered(std::string_view sMasterPassword, std::string_view sKey,
     s += 48 + pos % 10;
     c.start_siffra_ = pos;
   }
-  c.r_ = RotFyraDecimaler(KodSumma(sKey));
-  c.w0_ = RotFyraDecimaler(s);
+  // R and the starting state w, in ten-thousandths.
+  const std::int64_t r = RotFyraDecimaler(KodSumma(sKey));
+  const std::int64_t w0 = RotFyraDecimaler(s);
   const std::int64_t m = RotFyraDecimaler(KodSumma(sMasterPassword));
-  const std::int64_t wm = DelaJamnt(c.w0_ * m, kSkala);
-  c.g_ = static_cast<int>(DelaJamnt(wm + c.r_, kSkala) % 93);
+  const std::int64_t wm = DelaJamnt(w0 * m, kSkala);
+  c.g_ = static_cast<int>(DelaJamnt(wm + r, kSkala) % 93);
   if (c.g_ == 0) return ERANGE;
-  c.primtal_ = kPrimtal[c.g_ - 1];
-  c.forsta_q_ = Tillstand(c.w0_ * c.primtal_ + c.r_);
+  const std::int64_t primtal = kPrimtal[c.g_ - 1];
+  c.forsta_q_ = Tillstand(w0 * primtal + r);
   for (std::int64_t q = 0; q < 239; ++q) {
     c.nasta_q_[q] =
-        static_cast<std::uint8_t>(Tillstand(q * kSkala * c.primtal_ + c.r_));
+        static_cast<std::uint8_t>(Tillstand(q * kSkala * primtal + r));
   }
   *ut = std::move(c);
   return 0;

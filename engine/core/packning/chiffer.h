@@ -58,22 +58,18 @@ class Chiffer {
   void Tillampa(unsigned char* p, std::size_t n, bool Enkryptera,
                 Lage* lage) const;
 
-  // The multiplier index g (1 to 92) and the prime it selects.
+  // The multiplier index g (1 to 92), which selects the prime.
   int MultiplikatorIndex() const { return g_; }
-  int Multiplikator() const { return primtal_; }
 
  private:
   std::vector<std::uint8_t> siffror_;  // d(1)..d(count) at indexes 1..count
   std::uint32_t start_siffra_ = 0;     // alphabet position of the last char
-  std::int64_t w0_ = 0;                // starting state, ten-thousandths
-  std::int64_t r_ = 0;                 // R, ten-thousandths
   int g_ = 0;
-  int primtal_ = 0;
   std::int32_t forsta_q_ = 0;                // state after the first step
   std::array<std::uint8_t, 239> nasta_q_{};  // state -> next state
 };
 
-// Helpers of the fixed-point arithmetic, exposed for tests.
+// The fixed-point arithmetic that prepares the keystream.
 
 // Sum of the codes of `s`.
 std::uint64_t KodSumma(std::string_view s);

@@ -159,20 +159,20 @@ KortSokare::Svar KortSokare::Steg(std::size_t i) {
     if (t_[f + l - 1] != t_[i + l - 1]) {
       // The first occurrence moves to the position whose key this is, or,
       // with no such position, the string is new here and is i's key.
+      // Keys of two characters, and of three when that table is there,
+      // have their entry (position + 1, 0 for none) in a direct table.
+      std::int32_t* direkt = nullptr;
       if (l == 2) {
-        std::int32_t& forsta = forsta2_[ord & 0xFFFF];
-        if (forsta == 0) {
-          forsta = static_cast<std::int32_t>(i + 1);
-          return svar;
-        }
-        f = static_cast<std::size_t>(forsta - 1);
+        direkt = &forsta2_[ord & 0xFFFF];
       } else if (l == 3 && forsta3_.size() != 0) {
-        std::int32_t& forsta = forsta3_[ord & (kTrippel - 1)];
-        if (forsta == 0) {
-          forsta = static_cast<std::int32_t>(i + 1);
+        direkt = &forsta3_[ord & (kTrippel - 1)];
+      }
+      if (direkt != nullptr) {
+        if (*direkt == 0) {
+          *direkt = static_cast<std::int32_t>(i + 1);
           return svar;
         }
-        f = static_cast<std::size_t>(forsta - 1);
+        f = static_cast<std::size_t>(*direkt - 1);
       } else {
         const std::int64_t g = HittaEllerLaggTill(ord, l, i);
         if (g < 0) return svar;

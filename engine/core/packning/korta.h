@@ -58,8 +58,9 @@ class KortSokare {
   // must outlive the finder. Throws std::bad_alloc when memory runs out.
   explicit KortSokare(std::string_view text)
       : KortSokare(text, text.size() >= kDirektTre) {}
-  // As above, choosing the table of three-character keys (for tests: both
-  // give the same answers).
+  // As above, with the direct table of three-character keys when
+  // `direkt_tre`, whatever the text's length. The answers are the same
+  // either way; only speed and memory differ.
   KortSokare(std::string_view text, bool direkt_tre);
 
   // The longest prefix of text[i..] that occurs wholly within text[0..i),

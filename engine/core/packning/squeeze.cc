@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "packning/andning.h"
 #include "packning/automat.h"
 #include "packning/bitar.h"
 #include "packning/chiffer.h"
@@ -18,7 +19,6 @@
 namespace pyssloarkiv {
 namespace {
 
-constexpr std::size_t kSteg = 64 * 1024;  // work between clock checks
 static_assert(cSQueZe::kMaxPacka <= SuffixAutomat::kMaxLangd);
 static_assert(cSQueZe::kMaxPacka < (std::size_t{1} << 31));
 
@@ -114,7 +114,7 @@ std::string Packa(std::string_view text, Andning* andning,
     KortSokare kort(text);
     for (std::size_t i = 0; i < n; ++i) {
       const KortSokare::Svar svar = kort.Steg(i);
-      if ((i + 1) % kSteg == 0) andning->Steg();
+      if ((i + 1) % kAndningsSteg == 0) andning->Steg();
       if (i < s) continue;
       if (svar.osaker) break;
       s += tokens.Skriv(text, s, svar.start, svar.langd);
@@ -124,13 +124,13 @@ std::string Packa(std::string_view text, Andning* andning,
     KontrolleraMinne(SuffixAutomat::Minne(n), tillgangligt);
     const std::function<void()> steg = [andning] { andning->Steg(); };
     const SuffixAutomat automat(text, steg);
-    std::size_t nasta_steg = s + kSteg;
+    std::size_t nasta_steg = s + kAndningsSteg;
     while (s < n) {
       const SuffixAutomat::Traff traff = automat.LangstaTidigare(s);
       s += tokens.Skriv(text, s, traff.start, traff.langd);
       if (s >= nasta_steg) {
         andning->Steg();
-        nasta_steg = s + kSteg;
+        nasta_steg = s + kAndningsSteg;
       }
     }
   }
@@ -204,9 +204,9 @@ void cSQueZe::Krypt(const Chiffer& chiffer, bool Enkryptera,
   Andning andning(andas_, intervall_);
   Chiffer::Lage lage = chiffer.Start();
   auto* p = reinterpret_cast<unsigned char*>(data->data());
-  for (std::size_t i = 0; i < data->size(); i += kSteg) {
-    chiffer.Tillampa(p + i, std::min(kSteg, data->size() - i), Enkryptera,
-                     &lage);
+  for (std::size_t i = 0; i < data->size(); i += kAndningsSteg) {
+    chiffer.Tillampa(p + i, std::min(kAndningsSteg, data->size() - i),
+                     Enkryptera, &lage);
     andning.Steg();
   }
 }

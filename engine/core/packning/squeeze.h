@@ -44,14 +44,14 @@ class cSQueZe {
   static constexpr std::size_t kMaxUppackad = std::size_t{1} << 30;
 
   // Sets what long work calls to let the calling window breathe: `andas` is
-  // called at most once per `intervall` (checked every 64 KiB of work). An
-  // empty function turns it off (the default).
+  // called at most once per `intervall` (checked every kAndningsSteg characters
+  // of work). An empty function turns it off (the default).
   void SattAndning(std::function<void()> andas,
                    std::chrono::steady_clock::duration intervall =
                        std::chrono::milliseconds(5));
 
   // Makes packing take `bytes` as the memory it may still use, instead of
-  // asking the system (0: ask the system, the default). For tests.
+  // asking the system (0: ask the system, the default).
   void SattTillgangligtMinne(std::size_t bytes) { tillgangligt_ = bytes; }
 
   // Limits what UNSQueZe produces to `max` characters (a damaged packed

@@ -8,13 +8,12 @@
 #include <limits>
 #include <new>
 
+#include "packning/andning.h"
 #include "packning/bitar.h"
 #include "packning/stora_sidor.h"
 
 namespace pyssloarkiv {
 namespace {
-
-constexpr std::size_t kSteg = 64 * 1024;
 
 // Tokens are read in batches: reading the bits does not depend on the
 // characters they produce, so each batch is read first, with the source of
@@ -154,7 +153,7 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
   int p_bitar = 2;
   Stor a = 1;
   Stor c = 4;
-  std::size_t nasta_steg = kSteg;
+  std::size_t nasta_steg = kAndningsSteg;
   std::uint64_t antal_token = 0;
   Token sats[kSats];
   bool slut = false;
@@ -213,9 +212,9 @@ int Uppacka(std::string_view packad, std::size_t max_uppackad,
     }
     Skriv(sats, antal, text.data(), &storlek);
     antal_token += static_cast<std::uint64_t>(antal);
-    if (steg && (storlek >= nasta_steg || antal_token >= 0x10000)) {
+    if (steg && (storlek >= nasta_steg || antal_token >= kAndningsSteg)) {
       steg();
-      nasta_steg = storlek + kSteg;
+      nasta_steg = storlek + kAndningsSteg;
       antal_token = 0;
     }
   }

@@ -11,10 +11,10 @@
 namespace pyssloarkiv {
 
 // Unpacks `packad` into `*text` by the rules of cSQueZe::UNSQueZe, calling
-// `steg` (when set) after every 64 KiB of output or 64 Ki tokens. Returns
-// 0, or EFBIG as soon as the output would exceed `max_uppackad` characters
-// (`*text` then holds an unspecified part). Throws std::bad_alloc when
-// memory runs out.
+// `steg` (when set) after every kAndningsSteg characters of output or tokens.
+// Returns 0, or EFBIG as soon as the output would exceed `max_uppackad`
+// characters (`*text` then holds an unspecified part). Throws
+// std::bad_alloc when memory runs out.
 int Uppacka(std::string_view packad, std::size_t max_uppackad,
             const std::function<void()>& steg, std::string* text);
 

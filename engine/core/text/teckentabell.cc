@@ -24,6 +24,40 @@ int Byte(char32_t cp) {
   return -1;
 }
 
+// The Windows-1252 byte of the UTF-8 character at `p` (whose first byte is
+// 0x80 or more; `end` ends the text), with its length in bytes in `*n`; -1
+// when the bytes there are no valid UTF-8 character or the code page lacks
+// the character.
+int KodaTecken(const unsigned char* p, const unsigned char* end, int* n) {
+  const unsigned char c = *p;
+  char32_t cp;
+  int fler;  // continuation bytes
+  if ((c & 0xE0) == 0xC0) {
+    cp = c & 0x1F;
+    fler = 1;
+  } else if ((c & 0xF0) == 0xE0) {
+    cp = c & 0x0F;
+    fler = 2;
+  } else if ((c & 0xF8) == 0xF0) {
+    cp = c & 0x07;
+    fler = 3;
+  } else {
+    return -1;
+  }
+  if (end - p <= fler) return -1;
+  for (int i = 1; i <= fler; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  // Overlong forms are not valid UTF-8.
+  if ((fler == 1 && cp < 0x80) || (fler == 2 && cp < 0x800) ||
+      (fler == 3 && cp < 0x10000)) {
+    return -1;
+  }
+  *n = fler + 1;
+  return Byte(cp);
+}
+
 constexpr std::array<unsigned char, 256> GemenTabell() {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
@@ -96,42 +130,35 @@ bool TillCp1252(std::string_view utf8, std::string* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
   while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
+    if (*p < 0x80) {
+      out->push_back(static_cast<char>(*p));
       ++p;
       continue;
     }
-    char32_t cp;
     int n;
-    if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      n = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      n = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      n = 3;
-    } else {
-      return false;
-    }
-    if (end - p <= n) return false;
-    for (int i = 1; i <= n; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    // Overlong forms are not valid UTF-8.
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) ||
-        (n == 3 && cp < 0x10000)) {
-      return false;
-    }
-    const int b = Byte(cp);
+    const int b = KodaTecken(p, end, &n);
     if (b < 0) return false;
     out->push_back(static_cast<char>(b));
-    p += n + 1;
+    p += n;
   }
   return true;
+}
+
+std::string TillCp1252Ungefar(std::string_view utf8) {
+  std::string ut;
+  if (TillCp1252(utf8, &ut)) return ut;
+  ut.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    int n = 1;
+    const int b = *p < 0x80 ? *p : KodaTecken(p, end, &n);
+    ut.push_back(b < 0 ? '?' : static_cast<char>(b));
+    // On past the continuation bytes that follow the lead byte.
+    ++p;
+    while (p < end && (*p & 0xC0) == 0x80) ++p;
+  }
+  return ut;
 }
 
 void LaggTillFranCp1252(std::string_view cp1252, std::string* out) {
@@ -157,8 +184,6 @@ std::string FranCp1252(std::string_view cp1252) {
   LaggTillFranCp1252(cp1252, &out);
   return out;
 }
-
-unsigned char Gemen(unsigned char c) { return kGemen[c]; }
 
 bool LikaGemener(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

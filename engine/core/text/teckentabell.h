@@ -17,6 +17,13 @@ namespace pyssloarkiv {
 // coded text. The view is valid while both `utf8` and `*buf` are.
 bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut);
 
+// `utf8` in Windows-1252 with "?" for what cannot be coded. Each lead byte
+// with the continuation bytes after it (or a run of continuation bytes with
+// no lead byte) stands for one character: its code when those bytes begin
+// with a valid UTF-8 character that the code page has, else "?". For names
+// that are recorded to be shown, never read back as data.
+std::string TillCp1252Ungefar(std::string_view utf8);
+
 // The number of characters (not bytes) of a UTF-8 text.
 std::size_t AntalTecken(std::string_view utf8);
 
@@ -25,11 +32,6 @@ bool ArAscii(std::string_view s);
 
 // Appends the UTF-8 form of `cp1252` to `*out`.
 void LaggTillFranCp1252(std::string_view cp1252, std::string* out);
-
-// The Windows-1252 byte of the lower-case form (Unicode mapping) of the
-// character with byte code `c`. Every cp1252 character lower-cases to a
-// cp1252 character.
-unsigned char Gemen(unsigned char c);
 
 // Case-insensitive equality of two cp1252 texts: both lower-cased, then
 // compared character by character. Allocates nothing.

@@ -49,6 +49,27 @@ TEST(Teckentabell, AvvisarDetSomInteKanLagras) {
   }
 }
 
+TEST(Teckentabell, UngefarGerFrageteckenForDetSomInteKanKodas) {
+  struct Fall {
+    const char* utf8;
+    const char* cp1252;
+  } fall[] = {
+      {"Åsa €", "\xC5sa \x80"},       // codes as TillCp1252 does
+      {"日本 på", "?? p\xE5"},        // outside Windows-1252
+      {"\xF0\x9F\x98\x80!", "?!"},    // four bytes, one character
+      {"a\xC3", "a?"},                // cut sequence
+      {"\xC3x", "?x"},                // lead byte without continuation
+      {"\xC0\xA0y", "?y"},            // overlong
+      {"\xFF\xFEz", "??z"},           // not UTF-8 at all
+      {"\x80\x80\x80-", "?-"},        // continuation bytes, no lead byte
+      {"\xC3\xA9\x80\xE9", "\xE9?"},  // é, a stray byte, a cut lead
+      {"", ""},
+  };
+  for (const Fall& f : fall) {
+    EXPECT_EQ(TillCp1252Ungefar(f.utf8), f.cp1252) << f.utf8;
+  }
+}
+
 TEST(Teckentabell, GemenerFoljerUnicode) {
   locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";
@@ -60,7 +81,7 @@ TEST(Teckentabell, GemenerFoljerUnicode) {
     ASSERT_GT(mbrtowc(&wc, tecken.data(), tecken.size(), &st), 0u);
     std::string gemen;
     ASSERT_TRUE(TillCp1252(
-        FranCp1252(std::string(1, static_cast<char>(Gemen(c)))), &gemen));
+        FranCp1252(TillGemener(std::string(1, static_cast<char>(c)))), &gemen));
     const std::string forvantad = FranCp1252(gemen);
     char buf[8];
     mbstate_t st2{};

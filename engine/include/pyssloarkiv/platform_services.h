@@ -5,8 +5,8 @@
 // opened address, the user and computer name, the clock and the chance for a
 // window to process its events go through one PlatformServices object. The
 // Qt layer implements it with real dialogs, TerminalPlatform (terminal.h)
-// with stderr and the terminal, and ScriptedPlatform (scripted.h) with
-// recorded calls and queued answers for tests.
+// with stderr and the terminal, and ScriptedPlatform
+// (pyssloarkiv_testing/scripted.h) with recorded calls and queued answers.
 
 #ifndef PYSSLOARKIV_PLATFORM_SERVICES_H_
 #define PYSSLOARKIV_PLATFORM_SERVICES_H_

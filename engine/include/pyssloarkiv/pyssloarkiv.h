@@ -6,8 +6,8 @@
 // database is read from and written to one ".pyk" file.
 //
 // All texts are UTF-8. Files hold Windows-1252: a text with a character
-// outside Windows-1252, or longer than 65535 bytes once coded, cannot be
-// stored (see Spara).
+// outside Windows-1252, or longer than kLangstaText (65535) bytes once coded
+// (see pyssloarkiv/kodning.h), cannot be stored (see Spara).
 //
 // Failures are reported by results, never thrown, with one exception
 // (EditeraPost with a negative index). With `VisaFelMsg` true a refusal or
@@ -56,14 +56,14 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   // dropped without a question.
   virtual ~PyssloArkiv() = default;
 
-  // --- About box and support (1, 2) -------------------------------------
+  // --- About box and support ---------------------------------------------
 
   // Shows the engine's About box modally with `AppTitel` as its title.
   virtual void Om(const std::string& AppTitel = "") = 0;
   // Opens the publisher's support web page.
   virtual void Support() = 0;
 
-  // --- State (3 to 8) ----------------------------------------------------
+  // --- State -------------------------------------------------------------
 
   // True when there are no unsaved changes.
   virtual bool Sparad() const = 0;
@@ -77,7 +77,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   // Number of tables.
   virtual std::int32_t AntalTabeller() const = 0;
 
-  // --- Dialogs and backup (9, 10) ---------------------------------------
+  // --- Dialogs and backup ------------------------------------------------
 
   // Shows a folder (pykMapp), open-file or save-file dialog. `Mapp`, `Fil`,
   // `Filter` and `ValtFilterIndex` are in/out: an empty `Filter` becomes the
@@ -104,7 +104,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                                 const std::string& TillMapp = "",
                                 bool BekräftaEj = false) = 0;
 
-  // --- Listing (11 to 15) -----------------------------------------------
+  // --- Listing -----------------------------------------------------------
 
   // The table names in table order, exactly as stored.
   virtual std::vector<std::string> HamtaTabeller(bool VisaFelMsg = true) = 0;
@@ -119,7 +119,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   virtual std::vector<std::string> HamtaVarden(const std::string& Tabellnamn,
                                                const std::string& Fältnamn) = 0;
 
-  // --- Files (16 to 18) --------------------------------------------------
+  // --- Files -------------------------------------------------------------
 
   // Writes the database to its file (asking for a name when it has none),
   // storing `Lösenord` (empty: no password) and enciphering the file
@@ -145,7 +145,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                      pykFilAction Action = pykFilInget,
                      std::int32_t AntalGgr = 1, bool VisaFelMsg = true) = 0;
 
-  // --- Text transform (19) -----------------------------------------------
+  // --- Text transform ----------------------------------------------------
 
   // Packs, unpacks, enciphers or deciphers `Text` (see pykTextAction).
   // Returns "" for action 0, an empty text, or a failure.
@@ -154,7 +154,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                                std::int32_t KryperaDekrypteraAntalggr = 1,
                                bool VisaFelMsg = true) = 0;
 
-  // --- Tables (20 to 22) -------------------------------------------------
+  // --- Tables ------------------------------------------------------------
 
   // Adds a table. Refuses an empty name, and (only when `VisaFelMsg`) a name
   // already in use.
@@ -168,7 +168,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                                  const std::string& NyttTabellnamn,
                                  bool VisaFelMsg = true) = 0;
 
-  // --- Fields (23 to 25) -------------------------------------------------
+  // --- Fields ------------------------------------------------------------
 
   // Adds a field (creating the table when missing); existing records get an
   // empty value.
@@ -186,7 +186,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                           const std::string& Fältnamn,
                           bool VisaFelMsg = true) = 0;
 
-  // --- Records (26 to 29) ------------------------------------------------
+  // --- Records -----------------------------------------------------------
 
   // Adds a record (creating the table, and the field when the table is new)
   // with `Värde` in field `Fältnamn`. Returns the new record's index, or 0
@@ -215,7 +215,7 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   virtual bool RaderaPost(const std::string& Tabellnamn, std::int32_t PostIndex,
                           bool AllaPoster = false) = 0;
 
-  // --- Reading (30 to 34) ------------------------------------------------
+  // --- Reading -----------------------------------------------------------
 
   // The whole table: first index the field, second index the row; row 0
   // holds the field names, row r + 1 the values of record r. A table that
