@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "arkiv/motor.h"
 #include "fil/databas_fil.h"
@@ -130,7 +131,7 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
     }
     return false;
   };
-  if (Action == 0) {
+  if (Action == pykFilInget) {
     fel = ErsattFilSakert(
         fil,
         [this, &post](ByteSink& ut) { return SkrivDatabas(db_, ut, &post); },
@@ -167,7 +168,7 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
   if (!VisaFelMsg) return false;
   if (!post.empty()) {
     Meddela("Kan inte spara databasen '" + fil + "', " + post +
-                " är längre än 65535 tecken.",
+                " är längre än " + std::to_string(kLangstaText) + " tecken.",
             MessageIcon::kCritical);
   } else if (DiskenFull(fel)) {
     Meddela("Kan inte spara databasen '" + fil +
@@ -252,7 +253,7 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
       strom->Tillampa(p, n);
       Tjanster().ProcessEvents();
     };
-  } else if (Action != 0) {
+  } else if (Action != pykFilInget) {
     avkoda.i_minnet = [this, Action, AntalGgr](std::string* data) {
       return Omforma(Action, AntalGgr, "", data);
     };
@@ -275,10 +276,10 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
     return Inlast::kFel;
   }
   if (!ny->Losenord.empty()) {
-    std::string klartext, losen;
-    const int kfel = Squeeze().sqzDecrypt(
-        ny->Losenord, installningar_.NyckelA, installningar_.NyckelB,
-        installningar_.NyckelB + installningar_.NyckelA, &klartext);
+    std::string klartext = ny->Losenord, losen;
+    Chiffer chiffer;
+    const int kfel = ForberedChiffer(&chiffer);
+    if (kfel == 0) Squeeze().Krypt(chiffer, false, &klartext);
     if (kfel != 0 || !TillCp1252(Lösenord, &losen) || klartext != losen) {
       if (VisaFelMsg) {
         Meddela(kfel != 0 ? OsFelText(kfel)
@@ -401,13 +402,13 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
       }
       return false;
     }
-    const int fel = Squeeze().sqzEncrypt(
-        cp, installningar_.NyckelA, installningar_.NyckelB,
-        installningar_.NyckelB + installningar_.NyckelA, &losenord);
-    if (fel != 0) {
+    Chiffer chiffer;
+    if (const int fel = ForberedChiffer(&chiffer)) {
       if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
       return false;
     }
+    losenord = cp;
+    Squeeze().Krypt(chiffer, true, &losenord);
   }
   db_.Losenord = losenord;
   db_.Skrivskyddad = false;
