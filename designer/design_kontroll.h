@@ -124,7 +124,7 @@ class DesignKontroll {
   void Starthaveri(int nummer, const QString& beskrivning);
   void UppdateraKnappar();
   std::unique_ptr<PyssloArkiv> NyttMotorobjekt();
-  // P: the password box's text when password protection is ticked.
+  // The password box's text when password protection is ticked, else "".
   QString Losenord() const;
   bool SparKnappenBehovs() const;
 
