@@ -184,7 +184,7 @@ class Kolumn {
     }
     return (std::uint64_t{i} << 33) | (std::uint64_t{bit} << 17) | pos;
   }
-  // A cursor word (not kIngen) taken apart.
+  // A cursor word taken apart (meaningless for kIngen).
   struct Plats {
     std::size_t i;
     std::size_t bit;
