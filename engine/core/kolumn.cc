@@ -391,7 +391,7 @@ std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
   std::vector<std::uint32_t> index;
   index.reserve(kMaxAntal / kSteg);
   // With a Kopierare, chunks bitar_[vantar, ...) wait for their copies.
-  // TaIn() puts the copies in place; where memory failed, the chunks from
+  // ta_in() puts the copies in place; where memory failed, the chunks from
   // there on are dropped and it returns false. It runs before `bytes` can
   // go, thrown or not.
   Kopierare::Delat* const delat = kopierare ? kopierare->delat_.get() : nullptr;
