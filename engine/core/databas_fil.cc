@@ -209,8 +209,9 @@ bool SkrivDatabas(const Databas& db, ByteSink& ut, std::string* fel) {
           return false;
         }
         // The chunks hold the values in the file's layout.
-        if (!k.BesokFilbytes(
-                [&ut](std::string_view b) { return ut.Skriv(b); })) {
+        if (!k.BesokFilbytes([&ut](std::string_view b) {
+              return ut.Skriv(b);
+            })) {
           return false;
         }
       }
