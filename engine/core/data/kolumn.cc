@@ -1,22 +1,44 @@
 #include "data/kolumn.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace pyssloarkiv {
 
 namespace {
 
-void SkrivLangd(char* p, std::size_t n) {
-  p[0] = static_cast<char>(n & 0xFF);
-  p[1] = static_cast<char>(n >> 8);
+// Writes `v` (at most kMaxLangd bytes) at p in the file's layout.
+void SkrivVarde(char* p, std::string_view v) {
+  p[0] = static_cast<char>(v.size() & 0xFF);
+  p[1] = static_cast<char>(v.size() >> 8);
+  if (!v.empty()) std::memcpy(p + 2, v.data(), v.size());
 }
 
-std::uint32_t LangdVid(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return b[0] | (b[1] << 8);
+// New memory of `kapacitet` bytes holding the `n` bytes at `fran`, where
+// the `bort` bytes at `pos` give way to `plats` bytes of room, left
+// unwritten, and the bytes after them follow. Throws std::bad_alloc.
+std::unique_ptr<char[]> NyttMinne(const char* fran, std::size_t n,
+                                  std::size_t kapacitet, std::size_t pos,
+                                  std::size_t bort, std::size_t plats) {
+  std::unique_ptr<char[]> data(new char[kapacitet]);
+  if (pos > 0) std::memcpy(data.get(), fran, pos);
+  if (n > pos + bort) {
+    std::memcpy(data.get() + pos + plats, fran + pos + bort, n - pos - bort);
+  }
+  return data;
+}
+
+// The same without a change: a copy of `n` bytes in `kapacitet`.
+std::unique_ptr<char[]> NyttMinne(const char* fran, std::size_t n,
+                                  std::size_t kapacitet) {
+  return NyttMinne(fran, n, kapacitet, n, 0, 0);
 }
 
 std::uint32_t IndexStorlek(std::uint32_t antal, std::uint32_t steg) {
@@ -26,13 +48,16 @@ std::uint32_t IndexStorlek(std::uint32_t antal, std::uint32_t steg) {
 }  // namespace
 
 Kolumn::Bit::Bit(const Bit& o)
-    : data(o.storlek ? new char[o.storlek] : nullptr),
+    : data(o.storlek ? NyttMinne(o.data.get(), o.storlek, o.storlek) : nullptr),
       index(o.index),
       forsta(o.forsta),
       storlek(o.storlek),
       kapacitet(o.storlek),
-      antal(o.antal) {
-  if (storlek) std::memcpy(data.get(), o.data.get(), storlek);
+      antal(o.antal) {}
+
+void Kolumn::Bit::Flytta(std::uint32_t ny_kapacitet) {
+  data = NyttMinne(data.get(), storlek, ny_kapacitet);
+  kapacitet = ny_kapacitet;
 }
 
 Kolumn::Kolumn(const Kolumn& o)
@@ -95,12 +120,11 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   if (v.size() > kMaxLangd) v = v.substr(0, kMaxLangd);
   // Changing the element just read or appended needs no search.
   const std::uint64_t m = markor_.load(std::memory_order_relaxed);
-  const bool las = m != kIngen && (m >> 33) == i;
-  const std::size_t c = las ? (m >> 17) & 0xFFFF : BitFor(i);
+  const bool las = m != kIngen && Avkoda(m).i == i;
+  const std::size_t c = las ? Avkoda(m).bit : BitFor(i);
   Bit& b = bitar_[c];
   const auto j = static_cast<std::uint32_t>(i - b.forsta);
-  const std::uint32_t pos =
-      las ? static_cast<std::uint32_t>(m & 0x1FFFF) : b.Offset(j);
+  const std::uint32_t pos = las ? Avkoda(m).pos : b.Offset(j);
   const std::uint32_t gammal = b.Langd(pos);
   const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
   const std::uint32_t svans = pos + 2 + gammal;  // start of the later values
@@ -113,19 +137,15 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
     }
   } else if (ny <= kMax || b.antal == 1) {
     const std::uint32_t kapacitet = Vaxt(b.kapacitet, ny, kMal);
-    std::unique_ptr<char[]> data(new char[kapacitet]);
-    std::memcpy(data.get(), b.data.get(), pos);
-    std::memcpy(data.get() + pos + 2 + v.size(), b.data.get() + svans,
-                b.storlek - svans);
-    b.data = std::move(data);
+    b.data = NyttMinne(b.data.get(), b.storlek, kapacitet, pos, 2 + gammal,
+                       2 + v.size());
     b.kapacitet = kapacitet;
   } else {
     SattOchDela(c, pos, gammal, v);
     Andrad();
     return;
   }
-  SkrivLangd(b.data.get() + pos, v.size());
-  if (!v.empty()) std::memcpy(b.data.get() + pos + 2, v.data(), v.size());
+  SkrivVarde(b.data.get() + pos, v);
   b.storlek = static_cast<std::uint32_t>(ny);
   const auto skillnad = static_cast<std::uint32_t>(v.size() - gammal);
   for (std::size_t k = j / kSteg + 1; k < b.index.size(); ++k) {
@@ -138,14 +158,10 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
 void Kolumn::SattOchDela(std::size_t c, std::uint32_t pos, std::uint32_t gammal,
                          std::string_view v) {
   const Bit& b = bitar_[c];
-  const std::uint32_t svans = pos + 2 + gammal;
   const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
-  std::unique_ptr<char[]> alla(new char[ny]);
-  std::memcpy(alla.get(), b.data.get(), pos);
-  SkrivLangd(alla.get() + pos, v.size());
-  if (!v.empty()) std::memcpy(alla.get() + pos + 2, v.data(), v.size());
-  std::memcpy(alla.get() + pos + 2 + v.size(), b.data.get() + svans,
-              b.storlek - svans);
+  const std::unique_ptr<char[]> alla =
+      NyttMinne(b.data.get(), b.storlek, ny, pos, 2 + gammal, 2 + v.size());
+  SkrivVarde(alla.get() + pos, v);
   // The halves part at the first value at or past the middle (the chunk has
   // at least two values, so both halves hold one).
   Bit halvor[2];
@@ -161,8 +177,7 @@ void Kolumn::SattOchDela(std::size_t c, std::uint32_t pos, std::uint32_t gammal,
   for (int h = 0; h < 2; ++h) {
     Bit& d = halvor[h];
     const std::size_t storlek = granser[h + 1] - granser[h];
-    d.data.reset(new char[storlek]);
-    std::memcpy(d.data.get(), alla.get() + granser[h], storlek);
+    d.data = NyttMinne(alla.get() + granser[h], storlek, storlek);
     d.storlek = d.kapacitet = static_cast<std::uint32_t>(storlek);
     d.antal = h == 0 ? antal_fore : b.antal - antal_fore;
     d.index.resize(IndexStorlek(d.antal, kSteg));
@@ -206,12 +221,7 @@ void Kolumn::Lagg(std::string_view v) {
     bitar_.push_back(std::move(ny));  // room reserved: does not throw
     b = &bitar_.back();
   } else if (b->storlek + behov > b->kapacitet) {
-    const std::uint32_t kapacitet =
-        Vaxt(b->kapacitet, b->storlek + behov, kMal);
-    std::unique_ptr<char[]> data(new char[kapacitet]);
-    std::memcpy(data.get(), b->data.get(), b->storlek);
-    b->data = std::move(data);
-    b->kapacitet = kapacitet;
+    b->Flytta(Vaxt(b->kapacitet, b->storlek + behov, kMal));
   }
   if (b->antal % kSteg == 0) {
     try {
@@ -222,8 +232,7 @@ void Kolumn::Lagg(std::string_view v) {
     }
   }
   char* p = b->data.get() + b->storlek;
-  SkrivLangd(p, v.size());
-  if (!v.empty()) std::memcpy(p + 2, v.data(), v.size());
+  SkrivVarde(p, v);
   b->storlek += static_cast<std::uint32_t>(behov);
   ++b->antal;
   ++antal_;
@@ -243,15 +252,170 @@ void Kolumn::LaggTill(std::string_view v) {
   allokerad_ = true;
 }
 
+// The chunks a loader gives a Kopierare to copy: the loader adds them
+// (Lagg) and both threads take them, one at a time, in order; whoever takes
+// one makes its memory, so that each thread touches new memory of its own.
+// The counters only grow, so a thread that read an old value can take
+// nothing wrongly.
+struct Kolumn::Kopierare::Delat {
+  // Copies given between two Samla().
+  static constexpr std::uint32_t kPlatser = 64;
+  // How long the thread looks for work before it sleeps.
+  static constexpr std::chrono::milliseconds kVaken{2};
+
+  struct Kopia {
+    const char* fran;
+    std::size_t n;
+    char* till;  // the copy (new[]), or null when memory could not be had
+  };
+
+  // Takes one copy given and not yet taken and makes it; false when there
+  // is none.
+  bool TaEn() {
+    std::uint64_t t = tagna.load(std::memory_order_relaxed);
+    while (t < lagda.load(std::memory_order_acquire)) {
+      if (tagna.compare_exchange_weak(t, t + 1, std::memory_order_relaxed)) {
+        Kopia& k = lista[t % kPlatser];
+        k.till = new (std::nothrow) char[k.n];
+        if (k.till) std::memcpy(k.till, k.fran, k.n);
+        klara.fetch_add(1, std::memory_order_release);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Copies given since the last Samla() (the loader's thread only).
+  std::uint32_t Givna() const {
+    return static_cast<std::uint32_t>(lagda.load(std::memory_order_relaxed) -
+                                      omgang);
+  }
+
+  // Gives a copy of the n bytes at `fran`; requires Givna() < kPlatser
+  // (the loader's thread only). Does not throw.
+  void Lagg(const char* fran, std::size_t n) {
+    const std::uint64_t l = lagda.load(std::memory_order_relaxed);
+    lista[l % kPlatser] = Kopia{fran, n, nullptr};
+    lagda.store(l + 1, std::memory_order_seq_cst);
+    if (sover.load(std::memory_order_seq_cst)) {
+      std::lock_guard<std::mutex> las(mu);
+      vackt.notify_one();
+    }
+  }
+
+  // Makes the copies not yet taken, waits for the rest, and calls
+  // f(k, till) for the k-th copy given since the last Samla() (the loader's
+  // thread only). Does not throw when f does not.
+  template <class F>
+  void Samla(F&& f) {
+    while (TaEn()) {
+    }
+    const std::uint64_t l = lagda.load(std::memory_order_relaxed);
+    while (klara.load(std::memory_order_acquire) != l) {
+      std::this_thread::yield();  // the other thread is making its last one
+    }
+    for (std::uint64_t t = omgang; t < l; ++t) {
+      f(static_cast<std::uint32_t>(t - omgang), lista[t % kPlatser].till);
+    }
+    omgang = l;
+  }
+
+  // The thread: makes copies, and sleeps when none came for a while.
+  void Kor() {
+    auto sedan = std::chrono::steady_clock::now();
+    while (true) {
+      if (TaEn()) {
+        sedan = std::chrono::steady_clock::now();
+        continue;
+      }
+      if (sluta.load(std::memory_order_acquire)) return;
+      if (std::chrono::steady_clock::now() - sedan < kVaken) {
+        std::this_thread::yield();
+        continue;
+      }
+      std::unique_lock<std::mutex> las(mu);
+      sover.store(true, std::memory_order_seq_cst);
+      vackt.wait(las, [this] {
+        return sluta.load(std::memory_order_relaxed) ||
+               tagna.load(std::memory_order_relaxed) <
+                   lagda.load(std::memory_order_seq_cst);
+      });
+      sover.store(false, std::memory_order_relaxed);
+      sedan = std::chrono::steady_clock::now();
+    }
+  }
+
+  Kopia lista[kPlatser];
+  std::atomic<std::uint64_t> lagda{0};  // copies given
+  std::atomic<std::uint64_t> tagna{0};  // copies taken by either thread
+  std::atomic<std::uint64_t> klara{0};  // copies made
+  std::uint64_t omgang = 0;             // `lagda` at the last Samla()
+  std::atomic<bool> sover{false};
+  std::atomic<bool> sluta{false};
+  std::mutex mu;
+  std::condition_variable vackt;
+  std::thread trad;
+};
+
+std::unique_ptr<Kolumn::Kopierare> Kolumn::Kopierare::OmTvaKarnor() {
+  if (std::thread::hardware_concurrency() < 2) return nullptr;
+  try {
+    auto delat = std::make_unique<Delat>();
+    delat->trad = std::thread(&Delat::Kor, delat.get());
+    return std::unique_ptr<Kopierare>(new Kopierare(std::move(delat)));
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return nullptr;
+}
+
+Kolumn::Kopierare::Kopierare(std::unique_ptr<Delat> delat)
+    : delat_(std::move(delat)) {}
+
+Kolumn::Kopierare::~Kopierare() {
+  {
+    std::lock_guard<std::mutex> las(delat_->mu);
+    delat_->sluta.store(true, std::memory_order_release);
+  }
+  delat_->vackt.notify_one();
+  delat_->trad.join();
+}
+
 std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
-                                     std::size_t max_antal,
-                                     std::size_t* antal) {
+                                     std::size_t max_antal, std::size_t* antal,
+                                     Kopierare* kopierare) {
   *antal = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const char* p = bytes.data();
   const std::size_t slut = bytes.size();
   std::size_t las = 0;
   std::vector<std::uint32_t> index;
   index.reserve(kMaxAntal / kSteg);
+  // With a Kopierare, chunks bitar_[vantar, ...) wait for their copies.
+  // ta_in() puts the copies in place; where memory failed, the chunks from
+  // there on are dropped and it returns false. It runs before `bytes` can
+  // go, thrown or not.
+  Kopierare::Delat* const delat = kopierare ? kopierare->delat_.get() : nullptr;
+  std::size_t vantar = bitar_.size();
+  auto ta_in = [&]() -> bool {
+    if (delat == nullptr) return true;
+    std::size_t fel = bitar_.size();
+    delat->Samla([&](std::uint32_t k, char* till) {
+      bitar_[vantar + k].data.reset(till);
+      if (till == nullptr) fel = std::min(fel, vantar + k);
+    });
+    vantar = bitar_.size();
+    if (fel == bitar_.size()) return true;
+    bitar_.erase(bitar_.begin() + static_cast<std::ptrdiff_t>(fel),
+                 bitar_.end());
+    antal_ = bitar_.empty() ? 0 : bitar_.back().forsta + bitar_.back().antal;
+    vantar = bitar_.size();
+    Andrad();
+    return false;
+  };
+  struct Vakt {
+    decltype(ta_in)& f;
+    ~Vakt() { f(); }
+  } vakt{ta_in};
   while (*antal < max_antal) {
     // One chunk's values: up to kMal bytes (at least one value), kMaxAntal
     // values or the last value asked for. A chunk that `bytes` ends inside
@@ -267,7 +431,7 @@ std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
         break;
       }
       if (slut - pos < 2) break;
-      const std::size_t langd = p[pos] | (p[pos + 1] << 8);
+      const std::size_t langd = LangdVid(p + pos);
       if (slut - pos - 2 < langd) break;
       if (n > 0 && pos - las + 2 + langd > kMal) {
         hel = true;
@@ -281,8 +445,6 @@ std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
     if (n == 0 || (!hel && las > 0)) break;
     Bit b;
     const std::size_t storlek = pos - las;
-    b.data.reset(new char[storlek]);
-    std::memcpy(b.data.get(), bytes.data() + las, storlek);
     b.storlek = b.kapacitet = static_cast<std::uint32_t>(storlek);
     b.antal = n;
     b.index.assign(index.begin(), index.end());
@@ -290,7 +452,15 @@ std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
     if (bitar_.size() == bitar_.capacity()) {
       bitar_.reserve(std::max<std::size_t>(8, 2 * bitar_.size()));
     }
-    bitar_.push_back(std::move(b));
+    if (delat) {
+      if (delat->Givna() == Kopierare::Delat::kPlatser && !ta_in()) {
+        throw std::bad_alloc();
+      }
+      delat->Lagg(p + las, storlek);
+    } else {
+      b.data = NyttMinne(p + las, storlek, storlek);
+    }
+    bitar_.push_back(std::move(b));  // room reserved: does not throw
     antal_ += n;
     *antal += n;
     las = pos;
@@ -298,6 +468,7 @@ std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
     Andrad();
     if (!hel) break;
   }
+  if (!ta_in()) throw std::bad_alloc();
   return las;
 }
 
@@ -351,12 +522,11 @@ void Kolumn::TaBort(std::size_t i) {
   if (b.antal == 0) {
     bitar_.erase(bitar_.begin() + static_cast<std::ptrdiff_t>(c));
   } else if (b.kapacitet > 4096 && b.storlek < b.kapacitet / 4) {
-    // Give back most of the room of a chunk that deletions emptied.
-    std::unique_ptr<char[]> data(new (std::nothrow) char[b.storlek * 2]);
-    if (data) {
-      std::memcpy(data.get(), b.data.get(), b.storlek);
-      b.data = std::move(data);
-      b.kapacitet = b.storlek * 2;
+    // Give back most of the room of a chunk that deletions emptied, when
+    // the memory for that can be had.
+    try {
+      b.Flytta(b.storlek * 2);
+    } catch (const std::bad_alloc&) {
     }
   }
   Andrad();
@@ -385,13 +555,7 @@ void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
     if (sista_tar > 0) {
       const std::size_t behov = std::min<std::size_t>(
           kMal, b.storlek + std::max<std::size_t>(per_varde, 2) * sista_tar);
-      if (behov > b.kapacitet) {
-        const std::uint32_t kapacitet = Vaxt(b.kapacitet, behov, kMal);
-        std::unique_ptr<char[]> data(new char[kapacitet]);
-        std::memcpy(data.get(), b.data.get(), b.storlek);
-        b.data = std::move(data);
-        b.kapacitet = kapacitet;
-      }
+      if (behov > b.kapacitet) b.Flytta(Vaxt(b.kapacitet, behov, kMal));
       b.index.reserve(IndexStorlek(b.antal + sista_tar, kSteg));
     }
   }

@@ -73,14 +73,38 @@ class Kolumn {
   // bytes. Throws std::bad_alloc, leaving the Kolumn unchanged.
   void LaggTill(std::string_view v);
 
+  // A second thread that copies the chunks LaggTillFilbytes cuts while the
+  // calling thread reads and cuts on, so that a large load runs on two
+  // cores (the new memory's first touch is most of its cost). The chunks
+  // are the same with it or without it. One thread gives it work at a time.
+  class Kopierare {
+   public:
+    // A started Kopierare, or nullptr when this computer has one core or
+    // no thread can be started.
+    static std::unique_ptr<Kopierare> OmTvaKarnor();
+    // Stops the thread.
+    ~Kopierare();
+    Kopierare(const Kopierare&) = delete;
+    Kopierare& operator=(const Kopierare&) = delete;
+
+   private:
+    friend class Kolumn;
+    struct Delat;
+    explicit Kopierare(std::unique_ptr<Delat> delat);
+    std::unique_ptr<Delat> delat_;
+  };
+
   // Appends values given in the file's layout: as many whole values from
   // the start of `bytes` as it holds, at most `max_antal`, allocating the
   // array. Returns the bytes taken, with the number of values in `*antal`;
   // 0 only when `bytes` does not hold one whole value (or max_antal is 0).
   // It may stop before the end of `bytes`; call it again with the rest.
-  // Throws std::bad_alloc, keeping the values appended before.
+  // With a `kopierare`, the copying is shared with its thread; every copy
+  // is made when this returns or throws. Throws std::bad_alloc, keeping the
+  // values appended before.
   std::size_t LaggTillFilbytes(std::string_view bytes, std::size_t max_antal,
-                               std::size_t* antal);
+                               std::size_t* antal,
+                               Kopierare* kopierare = nullptr);
 
   // Removes element i, moving the later ones down; requires i < Antal().
   // Does not throw.
@@ -109,6 +133,12 @@ class Kolumn {
   static constexpr std::uint32_t kMax = 64 << 10;
   static constexpr std::uint32_t kMaxAntal = 2048;
 
+  // The 16-bit little-endian length that starts at p.
+  static std::uint32_t LangdVid(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return b[0] | (b[1] << 8);
+  }
+
   struct Bit {
     Bit() = default;
     Bit(const Bit& o);
@@ -121,15 +151,18 @@ class Kolumn {
       for (std::uint32_t k = j % kSteg; k > 0; --k) pos += 2 + Langd(pos);
       return pos;
     }
+    // Moves the bytes in use to new memory of `kapacitet` (>= storlek)
+    // bytes. Throws std::bad_alloc, changing nothing.
+    void Flytta(std::uint32_t kapacitet);
     // True when `v` lies in this chunk's memory.
     bool Inom(std::string_view v) const {
       const auto p = reinterpret_cast<std::uintptr_t>(v.data());
       const auto d = reinterpret_cast<std::uintptr_t>(data.get());
       return !v.empty() && p >= d && p < d + kapacitet;
     }
+    // Length of the value at offset pos.
     std::uint32_t Langd(std::uint32_t pos) const {
-      const auto* b = reinterpret_cast<const unsigned char*>(data.get() + pos);
-      return b[0] | (b[1] << 8);
+      return LangdVid(data.get() + pos);
     }
 
     std::unique_ptr<char[]> data;      // the values in the file's layout
@@ -150,6 +183,17 @@ class Kolumn {
       return kIngen;
     }
     return (std::uint64_t{i} << 33) | (std::uint64_t{bit} << 17) | pos;
+  }
+  // A cursor word taken apart (meaningless for kIngen).
+  struct Plats {
+    std::size_t i;
+    std::size_t bit;
+    std::uint32_t pos;
+  };
+  static Plats Avkoda(std::uint64_t m) {
+    return {static_cast<std::size_t>(m >> 33),
+            static_cast<std::size_t>((m >> 17) & 0xFFFF),
+            static_cast<std::uint32_t>(m & 0x1FFFF)};
   }
 
   // The chunk holding element i (< Antal()): first where the chunks would
@@ -192,12 +236,12 @@ class Kolumn {
 
 inline std::string_view Kolumn::Hamta(std::size_t i) const {
   const std::uint64_t m = markor_.load(std::memory_order_relaxed);
-  const std::size_t forra = m >> 33;
-  if (i - forra <= 1 && m != kIngen) {
-    std::size_t c = (m >> 17) & 0xFFFF;
-    auto pos = static_cast<std::uint32_t>(m & 0x1FFFF);
+  const Plats forra = Avkoda(m);
+  if (i - forra.i <= 1 && m != kIngen) {
+    std::size_t c = forra.bit;
+    std::uint32_t pos = forra.pos;
     const Bit* b = &bitar_[c];
-    if (i != forra) {
+    if (i != forra.i) {
       pos += 2 + b->Langd(pos);
       if (pos >= b->storlek) {
         ++c;

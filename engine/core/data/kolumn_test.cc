@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/databas.h"
@@ -300,7 +302,88 @@ TEST(KolumnTest, FilbytesISmaBitarGerSammaVarden) {
             0u);  // the data ends inside a value
 }
 
-TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
+// The bytes of a column in the file's layout, with the chunks' sizes.
+std::string Filbytes(const Kolumn& k, std::vector<std::size_t>* bitar) {
+  std::string bytes;
+  k.BesokFilbytes([&](std::string_view b) {
+    bytes.append(b);
+    if (bitar) bitar->push_back(b.size());
+    return true;
+  });
+  return bytes;
+}
+
+// Loads `bytes` into `*k` in slices of random sizes up to `storst`, as a
+// reader's window gives them; returns the bytes taken.
+std::size_t LaddaISkivor(std::string_view bytes, std::size_t antal,
+                         std::size_t storst, Kolumn::Kopierare* kopierare,
+                         Kolumn* k) {
+  std::mt19937 slump(static_cast<unsigned>(storst));
+  std::size_t pos = 0;
+  while (antal > 0) {
+    const std::size_t skiva =
+        std::uniform_int_distribution<std::size_t>(1, storst)(slump);
+    std::size_t n;
+    const std::size_t tog =
+        k->LaggTillFilbytes(bytes.substr(pos, skiva), antal, &n, kopierare);
+    if (tog == 0 && pos + skiva >= bytes.size()) break;  // the data ends
+    pos += tog;
+    antal -= n;
+  }
+  return pos;
+}
+
+TEST(KolumnTest, KopierareGerSammaBitarSomEnTrad) {
+  const auto kopierare = Kolumn::Kopierare::OmTvaKarnor();
+  if (!kopierare) GTEST_SKIP() << "one core";
+  // Its thread sleeps when it has waited long enough for work.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Columns of many chunks: values of odd lengths, empty ones, single
+  // values larger than a chunk, and runs of short ones.
+  std::mt19937 slump(11);
+  for (int kolumn = 0; kolumn < 4; ++kolumn) {
+    Kolumn k;
+    Modell m;
+    for (std::size_t i = 0; i < 60000; ++i) {
+      const std::size_t r = slump() % 1000;
+      const std::size_t langd = r == 0        ? 40000 + slump() % 25536
+                                : r < 30      ? 0
+                                : kolumn == 1 ? 1
+                                              : slump() % 97;
+      m.push_back(Varde(i, langd));
+      k.LaggTill(m.back());
+    }
+    const std::string bytes = Filbytes(k, nullptr);
+    // In a reader's window, or all at once (more copies than the
+    // Kopierare holds at a time).
+    const std::size_t storst = kolumn % 2 ? 1 << 20 : bytes.size();
+    Kolumn en, tva;
+    const std::size_t antal = m.size() - kolumn;  // stops inside the data
+    ASSERT_EQ(LaddaISkivor(bytes, antal, storst, nullptr, &en),
+              LaddaISkivor(bytes, antal, storst, kopierare.get(), &tva));
+    m.resize(antal);
+    ForvantaLika(tva, m);
+    EXPECT_TRUE(tva == en);
+    std::vector<std::size_t> bitar_en, bitar_tva;
+    EXPECT_EQ(Filbytes(en, &bitar_en), Filbytes(tva, &bitar_tva));
+    EXPECT_EQ(bitar_tva, bitar_en);
+    EXPECT_GT(bitar_tva.size(), 100u);
+    EXPECT_EQ(tva.MinnesAnvandning(), en.MinnesAnvandning());
+    // The data ending inside a value: what came before is kept alike.
+    Kolumn kort_en, kort_tva;
+    const std::string_view kort =
+        std::string_view(bytes).substr(0, bytes.size() - 1);
+    EXPECT_EQ(
+        LaddaISkivor(kort, m.size() + 1, storst, nullptr, &kort_en),
+        LaddaISkivor(kort, m.size() + 1, storst, kopierare.get(), &kort_tva));
+    EXPECT_TRUE(kort_tva == kort_en);
+  }
+}
+
+// A database of more than 3 MB (more than the reader takes at once, and
+// loaded on two cores): three fields of 60,000 values of odd lengths, with
+// one edited, and a fourth, allocated, with none.
+Databas StorDatabas() {
   Databas db;
   db.Signatur = kSignatur;
   Tabell& t = db.Tabeller.emplace(1)[0];
@@ -319,6 +402,11 @@ TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
     k.TaBort(7);
   }
   (*t.Falten)[3].Varden.AndraStorlek(0);
+  return db;
+}
+
+TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
+  const Databas db = StorDatabas();
   std::string bytes, fel;
   StrangSink sink(&bytes);
   ASSERT_TRUE(SkrivDatabas(db, sink, &fel));
@@ -350,6 +438,23 @@ TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
     minne += f.Varden.MinnesAnvandning();
   }
   EXPECT_LT(minne, bytes.size() + bytes.size() / 10);
+}
+
+TEST(KolumnTest, StorDatabasAvkortadAvvisas) {
+  std::string hel, fel;
+  StrangSink sink(&hel);
+  ASSERT_TRUE(SkrivDatabas(StorDatabas(), sink, &fel));
+  // Cut in the last flag, in the first names, and at random places (most
+  // inside values).
+  std::mt19937 slump(9);
+  std::vector<std::size_t> langder = {hel.size() - 1, hel.size() - 2, 100};
+  for (int i = 0; i < 12; ++i) langder.push_back(slump() % hel.size());
+  for (const std::size_t n : langder) {
+    const std::string del = hel.substr(0, n);
+    Databas las;
+    MinnesKalla kalla(del);
+    EXPECT_EQ(LasDatabasPost(kalla, &las), LasUtfall::kOgiltigt) << n;
+  }
 }
 
 }  // namespace

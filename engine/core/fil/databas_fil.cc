@@ -96,7 +96,9 @@ class Lasare {
   // Bytes asked of the source at a time for values: room for many chunks.
   static constexpr std::size_t kTitta = 1 << 20;
 
-  explicit Lasare(ByteSource& in) : in_(in) {}
+  // `kopierare` (may be null) shares the copying of values.
+  Lasare(ByteSource& in, Kolumn::Kopierare* kopierare)
+      : in_(in), kopierare_(kopierare) {}
 
   bool U16(std::uint16_t* v) {
     const auto* b = reinterpret_cast<const unsigned char*>(in_.Ta(2));
@@ -161,7 +163,8 @@ class Lasare {
     k->AndraStorlek(0);
     while (n > 0) {
       std::size_t antal;
-      const std::size_t las = k->LaggTillFilbytes(in_.Titta(kTitta), n, &antal);
+      const std::size_t las =
+          k->LaggTillFilbytes(in_.Titta(kTitta), n, &antal, kopierare_);
       if (las == 0) return false;  // the data ends inside a value
       in_.Hoppa(las);
       n -= antal;
@@ -171,7 +174,12 @@ class Lasare {
 
  private:
   ByteSource& in_;
+  Kolumn::Kopierare* kopierare_;
 };
+
+// From this many bytes on, a second core copies values while the first one
+// reads (a thread costs about as much as copying some 100 KiB).
+constexpr std::uint64_t kTvaKarnorFran = 2 << 20;
 
 }  // namespace
 
@@ -213,7 +221,9 @@ bool SkrivDatabas(const Databas& db, ByteSink& ut, std::string* fel) {
 }
 
 LasUtfall LasDatabasPost(ByteSource& in, Databas* db) {
-  Lasare l(in);
+  const std::unique_ptr<Kolumn::Kopierare> kopierare =
+      in.Kvar() >= kTvaKarnorFran ? Kolumn::Kopierare::OmTvaKarnor() : nullptr;
+  Lasare l(in, kopierare.get());
   Databas ny;
   auto utfall = [&in] {
     return in.OsFel() != 0 ? LasUtfall::kLasFel : LasUtfall::kOgiltigt;

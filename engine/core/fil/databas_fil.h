@@ -28,7 +28,9 @@ enum class LasUtfall {
 
 // Reads one record from `in` into `*db` (replaced). Never reads past the end
 // of `in` and never allocates more than the remaining bytes can fill. The
-// signature is not checked here. On failure `*db` is unspecified.
+// signature is not checked here. On failure `*db` is unspecified. A large
+// record's values are copied on a second thread when the computer has two
+// cores; the result is the same.
 LasUtfall LasDatabasPost(ByteSource& in, Databas* db);
 
 }  // namespace pyssloarkiv
