@@ -45,8 +45,8 @@ double OsynkadSkrivning(const Databas& db, const std::string& fil) {
   const auto start = std::chrono::steady_clock::now();
   const int fd = ::open(fil.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   std::string fel;
-  FilSink sink(fd);
-  if (fd < 0 || !SkrivDatabas(db, sink, &fel) || !sink.Tom()) std::exit(1);
+  FilSanka sanka(fd);
+  if (fd < 0 || !SkrivDatabas(db, sanka, &fel) || !sanka.Tom()) std::exit(1);
   ::close(fd);
   return Sekunder(start);
 }
@@ -104,8 +104,8 @@ int Kor(int poster) {
   double spara_krypt = 1e9, kryptera = 1e9;
   for (int i = 0; i < 3; ++i) {
     std::string bytes, fel;
-    StrangSink sink(&bytes);
-    if (!SkrivDatabas(motor->Data(), sink, &fel)) return 1;
+    StrangSanka sanka(&bytes);
+    if (!SkrivDatabas(motor->Data(), sanka, &fel)) return 1;
     start = std::chrono::steady_clock::now();
     if (motor->Omforma(pykFilKryptera, 1, "", &bytes) != 0) return 1;
     kryptera = std::min(kryptera, Sekunder(start));

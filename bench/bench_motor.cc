@@ -142,7 +142,7 @@ double SkrivFastLangd(const std::string& fil, int poster, std::size_t langd) {
       falt.Varden.LaggTill(varden.Nasta().substr(0, langd));
     }
   }
-  const int fel = ErsattFilSakert(fil, [&db](ByteSink& ut) {
+  const int fel = ErsattFilSakert(fil, [&db](ByteSanka& ut) {
     std::string text;
     return SkrivDatabas(db, ut, &text);
   });
@@ -199,7 +199,7 @@ int Kor(int poster) {
   Databas& db = motor.Data();
   db.Signatur = kSignatur;
   db.Filnamn = fil;
-  const int fel = ErsattFilSakert(fil, [&db](ByteSink& ut) {
+  const int fel = ErsattFilSakert(fil, [&db](ByteSanka& ut) {
     std::string text;
     return SkrivDatabas(db, ut, &text);
   });

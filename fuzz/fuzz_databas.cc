@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (LasDatabasPost(kalla, &db) == LasUtfall::kOk) {
     // What was read writes out again and reads back the same.
     std::string ut, fel;
-    StrangSink sink(&ut);
-    if (SkrivDatabas(db, sink, &fel)) {
+    StrangSanka sanka(&ut);
+    if (SkrivDatabas(db, sanka, &fel)) {
       MinnesKalla igen(ut);
       Databas db2;
       if (LasDatabasPost(igen, &db2) != LasUtfall::kOk) __builtin_trap();

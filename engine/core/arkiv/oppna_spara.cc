@@ -134,30 +134,30 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
   if (Action == pykFilInget) {
     fel = ErsattFilSakert(
         fil,
-        [this, &post](ByteSink& ut) { return SkrivDatabas(db_, ut, &post); },
+        [this, &post](ByteSanka& ut) { return SkrivDatabas(db_, ut, &post); },
         -1, &ny);
   } else if (Action == pykFilKryptera) {
     // Enciphered block by block on its way to the file.
     if (ForberedChiffer(&chiffer) != 0) return okrypterbar();
     fel = ErsattFilSakert(
         fil,
-        [this, &post, &chiffer, AntalGgr](ByteSink& ut) {
-          KrypteradSink sink(chiffer, AntalGgr, ut,
-                             [this] { Tjanster().ProcessEvents(); });
-          return SkrivDatabas(db_, sink, &post) && sink.Tom();
+        [this, &post, &chiffer, AntalGgr](ByteSanka& ut) {
+          KrypteradSanka sanka(chiffer, AntalGgr, ut,
+                               [this] { Tjanster().ProcessEvents(); });
+          return SkrivDatabas(db_, sanka, &post) && sanka.Tom();
         },
         -1, &ny);
   } else {
     // A transform that packs: the record is made and transformed in
     // memory and written once.
     std::string klar;
-    StrangSink sink(&klar);
-    if (!SkrivDatabas(db_, sink, &post)) {
+    StrangSanka sanka(&klar);
+    if (!SkrivDatabas(db_, sanka, &post)) {
       fel = EINVAL;
     } else {
       if (Omforma(Action, AntalGgr, "", &klar) != 0) return okrypterbar();
       fel = ErsattFilSakert(
-          fil, [&klar](ByteSink& ut) { return ut.Skriv(klar); }, -1, &ny);
+          fil, [&klar](ByteSanka& ut) { return ut.Skriv(klar); }, -1, &ny);
     }
   }
   if (fel == 0) {

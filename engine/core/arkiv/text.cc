@@ -213,7 +213,7 @@ std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
   // The new content goes to a temporary file that replaces the destination
   // only once it is complete, so a failure leaves the destination as it was.
   if (const int skrivfel = ErsattFilSakert(
-          TillFil, [&innehall](ByteSink& ut) { return ut.Skriv(innehall); })) {
+          TillFil, [&innehall](ByteSanka& ut) { return ut.Skriv(innehall); })) {
     return visa_fel(skrivfel);
   }
   return "";

@@ -291,7 +291,7 @@ class FilOmvandling : public Omvandling {
   }
   void Skriv(const std::string& namn, const std::string& innehall) {
     ASSERT_EQ(ErsattFilSakert(Sokvag(namn),
-                              [&](ByteSink& s) { return s.Skriv(innehall); }),
+                              [&](ByteSanka& s) { return s.Skriv(innehall); }),
               0);
   }
   std::string Las(const std::string& namn) {

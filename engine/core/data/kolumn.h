@@ -1,6 +1,7 @@
 // Kolumn: the values of one field, stored the way the file stores them.
 //
-// A field holds one Windows-1252 text of at most 65535 bytes per record.
+// A field holds one Windows-1252 text of at most kLangstaText bytes per
+// record.
 // The values live in chunks of some tens of KiB, each holding a run of
 // records in the file's layout (a 16-bit little-endian length, then the
 // bytes), with the offset of every 16th value and the record number of the
@@ -22,12 +23,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "pyssloarkiv/kodning.h"
+
 namespace pyssloarkiv {
 
 class Kolumn {
  public:
   // Longest text a value may have.
-  static constexpr std::size_t kMaxLangd = 65535;
+  static constexpr std::size_t kMaxLangd = kLangstaText;
 
   Kolumn() = default;
   Kolumn(const Kolumn& o);

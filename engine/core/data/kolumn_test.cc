@@ -408,8 +408,8 @@ Databas StorDatabas() {
 TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
   const Databas db = StorDatabas();
   std::string bytes, fel;
-  StrangSink sink(&bytes);
-  ASSERT_TRUE(SkrivDatabas(db, sink, &fel));
+  StrangSanka sanka(&bytes);
+  ASSERT_TRUE(SkrivDatabas(db, sanka, &fel));
   ASSERT_GT(bytes.size(), 3u << 20);  // more than the reader takes at once
 
   // Read from a file, in the reader's slices.
@@ -426,7 +426,7 @@ TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
   unlink(namn);
   EXPECT_TRUE(last == db);
   std::string igen;
-  StrangSink sink2(&igen);
+  StrangSanka sink2(&igen);
   ASSERT_TRUE(SkrivDatabas(last, sink2, &fel));
   EXPECT_TRUE(igen == bytes);
   EXPECT_FALSE((*last.Tabeller)[0].Falten->at(3).Varden.Antal());
@@ -442,8 +442,8 @@ TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
 
 TEST(KolumnTest, StorDatabasAvkortadAvvisas) {
   std::string hel, fel;
-  StrangSink sink(&hel);
-  ASSERT_TRUE(SkrivDatabas(StorDatabas(), sink, &fel));
+  StrangSanka sanka(&hel);
+  ASSERT_TRUE(SkrivDatabas(StorDatabas(), sanka, &fel));
   // Cut in the last flag, in the first names, and at random places (most
   // inside values).
   std::mt19937 slump(9);

@@ -14,7 +14,7 @@ namespace {
 
 class Skrivare {
  public:
-  explicit Skrivare(ByteSink& ut) : ut_(ut) {}
+  explicit Skrivare(ByteSanka& ut) : ut_(ut) {}
 
   bool U16(std::uint16_t v) {
     const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
@@ -28,7 +28,7 @@ class Skrivare {
     return ut_.Skriv(b, 4);
   }
   bool Bool(bool v) { return U16(v ? 0xFFFF : 0); }
-  // A text of at most 65535 bytes (checked by the caller).
+  // A text of at most kLangstaText bytes (checked by the caller).
   bool Text(std::string_view s) {
     return U16(static_cast<std::uint16_t>(s.size())) && ut_.Skriv(s);
   }
@@ -39,10 +39,10 @@ class Skrivare {
   }
 
  private:
-  ByteSink& ut_;
+  ByteSanka& ut_;
 };
 
-bool ForLang(std::string_view s) { return s.size() > 65535; }
+bool ForLang(std::string_view s) { return s.size() > kLangstaText; }
 
 // Returns a description of the first text of `db` that the format cannot
 // hold, or "" when every text fits.
@@ -58,46 +58,19 @@ std::string ForstaOgiltigaText(const Databas& db, const std::string& filnamn) {
     if (ForLang(t.Namn)) return "namnet på " + tabell;
     if (!t.Falten) continue;
     for (const Falt& f : *t.Falten) {
-      // Values cannot exceed the limit: Kolumn holds at most 65535 bytes.
+      // Values cannot exceed the limit: a Kolumn holds none longer.
       if (ForLang(f.Namn)) return "ett fältnamn i " + tabell;
     }
   }
   return "";
 }
 
-std::string FilnamnSomCp1252(const std::string& utf8) {
-  std::string ut;
-  if (TillCp1252(utf8, &ut)) return ut;
-  // Characters the code page lacks become "?": readers never use the path.
-  ut.clear();
-  std::string tecken;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t n = 1;
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0)
-      n = 4;
-    else if (c >= 0xE0)
-      n = 3;
-    else if (c >= 0xC0)
-      n = 2;
-    if (TillCp1252(utf8.substr(i, n), &tecken))
-      ut += tecken;
-    else
-      ut += '?';
-    i += n;
-  }
-  return ut;
-}
-
 // --- Reading ---
 
 class Lasare {
  public:
-  // Bytes asked of the source at a time for values: room for many chunks.
-  static constexpr std::size_t kTitta = 1 << 20;
-
   // `kopierare` (may be null) shares the copying of values.
-  Lasare(ByteSource& in, Kolumn::Kopierare* kopierare)
+  Lasare(ByteKalla& in, Kolumn::Kopierare* kopierare)
       : in_(in), kopierare_(kopierare) {}
 
   bool U16(std::uint16_t* v) {
@@ -164,7 +137,7 @@ class Lasare {
     while (n > 0) {
       std::size_t antal;
       const std::size_t las =
-          k->LaggTillFilbytes(in_.Titta(kTitta), n, &antal, kopierare_);
+          k->LaggTillFilbytes(in_.Titta(kFilBuffert), n, &antal, kopierare_);
       if (las == 0) return false;  // the data ends inside a value
       in_.Hoppa(las);
       n -= antal;
@@ -173,7 +146,7 @@ class Lasare {
   }
 
  private:
-  ByteSource& in_;
+  ByteKalla& in_;
   Kolumn::Kopierare* kopierare_;
 };
 
@@ -183,8 +156,9 @@ constexpr std::uint64_t kTvaKarnorFran = 2 << 20;
 
 }  // namespace
 
-bool SkrivDatabas(const Databas& db, ByteSink& ut, std::string* fel) {
-  const std::string filnamn = FilnamnSomCp1252(db.Filnamn);
+bool SkrivDatabas(const Databas& db, ByteSanka& ut, std::string* fel) {
+  // Characters the code page lacks become "?": readers never use the path.
+  const std::string filnamn = TillCp1252Ungefar(db.Filnamn);
   *fel = ForstaOgiltigaText(db, filnamn);
   if (!fel->empty()) return false;
   Skrivare s(ut);
@@ -220,7 +194,7 @@ bool SkrivDatabas(const Databas& db, ByteSink& ut, std::string* fel) {
   return true;
 }
 
-LasUtfall LasDatabasPost(ByteSource& in, Databas* db) {
+LasUtfall LasDatabasPost(ByteKalla& in, Databas* db) {
   const std::unique_ptr<Kolumn::Kopierare> kopierare =
       in.Kvar() >= kTvaKarnorFran ? Kolumn::Kopierare::OmTvaKarnor() : nullptr;
   Lasare l(in, kopierare.get());

@@ -16,14 +16,14 @@ namespace pyssloarkiv {
 // Writes `db` exactly as it stands (the caller sets Signatur, Losenord and
 // the flags first). Filnamn is written in Windows-1252, characters that it
 // cannot represent as "?" (readers never use the stored path). Returns false
-// when a text is longer than 65535 bytes, with `*fel` naming it (nothing
+// when a text is longer than kLangstaText bytes, with `*fel` naming it (nothing
 // further is written), or when `ut` fails (`*fel` empty).
-bool SkrivDatabas(const Databas& db, ByteSink& ut, std::string* fel);
+bool SkrivDatabas(const Databas& db, ByteSanka& ut, std::string* fel);
 
 enum class LasUtfall {
   kOk,
   kOgiltigt,  // the data ends inside the record or cannot be a record
-  kLasFel,    // the source reported a read error (see ByteSource::OsFel)
+  kLasFel,    // the source reported a read error (see ByteKalla::OsFel)
 };
 
 // Reads one record from `in` into `*db` (replaced). Never reads past the end
@@ -31,7 +31,7 @@ enum class LasUtfall {
 // signature is not checked here. On failure `*db` is unspecified. A large
 // record's values are copied on a second thread when the computer has two
 // cores; the result is the same.
-LasUtfall LasDatabasPost(ByteSource& in, Databas* db);
+LasUtfall LasDatabasPost(ByteKalla& in, Databas* db);
 
 }  // namespace pyssloarkiv
 

@@ -17,8 +17,8 @@ std::string Fixtur(const std::string& namn) {
 
 std::string Skriv(const Databas& db) {
   std::string ut, fel;
-  StrangSink sink(&ut);
-  EXPECT_TRUE(SkrivDatabas(db, sink, &fel)) << fel;
+  StrangSanka sanka(&ut);
+  EXPECT_TRUE(SkrivDatabas(db, sanka, &fel)) << fel;
   return ut;
 }
 
@@ -130,8 +130,8 @@ TEST_F(DatabasFilTest, ForLangTextSkrivsInteOchNamnges) {
   (*db.Tabeller)[0].Namn = std::string(65536, 'x');
   db.AntalTabeller = 1;
   std::string ut, fel;
-  StrangSink sink(&ut);
-  EXPECT_FALSE(SkrivDatabas(db, sink, &fel));
+  StrangSanka sanka(&ut);
+  EXPECT_FALSE(SkrivDatabas(db, sanka, &fel));
   EXPECT_NE(fel.find("tabellen"), std::string::npos);
   EXPECT_TRUE(ut.empty());
 }

@@ -21,8 +21,6 @@ namespace pyssloarkiv {
 
 namespace {
 
-constexpr std::size_t kBuffert = 1 << 20;
-
 // The process umask, read without changing it.
 mode_t Umask() {
   std::ifstream status("/proc/self/status");
@@ -102,24 +100,24 @@ const char* MinnesKalla::Ta(std::size_t n) {
   return p;
 }
 
-bool FilSink::Skriv(const char* p, std::size_t n) {
+bool FilSanka::Skriv(const char* p, std::size_t n) {
   if (fel_ != 0) return false;
-  if (buf_.size() + n > kBuffert) {
+  if (buf_.size() + n > kFilBuffert) {
     if (!Tom()) return false;
-    if (n >= kBuffert) return SkrivUt(p, n);
+    if (n >= kFilBuffert) return SkrivUt(p, n);
   }
   buf_.append(p, n);
   return true;
 }
 
-bool FilSink::Tom() {
+bool FilSanka::Tom() {
   if (fel_ != 0) return false;
   const bool ok = SkrivUt(buf_.data(), buf_.size());
   buf_.clear();
   return ok;
 }
 
-bool FilSink::SkrivUt(const char* p, std::size_t n) {
+bool FilSanka::SkrivUt(const char* p, std::size_t n) {
   fel_ = SkrivAllt(fd_, p, n);
   if (fel_ != 0) return false;
   skrivet_ += n;
@@ -146,7 +144,7 @@ FilKalla::FilKalla(int fd) : fd_(fd) {
   }
   // A small file gets a buffer of its own size.
   kapacitet_ =
-      std::max<std::size_t>(1, std::min<std::uint64_t>(kBuffert, kvar_));
+      std::max<std::size_t>(1, std::min<std::uint64_t>(kFilBuffert, kvar_));
   buf_.reset(new char[kapacitet_]);
 }
 
@@ -309,7 +307,7 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
 }
 
 int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
-                        const std::function<bool(ByteSink&)>& fyll,
+                        const std::function<bool(ByteSanka&)>& fyll,
                         std::string* temp, int* fel) {
   const int fd = SkapaTempfilBredvid(mal, lage, temp);
   if (fd < 0) {
@@ -318,12 +316,12 @@ int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
   }
   *fel = 0;
   {
-    FilSink sink(fd);
-    const bool fyllt = fyll(sink);
-    if (!sink.Tom()) {
-      *fel = sink.OsFel();
+    FilSanka sanka(fd);
+    const bool fyllt = fyll(sanka);
+    if (!sanka.Tom()) {
+      *fel = sanka.OsFel();
     } else if (!fyllt) {
-      *fel = sink.OsFel() ? sink.OsFel() : EIO;
+      *fel = sanka.OsFel() ? sanka.OsFel() : EIO;
     }
   }
   if (*fel == 0) return fd;
@@ -385,7 +383,7 @@ int KopieraAgareOchLage(int fran_fd, int till_fd) {
 }
 
 int ErsattFilSakert(const std::string& sokvag,
-                    const std::function<bool(ByteSink&)>& fyll, int mall_fd,
+                    const std::function<bool(ByteSanka&)>& fyll, int mall_fd,
                     FilIdentitet* ny) {
   // A link is saved through: its target is replaced, the link stays.
   std::string mal;

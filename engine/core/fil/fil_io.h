@@ -18,20 +18,24 @@
 
 namespace pyssloarkiv {
 
+// The bytes a file sanka gathers before it writes, and a file source reads
+// ahead: at most this much can be looked at at once (ByteKalla::Titta).
+inline constexpr std::size_t kFilBuffert = 1 << 20;
+
 // A destination for bytes.
-class ByteSink {
+class ByteSanka {
  public:
-  virtual ~ByteSink() = default;
-  // Writes n bytes; false on failure (a sink that writes to a file tells
+  virtual ~ByteSanka() = default;
+  // Writes n bytes; false on failure (a sanka that writes to a file tells
   // the errno in its OsFel()).
   virtual bool Skriv(const char* p, std::size_t n) = 0;
   bool Skriv(std::string_view s) { return Skriv(s.data(), s.size()); }
 };
 
 // A source of bytes of known remaining length.
-class ByteSource {
+class ByteKalla {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~ByteKalla() = default;
   // Reads exactly n bytes into p; false (reading nothing usable) when fewer
   // remain or the read fails.
   virtual bool Las(char* p, std::size_t n) = 0;
@@ -39,8 +43,8 @@ class ByteSource {
   // the next read; nullptr when fewer remain or the read fails.
   virtual const char* Ta(std::size_t n) = 0;
   // The bytes that can be read next without copying, at least
-  // min(n, Kvar()) of them (n at most 1 MiB) unless a read fails; nothing
-  // is consumed. Hoppa(k) then consumes k of them.
+  // min(n, Kvar()) of them (n at most kFilBuffert) unless a read fails;
+  // nothing is consumed. Hoppa(k) then consumes k of them.
   virtual std::string_view Titta(std::size_t n) = 0;
   virtual void Hoppa(std::size_t k) = 0;
   // Bytes not yet read.
@@ -50,9 +54,9 @@ class ByteSource {
 };
 
 // Appends to a string.
-class StrangSink : public ByteSink {
+class StrangSanka : public ByteSanka {
  public:
-  explicit StrangSink(std::string* ut) : ut_(ut) {}
+  explicit StrangSanka(std::string* ut) : ut_(ut) {}
   bool Skriv(const char* p, std::size_t n) override {
     ut_->append(p, n);
     return true;
@@ -63,7 +67,7 @@ class StrangSink : public ByteSink {
 };
 
 // Reads from memory that outlives the source.
-class MinnesKalla : public ByteSource {
+class MinnesKalla : public ByteKalla {
  public:
   explicit MinnesKalla(std::string_view data) : data_(data) {}
   bool Las(char* p, std::size_t n) override;
@@ -82,10 +86,10 @@ class MinnesKalla : public ByteSource {
 // writing what came so far to disk, so that a final fsync has little left
 // to wait for. Call Tom() at the end; errno of the first failure is in
 // OsFel().
-class FilSink : public ByteSink {
+class FilSanka : public ByteSanka {
  public:
-  explicit FilSink(int fd) : fd_(fd) {}
-  ~FilSink() override = default;
+  explicit FilSanka(int fd) : fd_(fd) {}
+  ~FilSanka() override = default;
   bool Skriv(const char* p, std::size_t n) override;
   // Writes out what is buffered.
   bool Tom();
@@ -104,7 +108,7 @@ class FilSink : public ByteSink {
 
 // Buffered reads from an open file descriptor from its current position to
 // its end as it was when the source was made (not closed by this class).
-class FilKalla : public ByteSource {
+class FilKalla : public ByteKalla {
  public:
   explicit FilKalla(int fd);
   // Every byte read from the file passes through `omforma` once, in file
@@ -197,7 +201,7 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage, std::string* temp);
 // or -1 with the errno of the failure in `*fel` (EIO when `fyll` returned
 // false without an errno), the file closed and deleted.
 int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
-                        const std::function<bool(ByteSink&)>& fyll,
+                        const std::function<bool(ByteSanka&)>& fyll,
                         std::string* temp, int* fel);
 
 // Deletes the temporary files beside `mal` (made by SkapaTempfilBredvid for
@@ -223,7 +227,7 @@ int KopieraAgareOchLage(int fran_fd, int till_fd);
 // errno of the failure (EIO when `fyll` returned false without an errno), `mal`
 // is as it was, and no temporary file is left.
 int ErsattFilSakert(const std::string& mal,
-                    const std::function<bool(ByteSink&)>& fyll,
+                    const std::function<bool(ByteSanka&)>& fyll,
                     int mall_fd = -1, FilIdentitet* ny = nullptr);
 
 // Writes all of [p, p + n) to the open file `fd` from where it stands,

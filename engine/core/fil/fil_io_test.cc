@@ -105,7 +105,7 @@ TEST_F(FilIoTest, SkrivTempfilBredvidLamnarFilenOppenEllerIngenting) {
   std::string temp;
   int fel = -1;
   const int fd = SkrivTempfilBredvid(
-      fil_, 0600, [](ByteSink& ut) { return ut.Skriv("xyz"); }, &temp, &fel);
+      fil_, 0600, [](ByteSanka& ut) { return ut.Skriv("xyz"); }, &temp, &fel);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(fel, 0);
   EXPECT_EQ(temp.rfind(mapp_ / ".fil.", 0), 0u) << temp;
@@ -121,14 +121,14 @@ TEST_F(FilIoTest, SkrivTempfilBredvidLamnarFilenOppenEllerIngenting) {
 
   // A fill that fails leaves nothing behind and says why.
   const std::vector<std::string> fore = Namn();
-  EXPECT_EQ(
-      SkrivTempfilBredvid(
-          fil_, 0600, [](ByteSink& ut) { return !ut.Skriv("x"); }, &temp, &fel),
-      -1);
+  EXPECT_EQ(SkrivTempfilBredvid(
+                fil_, 0600, [](ByteSanka& ut) { return !ut.Skriv("x"); }, &temp,
+                &fel),
+            -1);
   EXPECT_EQ(fel, EIO);
   EXPECT_EQ(Namn(), fore);
   EXPECT_EQ(SkrivTempfilBredvid(
-                mapp_ / "borta/fil", 0600, [](ByteSink&) { return true; },
+                mapp_ / "borta/fil", 0600, [](ByteSanka&) { return true; },
                 &temp, &fel),
             -1);
   EXPECT_EQ(fel, ENOENT);

@@ -35,7 +35,7 @@ int KopieraFil(const std::string& kalla, const std::string& mal,
   bool avbruten = false;
   const int fel = ErsattFilSakert(
       mal,
-      [&](ByteSink& ut) {
+      [&](ByteSanka& ut) {
         std::vector<char> block(kBlock);
         std::uint64_t klart = 0;
         if (framsteg && !framsteg(0, totalt)) {

@@ -76,7 +76,7 @@ int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
   int fel = 0;
   std::string temp;
   const int tfd = SkrivTempfilBredvid(
-      lasfil, 0666, [&innehall](ByteSink& ut) { return ut.Skriv(innehall); },
+      lasfil, 0666, [&innehall](ByteSanka& ut) { return ut.Skriv(innehall); },
       &temp, &fel);
   if (tfd < 0) return fel;
   MarkeraHallen(tfd);

@@ -16,13 +16,13 @@ void ChifferStrom::Tillampa(char* p, std::size_t n) {
   for (Chiffer::Lage& lage : lagen_) chiffer_.Tillampa(u, n, kryptera_, &lage);
 }
 
-KrypteradSink::KrypteradSink(const Chiffer& chiffer, int ggr, ByteSink& ut,
-                             std::function<void()> andas)
+KrypteradSanka::KrypteradSanka(const Chiffer& chiffer, int ggr, ByteSanka& ut,
+                               std::function<void()> andas)
     : strom_(chiffer, ggr, true), ut_(ut), andas_(std::move(andas)) {
   buf_.reserve(kBlock);
 }
 
-bool KrypteradSink::Skriv(const char* p, std::size_t n) {
+bool KrypteradSanka::Skriv(const char* p, std::size_t n) {
   while (n > 0) {
     const std::size_t m = std::min(n, kBlock - buf_.size());
     buf_.append(p, m);
@@ -33,7 +33,7 @@ bool KrypteradSink::Skriv(const char* p, std::size_t n) {
   return true;
 }
 
-bool KrypteradSink::Tom() {
+bool KrypteradSanka::Tom() {
   strom_.Tillampa(buf_.data(), buf_.size());
   const bool ok = ut_.Skriv(buf_);
   buf_.clear();

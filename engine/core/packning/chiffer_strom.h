@@ -32,17 +32,17 @@ class ChifferStrom {
 
 // Enciphers what is written through it and passes it on to `ut`. Call Tom()
 // at the end. `andas` (may be empty) is called after every block.
-class KrypteradSink : public ByteSink {
+class KrypteradSanka : public ByteSanka {
  public:
-  KrypteradSink(const Chiffer& chiffer, int ggr, ByteSink& ut,
-                std::function<void()> andas);
+  KrypteradSanka(const Chiffer& chiffer, int ggr, ByteSanka& ut,
+                 std::function<void()> andas);
   bool Skriv(const char* p, std::size_t n) override;
   // Enciphers and passes on what is buffered.
   bool Tom();
 
  private:
   ChifferStrom strom_;
-  ByteSink& ut_;
+  ByteSanka& ut_;
   std::function<void()> andas_;
   std::string buf_;
 };

@@ -170,12 +170,12 @@ TEST(Chiffer, StromIBitarGerSammaSomFleraHelaVarv) {
   cSQueZe sqz;
   for (int i = 0; i < 3; ++i) sqz.Krypt(c, true, &hel);
   std::string ut;
-  StrangSink strang(&ut);
-  KrypteradSink sink(c, 3, strang, {});
+  StrangSanka strang(&ut);
+  KrypteradSanka sanka(c, 3, strang, {});
   for (std::size_t i = 0, n = 1; i < text.size(); i += n, n = n * 3 % 1013) {
-    ASSERT_TRUE(sink.Skriv(text.data() + i, std::min(n, text.size() - i)));
+    ASSERT_TRUE(sanka.Skriv(text.data() + i, std::min(n, text.size() - i)));
   }
-  ASSERT_TRUE(sink.Tom());
+  ASSERT_TRUE(sanka.Tom());
   EXPECT_EQ(ut, hel);
   ChifferStrom tillbaka(c, 3, false);
   for (std::size_t i = 0; i < ut.size(); i += 700) {

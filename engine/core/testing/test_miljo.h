@@ -38,7 +38,7 @@ class TempMapp {
   // Writes `innehall` to the file `namn` in this folder; returns its path.
   std::string Skriv(const std::string& namn, const std::string& innehall) {
     const std::string sokvag = *this / namn;
-    ErsattFilSakert(sokvag, [&](ByteSink& ut) { return ut.Skriv(innehall); });
+    ErsattFilSakert(sokvag, [&](ByteSanka& ut) { return ut.Skriv(innehall); });
     return sokvag;
   }
 
