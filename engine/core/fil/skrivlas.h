@@ -50,7 +50,7 @@ struct Lasning {
 // the times bit for bit.
 bool SammaLasning(const Lasning& a, const Lasning& b);
 
-// The lock file bytes of `rec` (texts longer than 65535 bytes are cut).
+// The lock file bytes of `rec` (texts longer than kLangstaText bytes are cut).
 std::string KodaLasning(const Lasning& rec);
 
 // Reads one record from the start of `data` into `*rec`. Returns false,
