@@ -18,8 +18,9 @@ Output::~Output() {
 
 bool Output::OpenFile(const std::string& path, std::string* error) {
   if (path == "-") return true;
-  // A device, pipe or socket (/dev/null, /dev/stdout, a named pipe) is
-  // written to as it is: a temporary file renamed over it would replace it.
+  // A device or named pipe (/dev/null, /dev/stdout) is written to as it
+  // is: a temporary file renamed over it would replace it. Other kinds,
+  // sockets say, are refused by open(2).
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
       !S_ISDIR(st.st_mode)) {

@@ -21,7 +21,7 @@ class Output {
 
   // Directs the output to `path` ("-" keeps standard output). The text goes
   // to a temporary file in the same folder, renamed to `path` by Finish; a
-  // device, pipe or socket at `path` is written to directly instead.
+  // device or named pipe at `path` is written to directly instead.
   // Returns false with `*error` set when the file cannot be made.
   bool OpenFile(const std::string& path, std::string* error);
 

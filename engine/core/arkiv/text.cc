@@ -60,13 +60,13 @@ Steg StegFor(std::int32_t Action) {
 }
 
 // Prepares into `*chiffer` the cipher of the keys `nycklar` with the
-// caller's `Lösenord` (empty for a database file): the master
+// caller's password `losenord` (empty for a database file): the master
 // password NyckelA, the key NyckelB, and as password NyckelB, NyckelA and
-// `Lösenord` one after the other. Returns 0 or the error.
-int ForberedNycklar(const Installningar& nycklar, std::string_view Lösenord,
+// `losenord` one after the other. Returns 0 or the error.
+int ForberedNycklar(const Installningar& nycklar, std::string_view losenord,
                     Chiffer* chiffer) {
   std::string losen = nycklar.NyckelB + nycklar.NyckelA;
-  losen += Lösenord;
+  losen += losenord;
   return Chiffer::Forbered(nycklar.NyckelA, nycklar.NyckelB, losen, chiffer);
 }
 

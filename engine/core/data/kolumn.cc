@@ -360,9 +360,13 @@ struct Kolumn::Kopierare::Delat {
 std::unique_ptr<Kolumn::Kopierare> Kolumn::Kopierare::OmTvaKarnor() {
   if (std::thread::hardware_concurrency() < 2) return nullptr;
   try {
-    auto delat = std::make_unique<Delat>();
-    delat->trad = std::thread(&Delat::Kor, delat.get());
-    return std::unique_ptr<Kopierare>(new Kopierare(std::move(delat)));
+    // The thread starts last, so that nothing can fail while it runs
+    // unowned.
+    std::unique_ptr<Kopierare> kopierare(
+        new Kopierare(std::make_unique<Delat>()));
+    Delat* const delat = kopierare->delat_.get();
+    delat->trad = std::thread(&Delat::Kor, delat);
+    return kopierare;
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
   }
@@ -378,7 +382,7 @@ Kolumn::Kopierare::~Kopierare() {
     delat_->sluta.store(true, std::memory_order_release);
   }
   delat_->vackt.notify_one();
-  delat_->trad.join();
+  if (delat_->trad.joinable()) delat_->trad.join();
 }
 
 std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,

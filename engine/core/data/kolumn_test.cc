@@ -426,8 +426,8 @@ TEST(KolumnTest, SparaOchLasaGerSammaBytes) {
   unlink(namn);
   EXPECT_TRUE(last == db);
   std::string igen;
-  StrangSanka sink2(&igen);
-  ASSERT_TRUE(SkrivDatabas(last, sink2, &fel));
+  StrangSanka sanka2(&igen);
+  ASSERT_TRUE(SkrivDatabas(last, sanka2, &fel));
   EXPECT_TRUE(igen == bytes);
   EXPECT_FALSE((*last.Tabeller)[0].Falten->at(3).Varden.Antal());
   EXPECT_TRUE((*last.Tabeller)[0].Falten->at(3).Varden.Allokerad());

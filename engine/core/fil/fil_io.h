@@ -18,16 +18,16 @@
 
 namespace pyssloarkiv {
 
-// The bytes a file sanka gathers before it writes, and a file source reads
-// ahead: at most this much can be looked at at once (ByteKalla::Titta).
+// The bytes a FilSanka gathers before it writes, and a FilKalla reads ahead:
+// at most this much can be looked at at once (ByteKalla::Titta).
 inline constexpr std::size_t kFilBuffert = 1 << 20;
 
 // A destination for bytes.
 class ByteSanka {
  public:
   virtual ~ByteSanka() = default;
-  // Writes n bytes; false on failure (a sanka that writes to a file tells
-  // the errno in its OsFel()).
+  // Writes n bytes; false on failure (a FilSanka tells the errno in its
+  // OsFel()).
   virtual bool Skriv(const char* p, std::size_t n) = 0;
   bool Skriv(std::string_view s) { return Skriv(s.data(), s.size()); }
 };

@@ -144,11 +144,16 @@ std::string LasfilFor(const std::string& databas) {
   return LasfilNamn(mal);
 }
 
+// This computer's name as a lock file records it: "okänd" when unknown.
+std::string DatornamnForLasfil(PlatformServices& tjanster) {
+  std::string dator = Skrivratt::HamtaDatornamn(tjanster);
+  return dator.empty() ? TillCp1252Ungefar("okänd") : dator;
+}
+
 // The record this thread writes when it takes the right now.
 Lasning NyLasning(PlatformServices& tjanster) {
   Lasning rec;
-  rec.Dator = Skrivratt::HamtaDatornamn(tjanster);
-  if (rec.Dator.empty()) rec.Dator = TillCp1252Ungefar("okänd");
+  rec.Dator = DatornamnForLasfil(tjanster);
   rec.Anvandare = Skrivratt::HamtaAnvandarnamn(tjanster);
   if (rec.Anvandare.empty()) {
     rec.Anvandare = TillCp1252Ungefar("okänd användare");
@@ -526,9 +531,8 @@ bool Skrivlas::HallarenBorta(PlatformServices& tjanster,
   Lasning rec;
   int fel = 0;
   if (LasLasfil(lasfil, &rec, &fel) != Lasresultat::kOk) return false;
-  std::string dator = Skrivratt::HamtaDatornamn(tjanster);
-  if (dator.empty()) dator = TillCp1252Ungefar("okänd");
-  return rec.Dator == dator && !MarkeradSomHallen(lasfil);
+  return rec.Dator == DatornamnForLasfil(tjanster) &&
+         !MarkeradSomHallen(lasfil);
 }
 
 }  // namespace pyssloarkiv

@@ -1,5 +1,5 @@
-// The write lock: the right to write a database, recorded in a lock file beside
-// it.
+// The write lock: the right to write a database, recorded in a lock file
+// beside the database.
 //
 // Whoever opens a database while no lock file exists writes one holding
 // their user name, computer name and the time, and may write the database;

@@ -78,7 +78,7 @@ class cSQueZe {
   int UNSQueZe(std::string_view Record, std::int32_t* ChkSum, std::string* ut);
 
   // Enciphers / deciphers `sData` into `*ut` (the same length). The three
-  // key texts are described in squeeze_chiffer.h. Returns 0, or the error
+  // key texts are described in packning/chiffer.h. Returns 0, or the error
   // of Chiffer::Forbered (EINVAL: empty `Password` or an overlong key text;
   // ERANGE: the multiplier index is 0), leaving `*ut` unchanged; no
   // character is processed then.
