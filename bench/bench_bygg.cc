@@ -89,17 +89,19 @@ int Kor(int poster, int sats) {
               kFalt);
   const std::string sista = SistaVardet(poster);
 
+  // One whole record per call.
+  const auto per_post = [poster](PyssloArkiv& a, const auto& falt,
+                                 bench::Varden& varden) {
+    std::vector<std::string_view> v(kFalt);
+    for (int r = 0; r < poster; ++r) {
+      for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
+      a.NyPostMedVarden("T", falt, v);
+    }
+  };
   // The kernel is slower to hand out memory the first time after a pause
   // (it has to gather and clear large pages): one untimed build first, so
   // that the timed ways meet the same state.
-  Mat(poster, sista,
-      [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
-        std::vector<std::string_view> v(kFalt);
-        for (int r = 0; r < poster; ++r) {
-          for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
-          a.NyaPoster("T", falt, v);
-        }
-      });
+  Mat(poster, sista, per_post);
 
   // Per value, as a caller without the bulk operations builds; fields made
   // first, texts passed from one reused buffer.
@@ -134,15 +136,7 @@ int Kor(int poster, int sats) {
       },
       &besok);
 
-  const Tid post =
-      Mat(poster, sista,
-          [poster](PyssloArkiv& a, const auto& falt, bench::Varden& varden) {
-            std::vector<std::string_view> v(kFalt);
-            for (int r = 0; r < poster; ++r) {
-              for (int f = 0; f < kFalt; ++f) v[f] = varden.Nasta();
-              a.NyPostMedVarden("T", falt, v);
-            }
-          });
+  const Tid post = Mat(poster, sista, per_post);
   if (enkel.vagg < 0 || bulk.vagg < 0 || post.vagg < 0) {
     std::fprintf(stderr, "a built table came out wrong\n");
     return 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -29,6 +30,21 @@ inline bool ArText(const std::string& innehall) {
            start.starts_with("\x28\xb5\x2f\xfd"));
 }
 
+// The whole content of the file at `sokvag` ("" when unreadable).
+inline std::string LasFil(const fs::path& sokvag) {
+  std::ifstream in(sokvag, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+}
+
+// Writes `data` as the whole content of the file at `sokvag`; false when
+// it could not.
+inline bool SkrivFil(const fs::path& sokvag, const std::string& data) {
+  std::ofstream ut(sokvag, std::ios::binary | std::ios::trunc);
+  ut.write(data.data(), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(ut);
+}
+
 inline std::string RiktigText(std::size_t storlek) {
   std::vector<fs::path> filer;
   for (const char* rot : {"/usr/share/common-licenses", "/usr/share/doc"}) {
@@ -42,9 +58,7 @@ inline std::string RiktigText(std::size_t storlek) {
   std::string text;
   for (const fs::path& f : filer) {
     if (text.size() >= storlek) break;
-    std::ifstream in(f, std::ios::binary);
-    std::string innehall((std::istreambuf_iterator<char>(in)),
-                         std::istreambuf_iterator<char>());
+    const std::string innehall = LasFil(f);
     if (ArText(innehall)) text += innehall;
   }
   // Too little text on this machine: repeat what there is.

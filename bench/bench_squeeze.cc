@@ -9,20 +9,9 @@
 //
 // Usage: bench_squeeze [megabytes]   (default 10)
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,8 +19,6 @@
 #include "bench_tid.h"
 #include "packning/squeeze.h"
 #include "testing/squeeze_orakel.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,47 +28,10 @@ namespace fs = std::filesystem;
 constexpr char kNyckelA[] = "Hq7%Lw3+";
 constexpr char kNyckelB[] = "Hq7%Lw3+Tn#5";
 
+using pyssloarkiv::bench::KorProcess;
+using pyssloarkiv::bench::SkrivFil;
 using pyssloarkiv::bench::Tid;
 using pyssloarkiv::bench::Tidtag;
-
-// Runs `argv` with its standard output sent to `ut`; returns the seconds it
-// took (processor time: the child's user and system time), or -1 when it
-// could not run or failed.
-Tid KorProgram(const std::vector<std::string>& argv, const std::string& ut) {
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t atgarder;
-  posix_spawn_file_actions_init(&atgarder);
-  posix_spawn_file_actions_addopen(&atgarder, STDOUT_FILENO, ut.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int status = 0;
-  bool ok = false;
-  rusage anvandning{};
-  Tid tid = Tidtag([&] {
-    if (posix_spawnp(&pid, args[0], &atgarder, nullptr, args.data(), environ) !=
-        0) {
-      return;
-    }
-    ok = wait4(pid, &status, 0, &anvandning) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-  });
-  posix_spawn_file_actions_destroy(&atgarder);
-  if (!ok) return Tid{};
-  auto sek = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  tid.cpu = sek(anvandning.ru_utime) + sek(anvandning.ru_stime);
-  return tid;
-}
-
-bool SkrivFil(const std::string& sokvag, const std::string& data) {
-  std::ofstream ut(sokvag, std::ios::binary | std::ios::trunc);
-  ut.write(data.data(), static_cast<std::streamsize>(data.size()));
-  return static_cast<bool>(ut);
-}
 
 void Rad(const char* namn, const Tid& t, double mb) {
   std::printf("  %-11s %8.3f s %8.3f s %9.1f MB/s\n", namn, t.vagg, t.cpu,
@@ -113,10 +63,10 @@ void Mat(const char* namn, const std::string& data) {
     close(fd);
     const std::string in = mall, gz = in + ".gz";
     if (SkrivFil(in, data)) {
-      gzip = KorProgram({"gzip", "-6", "-c", in}, gz);
+      gzip = KorProcess({"gzip", "-6", "-c", in}, "", gz);
       std::error_code fel;
       gzip_storlek = fs::file_size(gz, fel);
-      gunzip = KorProgram({"gzip", "-d", "-c", gz}, "/dev/null");
+      gunzip = KorProcess({"gzip", "-d", "-c", gz}, "");
     }
     std::remove(in.c_str());
     std::remove(gz.c_str());

@@ -14,12 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace pyssloarkiv::bench {
+#include "bench_tid.h"
 
-inline double Sekunder(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+namespace pyssloarkiv::bench {
 
 // Values of 5 to 20 letters a-y, the same sequence on every run, cut from a
 // pool of random letters so that making them costs next to nothing.

@@ -11,22 +11,6 @@
 
 namespace pyssloarkiv {
 
-namespace {
-
-// The first `n` characters of a UTF-8 text.
-std::string ForstaTecken(std::string_view text, std::size_t n) {
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (n == 0) break;
-      --n;
-    }
-  }
-  return std::string(text.substr(0, i));
-}
-
-}  // namespace
-
 bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
                  const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
                  bool VisaMeddelanden) {
@@ -70,11 +54,10 @@ std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
   if (!FlyttbartMedium(mapp)) {
     return std::string("Säkerhetskopierigen är klar") + ".";
   }
-  const std::size_t langd = AntalTecken(namn);
   return std::string("Säkerhetskopierigen är klar") +
          ", skriv nu exempelvis:" + "\r\n" + "'Backup " +
-         ForstaTecken(namn, langd >= 4 ? langd - 4 : 0) + ", " + datum + "'" +
-         "\r\n" + "På disketten för att märka den.";
+         ErsattSistaTecken(namn, 4, "") + ", " + datum + "'" + "\r\n" +
+         "På disketten för att märka den.";
 }
 
 bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,

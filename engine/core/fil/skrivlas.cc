@@ -258,17 +258,6 @@ bool AvkodaLasning(std::string_view data, Lasning* rec) {
   return true;
 }
 
-std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
-                              std::string_view ny) {
-  std::size_t slut = s.size();
-  for (std::size_t i = 0; i < antal && slut > 0; ++i) {
-    do {
-      --slut;
-    } while (slut > 0 && (static_cast<unsigned char>(s[slut]) & 0xC0) == 0x80);
-  }
-  return s.substr(0, slut) + std::string(ny);
-}
-
 std::string LasfilNamn(const std::string& databas) {
   return ErsattSistaTecken(databas, 1, "l");
 }

@@ -58,10 +58,6 @@ std::string KodaLasning(const Lasning& rec);
 // past the end of `data`. Bytes after the record are ignored.
 bool AvkodaLasning(std::string_view data, Lasning* rec);
 
-// `s` with its last `antal` characters (UTF-8 code points) replaced by `ny`;
-// a shorter `s` is replaced whole.
-std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
-                              std::string_view ny);
 // The lock file of a database: the last character replaced by "l". A lock
 // file's name is returned unchanged.
 std::string LasfilNamn(const std::string& databas);

@@ -100,9 +100,6 @@ TEST(Namn, SistaTeckenBytsUtMedUtf8) {
   EXPECT_EQ(LasfilNamn("/a/X.pyl"), "/a/X.pyl");
   EXPECT_EQ(DatabasNamn("/a/X.pyl"), "/a/X.pyk");
   EXPECT_EQ(LasfilNamn("/a/Kö"), "/a/Kl");
-  EXPECT_EQ(ErsattSistaTecken("/a/Kunder.pyk", 3, "tmp"), "/a/Kunder.tmp");
-  EXPECT_EQ(ErsattSistaTecken("/a/Kunder.åäö", 3, "tmp"), "/a/Kunder.tmp");
-  EXPECT_EQ(ErsattSistaTecken("ab", 3, "tmp"), "tmp");
 }
 
 TEST(OleDatum, KalenderdagarOchBrakdel) {

@@ -33,7 +33,7 @@ std::size_t AntalPlatser(std::size_t n) {
 
 std::size_t KortSokare::Minne(std::size_t n) {
   return AntalPlatser(n) * sizeof(std::uint64_t) +
-         (kPar + (n >= kDirektTre ? kTrippel : 0)) * sizeof(std::int32_t);
+         (kPar + (DirektTre(n) ? kTrippel : 0)) * sizeof(std::int32_t);
 }
 
 KortSokare::KortSokare(std::string_view text, bool direkt_tre)

@@ -50,6 +50,8 @@ class KortSokare {
   // Texts of this length and longer get the direct table of
   // three-character keys.
   static constexpr std::size_t kDirektTre = std::size_t{4} << 20;
+  // True when a text of `n` bytes gets the direct table.
+  static bool DirektTre(std::size_t n) { return n >= kDirektTre; }
 
   // The memory the finder of a text of n characters writes, at most.
   static std::size_t Minne(std::size_t n);
@@ -57,7 +59,7 @@ class KortSokare {
   // Prepares the tables for `text` (at most 2^31 - 2 characters), which
   // must outlive the finder. Throws std::bad_alloc when memory runs out.
   explicit KortSokare(std::string_view text)
-      : KortSokare(text, text.size() >= kDirektTre) {}
+      : KortSokare(text, DirektTre(text.size())) {}
   // As above, with the direct table of three-character keys when
   // `direkt_tre`, whatever the text's length. The answers are the same
   // either way; only speed and memory differ.

@@ -97,6 +97,17 @@ std::size_t AntalTecken(std::string_view utf8) {
   return n;
 }
 
+std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
+                              std::string_view ny) {
+  std::size_t slut = s.size();
+  for (std::size_t i = 0; i < antal && slut > 0; ++i) {
+    do {
+      --slut;
+    } while (slut > 0 && (static_cast<unsigned char>(s[slut]) & 0xC0) == 0x80);
+  }
+  return s.substr(0, slut) + std::string(ny);
+}
+
 bool ArAscii(std::string_view s) {
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {

@@ -27,6 +27,11 @@ std::string TillCp1252Ungefar(std::string_view utf8);
 // The number of characters (not bytes) of a UTF-8 text.
 std::size_t AntalTecken(std::string_view utf8);
 
+// `s` with its last `antal` characters (UTF-8 code points) replaced by `ny`;
+// a shorter `s` is replaced whole.
+std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
+                              std::string_view ny);
+
 // True when every byte of `s` is below 0x80.
 bool ArAscii(std::string_view s);
 

@@ -70,6 +70,12 @@ TEST(Teckentabell, UngefarGerFrageteckenForDetSomInteKanKodas) {
   }
 }
 
+TEST(Teckentabell, SistaTeckenBytsUtMedUtf8) {
+  EXPECT_EQ(ErsattSistaTecken("/a/Kunder.pyk", 3, "tmp"), "/a/Kunder.tmp");
+  EXPECT_EQ(ErsattSistaTecken("/a/Kunder.åäö", 3, "tmp"), "/a/Kunder.tmp");
+  EXPECT_EQ(ErsattSistaTecken("ab", 3, "tmp"), "tmp");
+}
+
 TEST(Teckentabell, GemenerFoljerUnicode) {
   locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";

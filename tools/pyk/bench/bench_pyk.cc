@@ -21,31 +21,32 @@
 #include <string>
 #include <vector>
 
-#include "bench_process.h"
+#include "bench_indata.h"
+#include "bench_tid.h"
 
 namespace {
 
 constexpr int kColumns = 10;
 
-using pyk_bench::ReadFile;
-using pyk_bench::Time;
-using pyk_bench::Timed;
-using pyk_bench::WriteFile;
+using pyssloarkiv::bench::KorProcess;
+using pyssloarkiv::bench::LasFil;
+using pyssloarkiv::bench::SkrivFil;
+using pyssloarkiv::bench::Tid;
 
 // The better of two runs of `run` (the machine may be busy with others).
 template <typename Run>
-Time Best(Run run) {
-  const Time a = run();
-  const Time b = run();
-  if (a.wall < 0 || b.wall < 0) return Time{};
+Tid Best(Run run) {
+  const Tid a = run();
+  const Tid b = run();
+  if (a.vagg < 0 || b.vagg < 0) return Tid{};
   // Memory hardly varies between runs: the larger peak is kept.
-  return Time{std::min(a.wall, b.wall), std::min(a.cpu, b.cpu),
-              std::max(a.mib, b.mib)};
+  return Tid{std::min(a.vagg, b.vagg), std::min(a.cpu, b.cpu),
+             std::max(a.mib, b.mib)};
 }
 
-void Report(const char* what, const Time& pyk, const Time& sqlite) {
+void Report(const char* what, const Tid& pyk, const Tid& sqlite) {
   std::printf("%-10s %8.2f %8.2f %6.2f %8.2f %8.2f %6.2f %8.1f %8.1f\n", what,
-              pyk.wall, sqlite.wall, pyk.wall / sqlite.wall, pyk.cpu,
+              pyk.vagg, sqlite.vagg, pyk.vagg / sqlite.vagg, pyk.cpu,
               sqlite.cpu, pyk.cpu / sqlite.cpu, pyk.mib, sqlite.mib);
 }
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     // Not kept: a forked child counts its parent's pages in its peak
     // memory until it runs the program.
     const std::string csv = MakeCsv(rows);
-    WriteFile(dir + "/data.csv", csv);
+    SkrivFil(dir + "/data.csv", csv);
     std::printf("%d rows x %d columns, %.1f MB of CSV\n", rows, kColumns,
                 csv.size() / 1e6);
   }
@@ -96,35 +97,38 @@ int main(int argc, char** argv) {
   const std::string pyk = argc > 2 ? argv[2] : PYK_BINARY;
   // Each import starts from an empty database, as sqlite3 starts from an
   // empty file.
-  const Time pyk_import = Best([&] {
+  const Tid pyk_import = Best([&] {
     std::filesystem::remove(dir + "/bench.pyk");
-    Timed({pyk, "create", "bench.pyk"}, dir);
-    return Timed({pyk, "import", "bench.pyk", "T", "data.csv"}, dir);
+    KorProcess({pyk, "create", "bench.pyk"}, dir);
+    return KorProcess({pyk, "import", "bench.pyk", "T", "data.csv"}, dir);
   });
-  const Time pyk_export = Best([&] {
-    return Timed({pyk, "export", "bench.pyk", "T", "pyk_out.csv"}, dir);
+  const Tid pyk_export = Best([&] {
+    return KorProcess({pyk, "export", "bench.pyk", "T", "pyk_out.csv"}, dir);
   });
-  const Time sqlite_import = Best([&] {
+  const Tid sqlite_import = Best([&] {
     std::filesystem::remove(dir + "/bench.db");
-    return Timed({"sqlite3", "-csv", "bench.db", ".import data.csv T"}, dir);
+    return KorProcess({"sqlite3", "-csv", "bench.db", ".import data.csv T"},
+                      dir);
   });
-  const Time sqlite_export = Best([&] {
-    return Timed({"sqlite3", "-csv", "-header", "bench.db", "SELECT * FROM T;"},
-                 dir, dir + "/sqlite_out.csv");
+  const Tid sqlite_export = Best([&] {
+    return KorProcess(
+        {"sqlite3", "-csv", "-header", "bench.db", "SELECT * FROM T;"}, dir,
+        dir + "/sqlite_out.csv");
   });
-  const Time pyk_dump = Best([&] {
-    return Timed({pyk, "dump", "bench.pyk", "T"}, dir, dir + "/pyk_dump.csv");
+  const Tid pyk_dump = Best([&] {
+    return KorProcess({pyk, "dump", "bench.pyk", "T"}, dir,
+                      dir + "/pyk_dump.csv");
   });
-  const Time pyk_open = Best([&] {
-    return Timed({pyk, "count", "bench.pyk", "T"}, dir);
+  const Tid pyk_open = Best([&] {
+    return KorProcess({pyk, "count", "bench.pyk", "T"}, dir);
   });
-  const Time pyk_sql = Best([&] {
-    return Timed({pyk, "dump", "bench.pyk", "T", "--format", "sql"}, dir,
-                 dir + "/pyk_out.sql");
+  const Tid pyk_sql = Best([&] {
+    return KorProcess({pyk, "dump", "bench.pyk", "T", "--format", "sql"}, dir,
+                      dir + "/pyk_out.sql");
   });
-  const Time sqlite_sql = Best([&] {
-    return Timed({"sqlite3", "bench.db", ".dump"}, dir,
-                 dir + "/sqlite_out.sql");
+  const Tid sqlite_sql = Best([&] {
+    return KorProcess({"sqlite3", "bench.db", ".dump"}, dir,
+                      dir + "/sqlite_out.sql");
   });
 
   std::printf(
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
   std::printf(
       "pyk open only: %.2f s, %.1f MiB; over it: import %+.1f MiB, "
       "export %+.1f, csv dump %+.1f, sql dump %+.1f\n",
-      pyk_open.wall, pyk_open.mib, pyk_import.mib - pyk_open.mib,
+      pyk_open.vagg, pyk_open.mib, pyk_import.mib - pyk_open.mib,
       pyk_export.mib - pyk_open.mib, pyk_dump.mib - pyk_open.mib,
       pyk_sql.mib - pyk_open.mib);
   std::printf("file size: %.1f MB .pyk, %.1f MB sqlite\n",
@@ -150,17 +154,16 @@ int main(int argc, char** argv) {
   std::printf("sql dump size: %.1f MB pyk, %.1f MB sqlite3\n",
               std::filesystem::file_size(dir + "/pyk_out.sql") / 1e6,
               std::filesystem::file_size(dir + "/sqlite_out.sql") / 1e6);
-  const std::string csv = ReadFile(dir + "/data.csv");
-  const bool same = ReadFile(dir + "/pyk_out.csv") == csv &&
-                    ReadFile(dir + "/pyk_dump.csv") == csv;
+  const std::string csv = LasFil(dir + "/data.csv");
+  const bool same = LasFil(dir + "/pyk_out.csv") == csv &&
+                    LasFil(dir + "/pyk_dump.csv") == csv;
   std::printf("pyk's exported and dumped CSV equal the input: %s\n",
               same ? "yes" : "NO");
   // The SQL dump loads into sqlite3 with every row.
-  Timed({"sqlite3", "loaded.db", ".read pyk_out.sql"}, dir);
-  Timed({"sqlite3", "loaded.db", "SELECT count(*) FROM T;"}, dir,
-        dir + "/count.txt");
-  const bool loaded =
-      ReadFile(dir + "/count.txt") == std::to_string(rows) + "\n";
+  KorProcess({"sqlite3", "loaded.db", ".read pyk_out.sql"}, dir);
+  KorProcess({"sqlite3", "loaded.db", "SELECT count(*) FROM T;"}, dir,
+             dir + "/count.txt");
+  const bool loaded = LasFil(dir + "/count.txt") == std::to_string(rows) + "\n";
   std::printf("pyk's SQL dump loads into sqlite3 with every row: %s\n",
               loaded ? "yes" : "NO");
   std::filesystem::remove_all(dir);

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench_indata.h"
-#include "bench_process.h"
+#include "bench_tid.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
 
-using pyk_bench::ReadFile;
-using pyk_bench::Time;
-using pyk_bench::Timed;
-using pyk_bench::WriteFile;
+using pyssloarkiv::bench::KorProcess;
+using pyssloarkiv::bench::LasFil;
+using pyssloarkiv::bench::SkrivFil;
+using pyssloarkiv::bench::Tid;
 
 struct Span {
   double min = 1e300;
@@ -55,18 +55,18 @@ bool Pair(const char* title, const std::vector<std::string>& pyk,
   const std::string pyk_out = folder / "pyk.out";
   const std::string gzip_out = folder / "gzip.out";
   for (int run = 0; run < kRuns; ++run) {
-    const Time a = Timed(pyk, "", pyk_out);
-    const Time b = Timed(gzip, "", gzip_out);
-    if (a.wall < 0 || b.wall < 0) return false;
-    if (!expected.empty() && ReadFile(pyk_out) != expected) {
+    const Tid a = KorProcess(pyk, "", pyk_out);
+    const Tid b = KorProcess(gzip, "", gzip_out);
+    if (a.vagg < 0 || b.vagg < 0) return false;
+    if (!expected.empty() && LasFil(pyk_out) != expected) {
       std::fprintf(stderr, "%s: pyk wrote other bytes\n", title);
       return false;
     }
-    pyk_wall.Add(a.wall);
+    pyk_wall.Add(a.vagg);
     pyk_cpu.Add(a.cpu);
-    gzip_wall.Add(b.wall);
+    gzip_wall.Add(b.vagg);
     gzip_cpu.Add(b.cpu);
-    ratio_wall.Add(a.wall / b.wall);
+    ratio_wall.Add(a.vagg / b.vagg);
     ratio_cpu.Add(b.cpu > 0 ? a.cpu / b.cpu : 0);
   }
   std::printf(
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
   const std::string random = pyssloarkiv::bench::Slumpbytes(size);
   const std::string text_path = folder / "text.txt";
   const std::string random_path = folder / "random.bin";
-  WriteFile(text_path, text);
-  WriteFile(random_path, random);
+  SkrivFil(text_path, text);
+  SkrivFil(random_path, random);
 
   // The packed forms both sides unpack.
   const std::string text_pyk = folder / "text.pyz";
@@ -102,12 +102,13 @@ int main(int argc, char** argv) {
   const std::string random_pyk = folder / "random.pyz";
   const std::string random_gz = folder / "random.gz";
   bool ok =
-      Timed({pyk, "transform", "--action", "1", text_path}, "", text_pyk)
-              .wall >= 0 &&
-      Timed({"gzip", "-6", "-c", text_path}, "", text_gz).wall >= 0 &&
-      Timed({pyk, "transform", "--action", "1", random_path}, "", random_pyk)
-              .wall >= 0 &&
-      Timed({"gzip", "-6", "-c", random_path}, "", random_gz).wall >= 0;
+      KorProcess({pyk, "transform", "--action", "1", text_path}, "", text_pyk)
+              .vagg >= 0 &&
+      KorProcess({"gzip", "-6", "-c", text_path}, "", text_gz).vagg >= 0 &&
+      KorProcess({pyk, "transform", "--action", "1", random_path}, "",
+                 random_pyk)
+              .vagg >= 0 &&
+      KorProcess({"gzip", "-6", "-c", random_path}, "", random_gz).vagg >= 0;
   if (ok) {
     std::printf("%zu MB; text packs to %.1f%% (gzip -6 %.1f%%)\n", megabytes,
                 100.0 * static_cast<double>(fs::file_size(text_pyk)) /
