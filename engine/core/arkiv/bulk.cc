@@ -67,12 +67,11 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   if (antal == 0) return -1;
 
   // The table and, for each name, its first field of that name there (or
-  // -1). Names used by the last call on this table need no second look.
+  // -1). Names that the last call on this table found whole need no second
+  // check.
   Namnminne& minne = Tabellminne(Tabellnamn);
   std::string tabellnamn;         // coded, for a table to be added
   std::vector<std::string> namn;  // coded, for fields to be added
-  std::vector<int> hittade;
-  const std::vector<int>* index = &minne.bulk_falt;
   if (minne.bulk_namn != Fältnamn) {
     if (!NyttNamn(Namnslag::kTabell, Tabellnamn, &tabellnamn, VisaFelMsg)) {
       return -1;
@@ -89,30 +88,18 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
         }
       }
     }
-    hittade.assign(nf, -1);
-    std::size_t saknas = nf;
-    if (minne.forsta >= 0) {
-      const Tabell& t = (*db_.Tabeller)[minne.forsta];
-      for (std::size_t f = 0; t.Falten && f < nf; ++f) {
-        for (std::size_t j = 0; j < t.Falten->size(); ++j) {
-          if (LikaGemener((*t.Falten)[j].Namn, namn[f])) {
-            hittade[f] = static_cast<int>(j);
-            --saknas;
-            break;
-          }
-        }
-      }
-      if (saknas == 0) {
-        minne.bulk_namn = Fältnamn;
-        minne.bulk_falt = hittade;
-      }
-    }
-    index = &hittade;
   }
+  std::vector<int> index(nf, -1);
+  std::size_t nya_falt = 0;
+  for (std::size_t f = 0; f < nf; ++f) {
+    const std::vector<int>& i_forsta =
+        Faltplats(Tabellnamn, Fältnamn[f]).i_forsta;
+    if (!i_forsta.empty()) index[f] = i_forsta.front();
+    nya_falt += index[f] < 0;
+  }
+  if (nya_falt == 0) minne.bulk_namn = Fältnamn;
   const int ti = minne.forsta;
   Tabell* t = ti < 0 ? nullptr : &(*db_.Tabeller)[ti];
-  std::size_t nya_falt = 0;
-  for (int i : *index) nya_falt += i < 0;
   const std::size_t n =
       t ? static_cast<std::size_t>(pyssloarkiv::AntalPoster(*t)) : 0;
   if (antal > kMaxPoster - n) {
@@ -182,7 +169,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
     std::vector<Falt> nya;
     nya.reserve(nya_falt);
     for (std::size_t f = 0; f < nf; ++f) {
-      if ((*index)[f] >= 0) continue;
+      if (index[f] >= 0) continue;
       Falt& ny = nya.emplace_back();
       ny.Namn = namn[f];
       ny.Varden.Reservera(n + antal, 0);
@@ -202,7 +189,7 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       // Each existing field is cut or padded to n values, then grows.
       std::vector<int> namngiven(falten.size(), -1);
       for (std::size_t f = 0; f < nf; ++f) {
-        if ((*index)[f] >= 0) namngiven[(*index)[f]] = static_cast<int>(f);
+        if (index[f] >= 0) namngiven[index[f]] = static_cast<int>(f);
       }
       fore.reserve(falten.size());
       for (std::size_t j = 0; j < falten.size(); ++j) {

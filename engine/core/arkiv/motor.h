@@ -169,6 +169,9 @@ class ArkivMotor final : public PyssloArkiv {
   // Prepares the whole-file cipher of this engine's keys into `*chiffer`;
   // 0 or the error.
   int ForberedChiffer(Chiffer* chiffer) const;
+  // Enciphers (or deciphers) the stored password `*losenord` in place with
+  // that cipher; 0 or the error, `*losenord` then unchanged.
+  int KrypteraLosenord(bool kryptera, std::string* losenord);
 
   PlatformServices& Tjanster() { return *tjanster_; }
   const Installningar& Installning() const { return installningar_; }
@@ -220,9 +223,8 @@ class ArkivMotor final : public PyssloArkiv {
     int forsta = -1;     // the first matching table, or -1
     std::vector<FaltPlats> falt;
     std::size_t senast = 0;  // the entry of `falt` found last
-    // NyaPoster's last names, all found in table `forsta`: their fields.
+    // NyaPoster's last names, checked and all found in table `forsta`.
     std::vector<std::string> bulk_namn;
-    std::vector<int> bulk_falt;
   };
   // Every change of the tables or fields (added, removed, renamed, another
   // database) calls this, which forgets every remembered lookup.

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "arkiv/motor.h"
 #include "fil/databas_fil.h"
@@ -277,9 +278,7 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
   }
   if (!ny->Losenord.empty()) {
     std::string klartext = ny->Losenord, losen;
-    Chiffer chiffer;
-    const int kfel = ForberedChiffer(&chiffer);
-    if (kfel == 0) Squeeze().Krypt(chiffer, false, &klartext);
+    const int kfel = KrypteraLosenord(false, &klartext);
     if (kfel != 0 || !TillCp1252(Lösenord, &losen) || klartext != losen) {
       if (VisaFelMsg) {
         Meddela(kfel != 0 ? OsFelText(kfel)
@@ -402,13 +401,11 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
       }
       return false;
     }
-    Chiffer chiffer;
-    if (const int fel = ForberedChiffer(&chiffer)) {
+    if (const int fel = KrypteraLosenord(true, &cp)) {
       if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
       return false;
     }
-    losenord = cp;
-    Squeeze().Krypt(chiffer, true, &losenord);
+    losenord = std::move(cp);
   }
   db_.Losenord = losenord;
   db_.Skrivskyddad = false;

@@ -115,6 +115,13 @@ int ArkivMotor::ForberedChiffer(Chiffer* chiffer) const {
   return ForberedNycklar(installningar_, "", chiffer);
 }
 
+int ArkivMotor::KrypteraLosenord(bool kryptera, std::string* losenord) {
+  Chiffer chiffer;
+  if (const int fel = ForberedChiffer(&chiffer)) return fel;
+  Squeeze().Krypt(chiffer, kryptera, losenord);
+  return 0;
+}
+
 int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
                         const std::string& Lösenord, std::string* innehall) {
   if (Action == pykFilInget || innehall->empty()) return 0;

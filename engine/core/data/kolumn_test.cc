@@ -263,6 +263,22 @@ TEST(KolumnTest, PostForPostSomNyPostGorTarLiteMinne) {
   EXPECT_LT(k.MinnesAnvandning(), 3 * kKant * 16 * 2);
 }
 
+TEST(KolumnTest, KortaVardenFarBitarEfterSinStorlek) {
+  // A field added to a large table, or grown by an edit far past its end,
+  // holds many empty values: chunks closed by their count of values must
+  // not each keep a whole chunk's room. Grown value by value, and with the
+  // room reserved first.
+  constexpr std::size_t kAntal = 200000;
+  Kolumn vaxt, reserverad;
+  vaxt.AndraStorlek(kAntal);
+  reserverad.Reservera(kAntal, 0);
+  reserverad.AndraStorlek(kAntal);
+  for (const Kolumn* k : {&vaxt, &reserverad}) {
+    EXPECT_EQ(k->Antal(), kAntal);
+    EXPECT_LT(k->MinnesAnvandning(), 4 * kAntal);
+  }
+}
+
 TEST(KolumnTest, FilbytesISmaBitarGerSammaVarden) {
   Kolumn k;
   Modell m;
