@@ -68,10 +68,12 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
 
   // The table and, for each name, its first field of that name there (or
   // -1). Names that the last call on this table found whole need no second
-  // check.
+  // check or look.
   Namnminne& minne = Tabellminne(Tabellnamn);
   std::string tabellnamn;         // coded, for a table to be added
   std::vector<std::string> namn;  // coded, for fields to be added
+  std::vector<int> hittade;
+  std::size_t nya_falt = 0;
   if (minne.bulk_namn != Fältnamn) {
     if (!NyttNamn(Namnslag::kTabell, Tabellnamn, &tabellnamn, VisaFelMsg)) {
       return -1;
@@ -88,16 +90,19 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
         }
       }
     }
+    hittade.assign(nf, -1);
+    for (std::size_t f = 0; f < nf; ++f) {
+      const std::vector<int>& i_forsta =
+          Faltplats(Tabellnamn, Fältnamn[f]).i_forsta;
+      if (!i_forsta.empty()) hittade[f] = i_forsta.front();
+      nya_falt += hittade[f] < 0;
+    }
+    if (nya_falt == 0) {
+      minne.bulk_namn = Fältnamn;
+      minne.bulk_falt = hittade;
+    }
   }
-  std::vector<int> index(nf, -1);
-  std::size_t nya_falt = 0;
-  for (std::size_t f = 0; f < nf; ++f) {
-    const std::vector<int>& i_forsta =
-        Faltplats(Tabellnamn, Fältnamn[f]).i_forsta;
-    if (!i_forsta.empty()) index[f] = i_forsta.front();
-    nya_falt += index[f] < 0;
-  }
-  if (nya_falt == 0) minne.bulk_namn = Fältnamn;
+  const std::vector<int>& index = hittade.empty() ? minne.bulk_falt : hittade;
   const int ti = minne.forsta;
   Tabell* t = ti < 0 ? nullptr : &(*db_.Tabeller)[ti];
   const std::size_t n =

@@ -112,6 +112,7 @@ ArkivMotor::Namnminne& ArkivMotor::Tabellminne(const std::string& tabell) {
     m.forsta = HittaTabell(Sokord(tabell));
     m.falt.clear();
     m.bulk_namn.clear();
+    m.bulk_falt.clear();
   }
   return m;
 }

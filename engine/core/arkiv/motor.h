@@ -223,8 +223,10 @@ class ArkivMotor final : public PyssloArkiv {
     int forsta = -1;     // the first matching table, or -1
     std::vector<FaltPlats> falt;
     std::size_t senast = 0;  // the entry of `falt` found last
-    // NyaPoster's last names, checked and all found in table `forsta`.
+    // NyaPoster's last names, checked and all found in table `forsta`, and
+    // their fields there.
     std::vector<std::string> bulk_namn;
+    std::vector<int> bulk_falt;
   };
   // Every change of the tables or fields (added, removed, renamed, another
   // database) calls this, which forgets every remembered lookup.

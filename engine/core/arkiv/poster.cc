@@ -24,10 +24,15 @@ constexpr double kBytesPerTomtVarde = 2 + 4.0 / 16;
 // physical memory.
 bool RimligStorlek(const Kolumn& k, std::size_t n) {
   if (n > kMaxPoster) return false;
-  const long sidor = sysconf(_SC_PHYS_PAGES);
-  const long sida = sysconf(_SC_PAGESIZE);
-  if (sidor <= 0 || sida <= 0) return true;
-  const double minne = static_cast<double>(sidor) * static_cast<double>(sida);
+  // The physical memory in bytes, asked once; 0 when unknown.
+  static const double minne = [] {
+    const long sidor = sysconf(_SC_PHYS_PAGES);
+    const long sida = sysconf(_SC_PAGESIZE);
+    return sidor <= 0 || sida <= 0
+               ? 0.0
+               : static_cast<double>(sidor) * static_cast<double>(sida);
+  }();
+  if (minne == 0) return true;
   const double nya = static_cast<double>(n - std::min(n, k.Antal()));
   return nya * kBytesPerTomtVarde <= minne / 2;
 }

@@ -207,11 +207,14 @@ void Kolumn::Lagg(std::string_view v) {
       reserv_.pop_back();
     } else {
       // The first chunk of a column starts small (a table of a few
-      // records); later ones take the room the one before filled, which a
-      // chunk closed by its count of short values leaves well below kMal.
+      // records); later ones take a whole chunk's room, or, after a chunk
+      // closed by its count of short values, the room that one filled.
       const std::uint32_t kapacitet = std::max<std::uint32_t>(
           static_cast<std::uint32_t>(behov),
-          b == nullptr ? 64 : std::clamp<std::uint32_t>(b->storlek, 64, kMal));
+          b == nullptr ? 64
+          : b->antal < kMaxAntal
+              ? kMal
+              : std::clamp<std::uint32_t>(b->storlek, 64, kMal));
       ny.data.reset(new char[kapacitet]);
       ny.kapacitet = kapacitet;
     }
@@ -570,14 +573,13 @@ void Kolumn::Reservera(std::size_t n, std::size_t bytes) {
   const std::size_t per_bit = std::max<std::size_t>(
       1, std::min<std::size_t>(kMaxAntal, kMal / per_varde));
   const std::size_t nya = (rest + per_bit - 1) / per_bit;
-  // Spares are taken from the back of reserv_, each with room for the
-  // values it is expected to take. The first chunk of a column is made for
-  // what is asked (a table of a few records), later ones for a whole chunk.
+  // Spares are taken from the back of reserv_. The first chunk of a column
+  // is made for what is asked (a table of a few records), later ones whole:
+  // callers reserve before they know the values' sizes.
   auto kapacitet_for = [&](std::size_t k) -> std::uint32_t {
-    const std::size_t varden =
-        !bitar_.empty() || k + 1 < nya ? per_bit : std::min(rest, per_bit);
+    if (!bitar_.empty() || k + 1 < nya) return kMal;
     return static_cast<std::uint32_t>(std::min<std::size_t>(
-        kMal, std::max<std::size_t>(64, per_varde * varden)));
+        kMal, std::max<std::size_t>(64, per_varde * std::min(rest, per_bit))));
   };
   const std::size_t bitar = bitar_.size() + std::max(reserv_.size(), nya);
   if (bitar > bitar_.capacity()) {

@@ -266,17 +266,12 @@ TEST(KolumnTest, PostForPostSomNyPostGorTarLiteMinne) {
 TEST(KolumnTest, KortaVardenFarBitarEfterSinStorlek) {
   // A field added to a large table, or grown by an edit far past its end,
   // holds many empty values: chunks closed by their count of values must
-  // not each keep a whole chunk's room. Grown value by value, and with the
-  // room reserved first.
+  // not each keep a whole chunk's room.
   constexpr std::size_t kAntal = 200000;
-  Kolumn vaxt, reserverad;
-  vaxt.AndraStorlek(kAntal);
-  reserverad.Reservera(kAntal, 0);
-  reserverad.AndraStorlek(kAntal);
-  for (const Kolumn* k : {&vaxt, &reserverad}) {
-    EXPECT_EQ(k->Antal(), kAntal);
-    EXPECT_LT(k->MinnesAnvandning(), 4 * kAntal);
-  }
+  Kolumn k;
+  k.AndraStorlek(kAntal);
+  EXPECT_EQ(k.Antal(), kAntal);
+  EXPECT_LT(k.MinnesAnvandning(), 4 * kAntal);
 }
 
 TEST(KolumnTest, FilbytesISmaBitarGerSammaVarden) {
