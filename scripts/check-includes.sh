@@ -44,8 +44,8 @@ sources() {  # folder [production]
 # then in the engine's include folders.
 resolve() {  # file kind included
   local candidate
-  if [ "$2" = '"' ] && [ -f "$(dirname "$1")/$3" ]; then
-    realpath -m -s --relative-to=. "$(dirname "$1")/$3"
+  if [ "$2" = '"' ] && [ -f "${1%/*}/$3" ]; then
+    realpath -m -s --relative-to=. "${1%/*}/$3"
     return
   fi
   for dir in "${include_dirs[@]}"; do

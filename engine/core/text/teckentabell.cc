@@ -157,8 +157,6 @@ bool TillCp1252(std::string_view utf8, std::string* out) {
 
 std::string TillCp1252Ungefar(std::string_view utf8) {
   std::string ut;
-  if (TillCp1252(utf8, &ut)) return ut;
-  ut.clear();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
   while (p < end) {
