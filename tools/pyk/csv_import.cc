@@ -107,7 +107,7 @@ class Importer {
   const Options& o_;
   InputFile in_;
   InputDecoder decoder_;
-  std::string block_;
+  std::string block_;       // the read buffer, kBlockSize bytes once used
   std::string text_;        // decoded text not yet consumed
   bool text_ends_ = false;  // the input is decoded to its end
   DecodeResult verdict_;    // the coding, once text_ends_
@@ -122,11 +122,13 @@ class Importer {
 };
 
 int Importer::DecodeBlock(std::string* text) {
-  block_.resize(kBlockSize);
+  // Sized once: resizing for each read would fill it with zeros each time.
+  if (block_.size() != kBlockSize) block_.resize(kBlockSize);
   std::size_t n = 0;
   if (const int st = in_.Read(block_.data(), block_.size(), &n)) return st;
-  block_.resize(n);
-  if (!decoder_.Feed(block_, text)) return CodingRefused(decoder_.result());
+  if (!decoder_.Feed(std::string_view(block_.data(), n), text)) {
+    return CodingRefused(decoder_.result());
+  }
   if (in_.eof()) {
     verdict_ = decoder_.Finish(text);
     text_ends_ = true;
