@@ -25,6 +25,9 @@ constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kBatchRecords = 8192;
 constexpr std::size_t kBatchBytes = 4 << 20;
 
+// The end of every refusal of the input.
+constexpr char kNothingImported[] = "; nothing was imported";
+
 // "FILE, line N: " for messages about the input.
 std::string Where(const std::string& file, int line) {
   return ShownInput(file) + ", line " + std::to_string(line) + ": ";
@@ -35,7 +38,7 @@ std::string ValueProblem(std::string_view value, const std::string& where,
                          const std::string& what) {
   const std::string problem = StorableProblem(value, what);
   if (problem.empty()) return "";
-  return where + problem + "; nothing was imported";
+  return where + problem + kNothingImported;
 }
 
 // Why the header row `header` cannot name the fields, or "".
@@ -46,14 +49,14 @@ std::string HeaderProblem(const std::vector<std::string>& header,
     const std::string& name = header[i];
     if (name.empty()) {
       return where + "field name " + std::to_string(i + 1) +
-             " of the header row is empty; nothing was imported";
+             " of the header row is empty" + kNothingImported;
     }
     std::string problem =
         ValueProblem(name, where, "the field name '" + name + "'");
     if (!problem.empty()) return problem;
     if (!seen.insert(NameKey(name)).second) {
       return where + "the field name '" + name +
-             "' appears twice in the header row; nothing was imported";
+             "' appears twice in the header row" + kNothingImported;
     }
   }
   return "";
@@ -92,8 +95,16 @@ class Importer {
   int Refused(const std::string& message) {
     return Refused([&] { return Refuse(message); });
   }
+  // A refusal of the input for `what` at line `line`.
+  int RefusedAt(int line, const std::string& what) {
+    return Refused(At(line, what));
+  }
   int CodingRefused(const DecodeResult& r) {
-    return Refuse(Where(file_, r.line) + r.error + "; nothing was imported");
+    return Refuse(At(r.line, r.error));
+  }
+  // The message that `what` is wrong at line `line`.
+  std::string At(int line, const std::string& what) const {
+    return Where(file_, line) + what + kNothingImported;
   }
   void Notes();
   // Makes the table and its missing fields.
@@ -229,9 +240,7 @@ int Importer::AddBatch() {
   }
   return Refused([&] {
     for (const auto& m : said) p.ShowMessage(m);
-    return EngineFailed(p, before,
-                        Where(file_, lines_[0]) +
-                            "the record was not added; nothing was imported");
+    return EngineFailed(p, before, At(lines_[0], "the record was not added"));
   });
 }
 
@@ -259,12 +268,11 @@ int Importer::Run() {
     if (const int st = More(reader)) return st;
   }
   if (result == CsvReader::kEnd) {
-    return Refused(ShownInput(file_) +
-                   " holds no header row; nothing was imported");
+    return Refused(ShownInput(file_) + " holds no header row" +
+                   kNothingImported);
   }
   if (result == CsvReader::kError) {
-    return Refused(Where(file_, reader.line()) + error +
-                   "; nothing was imported");
+    return RefusedAt(reader.line(), error);
   }
   const std::string problem =
       HeaderProblem(header_, Where(file_, reader.line()));
@@ -287,7 +295,7 @@ int Importer::Run() {
     if (result == CsvReader::kError) {
       const int line = reader.line();
       if (const int st = AddBatch()) return st;
-      return Refused(Where(file_, line) + error + "; nothing was imported");
+      return RefusedAt(line, error);
     }
     const std::size_t count = ends_.size() - ends_before;
     if (count != header_.size()) {
@@ -295,10 +303,10 @@ int Importer::Run() {
       ends_.resize(ends_before);
       const int line = reader.line();
       if (const int st = AddBatch()) return st;
-      return Refused(Where(file_, line) + std::to_string(count) +
-                     (count == 1 ? " value" : " values") +
-                     ", but the header row has " +
-                     std::to_string(header_.size()) + "; nothing was imported");
+      return RefusedAt(line, std::to_string(count) +
+                                 (count == 1 ? " value" : " values") +
+                                 ", but the header row has " +
+                                 std::to_string(header_.size()));
     }
     lines_.push_back(reader.line());
     if (lines_.size() >= kBatchRecords || values_.size() >= kBatchBytes) {
