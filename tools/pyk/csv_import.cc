@@ -1,7 +1,6 @@
 #include "csv_import.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -107,6 +106,15 @@ class Importer {
     return Where(file_, line) + what + kNothingImported;
   }
   void Notes();
+  // Runs `work`, a call of the engine that returns "" when it succeeded
+  // and else what failed, with the engine's messages held back; they are
+  // shown after a success when `show_when_done`. A failure refuses the
+  // input: with what `cause` finds when it finds something (the messages
+  // held back are dropped then), else the messages held back and then the
+  // failure are shown once the rest of the input is read (see
+  // EngineFailed).
+  int CallEngine(const std::function<std::string()>& work, bool show_when_done,
+                 const std::function<std::string()>& cause = nullptr);
   // Makes the table and its missing fields.
   int MakeTable();
   // Adds the records of the batch.
@@ -187,25 +195,41 @@ void Importer::Notes() {
   }
 }
 
-int Importer::MakeTable() {
-  pyssloarkiv::PyssloArkiv& db = s_.db();
+int Importer::CallEngine(const std::function<std::string()>& work,
+                         bool show_when_done,
+                         const std::function<std::string()>& cause) {
   PykPlatform& p = s_.platform();
   const int before = p.messages();
   p.StartCapture();
-  std::string failure;
-  if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
-    failure = s_.path() + ": cannot add table '" + table_ + "'";
-  }
-  if (failure.empty()) failure = AddMissingFields(s_, table_, header_);
+  const std::string failure = work();
   const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
-  if (failure.empty()) {
+  const auto show_said = [&] {
     for (const auto& m : said) p.ShowMessage(m);
+  };
+  if (failure.empty()) {
+    if (show_when_done) show_said();
     return kExitOk;
   }
+  if (cause) {
+    const std::string found = cause();
+    if (!found.empty()) return Refused(found);
+  }
   return Refused([&] {
-    for (const auto& m : said) p.ShowMessage(m);
+    show_said();
     return EngineFailed(p, before, failure);
   });
+}
+
+int Importer::MakeTable() {
+  pyssloarkiv::PyssloArkiv& db = s_.db();
+  return CallEngine(
+      [&]() -> std::string {
+        if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
+          return s_.path() + ": cannot add table '" + table_ + "'";
+        }
+        return AddMissingFields(s_, table_, header_);
+      },
+      true);
 }
 
 int Importer::AddBatch() {
@@ -216,32 +240,34 @@ int Importer::AddBatch() {
     views_.emplace_back(values_.data() + from, end - from);
     from = end;
   }
-  PykPlatform& p = s_.platform();
-  const int before = p.messages();
-  p.StartCapture();
-  const std::int32_t first = s_.db().NyaPoster(table_, header_, views_, true);
-  const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
-  if (first >= 0) {
-    values_.clear();
-    ends_.clear();
-    lines_.clear();
-    return kExitOk;
-  }
-  // The engine refused the batch: name the line of the first value that a
-  // database cannot store, as the checks of each line always did.
-  const std::size_t fields = header_.size();
-  for (std::size_t r = 0; r < lines_.size(); ++r) {
-    for (std::size_t f = 0; f < fields; ++f) {
-      const std::string problem =
-          ValueProblem(views_[r * fields + f], Where(file_, lines_[r]),
-                       "the value of '" + header_[f] + "'");
-      if (!problem.empty()) return Refused(problem);
+  // When the engine refuses the batch, the line of the first value that a
+  // database cannot store is named, as the checks of each line always did.
+  const auto value_problem = [&]() -> std::string {
+    const std::size_t fields = header_.size();
+    for (std::size_t r = 0; r < lines_.size(); ++r) {
+      for (std::size_t f = 0; f < fields; ++f) {
+        std::string problem =
+            ValueProblem(views_[r * fields + f], Where(file_, lines_[r]),
+                         "the value of '" + header_[f] + "'");
+        if (!problem.empty()) return problem;
+      }
     }
+    return "";
+  };
+  if (const int st = CallEngine(
+          [&]() -> std::string {
+            if (s_.db().NyaPoster(table_, header_, views_, true) >= 0) {
+              return "";
+            }
+            return At(lines_[0], "the record was not added");
+          },
+          false, value_problem)) {
+    return st;
   }
-  return Refused([&] {
-    for (const auto& m : said) p.ShowMessage(m);
-    return EngineFailed(p, before, At(lines_[0], "the record was not added"));
-  });
+  values_.clear();
+  ends_.clear();
+  lines_.clear();
+  return kExitOk;
 }
 
 int Importer::Run() {
