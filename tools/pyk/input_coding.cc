@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "code_page.h"
+#include "word_bytes.h"
 
 namespace pyk {
 
@@ -23,17 +24,12 @@ constexpr char kMixedUtf8[] =
 
 // The number of LF bytes in `text`, eight bytes at a time.
 std::size_t CountLines(std::string_view text) {
-  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
-  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au;
   std::size_t count = 0, i = 0;
   for (; text.size() - i >= 8; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const std::uint64_t y = word ^ kLf;  // zero bytes where LF was
-    // High bit set exactly in the zero bytes of y.
-    const std::uint64_t zero = ~(((y & kLows) + kLows) | y | kLows);
+    const std::uint64_t lf =
+        ZeroBytes(LoadWord(text.data() + i) ^ Broadcast('\n'));
     // Most words hold no LF (popcount is a call without -mpopcnt).
-    if (zero != 0) count += static_cast<std::size_t>(std::popcount(zero));
+    if (lf != 0) count += static_cast<std::size_t>(std::popcount(lf));
   }
   for (; i < text.size(); ++i) count += text[i] == '\n';
   return count;
@@ -151,13 +147,9 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
   char32_t c;
   while (i < n) {
     // Runs of ASCII, the common case, eight bytes at a time.
-    std::uint64_t word;
-    if (n - i >= sizeof word) {
-      std::memcpy(&word, data.data() + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += sizeof word;
-        continue;
-      }
+    if (n - i >= 8 && (LoadWord(data.data() + i) & kHighBits) == 0) {
+      i += 8;
+      continue;
     }
     const auto b = static_cast<unsigned char>(data[i]);
     if (b < 0x80) {
