@@ -122,6 +122,32 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
   }
 }
 
+TEST(InputDecoderTest, RefusalsNameTheirLineInEveryPiece) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int line;
+  };
+  // Line breaks and the refused byte share eight-byte words here.
+  const Case cases[] = {
+      {"nul_after_breaks", std::string("ab\ncd\n\0\nx\n", 10), 3},
+      {"nul_next_word", std::string("abcdefg\nhijklmn\0", 16), 2},
+      {"nul_first", std::string("\0\n\n\n\n\n\n\nx", 9), 1},
+      {"mixed_after_words", "abcdefg\nhijklmn\n\xC3\xA5\n\xE5", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
+      SCOPED_TRACE(piece);
+      std::string text;
+      const DecodeResult r =
+          DecodeInPieces(c.bytes, Encoding::kAuto, piece, &text);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.line, c.line);
+    }
+  }
+}
+
 // The records of `text` (one string per record: values joined by '|', then
 // '@' and the line), read whole or cut into pieces of `piece` bytes.
 std::vector<std::string> Records(const std::string& text, std::size_t piece) {
