@@ -70,9 +70,11 @@ bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
   if (mode_ == Mode::kSniff) {
     // The longest byte order mark decides, once its bytes are there.
     if (encoding_ != Encoding::kCp1252) {
-      held_.append(bytes);
+      const std::size_t take =
+          std::min(bytes.size(), kUtf8Bom.size() - held_.size());
+      held_.append(bytes.substr(0, take));
+      bytes.remove_prefix(take);
       if (held_.size() < kUtf8Bom.size()) return true;
-      bytes = {};
     }
     Sniff();
   }
@@ -116,7 +118,7 @@ DecodeResult InputDecoder::Finish(std::string* out) {
 
 std::string_view InputDecoder::TakeHeld(std::string_view bytes) {
   if (held_.empty()) return bytes;
-  work_.assign(held_);
+  work_.swap(held_);
   work_.append(bytes);
   held_.clear();
   return work_;
