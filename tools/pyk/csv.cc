@@ -2,7 +2,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "word_bytes.h"
 
 namespace pyk {
 
@@ -45,22 +46,15 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
 }
 
 std::size_t CsvReader::FindValueEnd(std::size_t pos) const {
-  // Eight bytes at a time: a byte equal to c makes (x ^ c-pattern) hold a
-  // zero byte, which the classic test finds (its lowest hit is exact).
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  const auto zero_byte = [](std::uint64_t x) {
-    return (x - kOnes) & ~x & kHighs;
-  };
-  static_assert(std::endian::native == std::endian::little);
-  const std::uint64_t sep = kOnes * static_cast<unsigned char>(separator_);
+  // Eight bytes at a time; the lowest hit is the first byte that ends the
+  // value.
+  const std::uint64_t sep = Broadcast(separator_);
   const std::size_t n = text_.size();
   while (n - pos >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text_.data() + pos, sizeof word);
-    const std::uint64_t hits = zero_byte(word ^ sep) |
-                               zero_byte(word ^ (kOnes * '\r')) |
-                               zero_byte(word ^ (kOnes * '\n'));
+    const std::uint64_t word = LoadWord(text_.data() + pos);
+    const std::uint64_t hits = ZeroBytes(word ^ sep) |
+                               ZeroBytes(word ^ Broadcast('\r')) |
+                               ZeroBytes(word ^ Broadcast('\n'));
     if (hits != 0) {
       return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
     }

@@ -1,7 +1,6 @@
 #include "csv_import.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -25,6 +24,9 @@ constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kBatchRecords = 8192;
 constexpr std::size_t kBatchBytes = 4 << 20;
 
+// The end of every refusal of the input.
+constexpr char kNothingImported[] = "; nothing was imported";
+
 // "FILE, line N: " for messages about the input.
 std::string Where(const std::string& file, int line) {
   return ShownInput(file) + ", line " + std::to_string(line) + ": ";
@@ -35,7 +37,7 @@ std::string ValueProblem(std::string_view value, const std::string& where,
                          const std::string& what) {
   const std::string problem = StorableProblem(value, what);
   if (problem.empty()) return "";
-  return where + problem + "; nothing was imported";
+  return where + problem + kNothingImported;
 }
 
 // Why the header row `header` cannot name the fields, or "".
@@ -46,14 +48,14 @@ std::string HeaderProblem(const std::vector<std::string>& header,
     const std::string& name = header[i];
     if (name.empty()) {
       return where + "field name " + std::to_string(i + 1) +
-             " of the header row is empty; nothing was imported";
+             " of the header row is empty" + kNothingImported;
     }
     std::string problem =
         ValueProblem(name, where, "the field name '" + name + "'");
     if (!problem.empty()) return problem;
     if (!seen.insert(NameKey(name)).second) {
       return where + "the field name '" + name +
-             "' appears twice in the header row; nothing was imported";
+             "' appears twice in the header row" + kNothingImported;
     }
   }
   return "";
@@ -92,10 +94,27 @@ class Importer {
   int Refused(const std::string& message) {
     return Refused([&] { return Refuse(message); });
   }
+  // A refusal of the input for `what` at line `line`.
+  int RefusedAt(int line, const std::string& what) {
+    return Refused(At(line, what));
+  }
   int CodingRefused(const DecodeResult& r) {
-    return Refuse(Where(file_, r.line) + r.error + "; nothing was imported");
+    return Refuse(At(r.line, r.error));
+  }
+  // The message that `what` is wrong at line `line`.
+  std::string At(int line, const std::string& what) const {
+    return Where(file_, line) + what + kNothingImported;
   }
   void Notes();
+  // Runs `work`, a call of the engine that returns "" when it succeeded
+  // and else what failed, with the engine's messages held back; they are
+  // shown after a success when `show_when_done`. A failure refuses the
+  // input: with what `cause` finds when it finds something (the messages
+  // held back are dropped then), else the messages held back and then the
+  // failure are shown once the rest of the input is read (see
+  // EngineFailed).
+  int CallEngine(const std::function<std::string()>& work, bool show_when_done,
+                 const std::function<std::string()>& cause = nullptr);
   // Makes the table and its missing fields.
   int MakeTable();
   // Adds the records of the batch.
@@ -107,7 +126,7 @@ class Importer {
   const Options& o_;
   InputFile in_;
   InputDecoder decoder_;
-  std::string block_;
+  std::string block_;       // the read buffer, kBlockSize bytes once used
   std::string text_;        // decoded text not yet consumed
   bool text_ends_ = false;  // the input is decoded to its end
   DecodeResult verdict_;    // the coding, once text_ends_
@@ -122,11 +141,13 @@ class Importer {
 };
 
 int Importer::DecodeBlock(std::string* text) {
-  block_.resize(kBlockSize);
+  // Sized once: resizing for each read would fill it with zeros each time.
+  if (block_.size() != kBlockSize) block_.resize(kBlockSize);
   std::size_t n = 0;
   if (const int st = in_.Read(block_.data(), block_.size(), &n)) return st;
-  block_.resize(n);
-  if (!decoder_.Feed(block_, text)) return CodingRefused(decoder_.result());
+  if (!decoder_.Feed(std::string_view(block_.data(), n), text)) {
+    return CodingRefused(decoder_.result());
+  }
   if (in_.eof()) {
     verdict_ = decoder_.Finish(text);
     text_ends_ = true;
@@ -174,25 +195,41 @@ void Importer::Notes() {
   }
 }
 
-int Importer::MakeTable() {
-  pyssloarkiv::PyssloArkiv& db = s_.db();
+int Importer::CallEngine(const std::function<std::string()>& work,
+                         bool show_when_done,
+                         const std::function<std::string()>& cause) {
   PykPlatform& p = s_.platform();
   const int before = p.messages();
   p.StartCapture();
-  std::string failure;
-  if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
-    failure = s_.path() + ": cannot add table '" + table_ + "'";
-  }
-  if (failure.empty()) failure = AddMissingFields(s_, table_, header_);
+  const std::string failure = work();
   const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
-  if (failure.empty()) {
+  const auto show_said = [&] {
     for (const auto& m : said) p.ShowMessage(m);
+  };
+  if (failure.empty()) {
+    if (show_when_done) show_said();
     return kExitOk;
   }
+  if (cause) {
+    const std::string found = cause();
+    if (!found.empty()) return Refused(found);
+  }
   return Refused([&] {
-    for (const auto& m : said) p.ShowMessage(m);
+    show_said();
     return EngineFailed(p, before, failure);
   });
+}
+
+int Importer::MakeTable() {
+  pyssloarkiv::PyssloArkiv& db = s_.db();
+  return CallEngine(
+      [&]() -> std::string {
+        if (!db.FinnsTabell(table_) && !db.NyTabell(table_, true)) {
+          return s_.path() + ": cannot add table '" + table_ + "'";
+        }
+        return AddMissingFields(s_, table_, header_);
+      },
+      true);
 }
 
 int Importer::AddBatch() {
@@ -203,34 +240,34 @@ int Importer::AddBatch() {
     views_.emplace_back(values_.data() + from, end - from);
     from = end;
   }
-  PykPlatform& p = s_.platform();
-  const int before = p.messages();
-  p.StartCapture();
-  const std::int32_t first = s_.db().NyaPoster(table_, header_, views_, true);
-  const std::vector<pyssloarkiv::MessageRequest> said = p.StopCapture();
-  if (first >= 0) {
-    values_.clear();
-    ends_.clear();
-    lines_.clear();
-    return kExitOk;
-  }
-  // The engine refused the batch: name the line of the first value that a
-  // database cannot store, as the checks of each line always did.
-  const std::size_t fields = header_.size();
-  for (std::size_t r = 0; r < lines_.size(); ++r) {
-    for (std::size_t f = 0; f < fields; ++f) {
-      const std::string problem =
-          ValueProblem(views_[r * fields + f], Where(file_, lines_[r]),
-                       "the value of '" + header_[f] + "'");
-      if (!problem.empty()) return Refused(problem);
+  // When the engine refuses the batch, the line of the first value that a
+  // database cannot store is named, as the checks of each line always did.
+  const auto value_problem = [&]() -> std::string {
+    const std::size_t fields = header_.size();
+    for (std::size_t r = 0; r < lines_.size(); ++r) {
+      for (std::size_t f = 0; f < fields; ++f) {
+        std::string problem =
+            ValueProblem(views_[r * fields + f], Where(file_, lines_[r]),
+                         "the value of '" + header_[f] + "'");
+        if (!problem.empty()) return problem;
+      }
     }
+    return "";
+  };
+  if (const int st = CallEngine(
+          [&]() -> std::string {
+            if (s_.db().NyaPoster(table_, header_, views_, true) >= 0) {
+              return "";
+            }
+            return At(lines_[0], "the record was not added");
+          },
+          false, value_problem)) {
+    return st;
   }
-  return Refused([&] {
-    for (const auto& m : said) p.ShowMessage(m);
-    return EngineFailed(p, before,
-                        Where(file_, lines_[0]) +
-                            "the record was not added; nothing was imported");
-  });
+  values_.clear();
+  ends_.clear();
+  lines_.clear();
+  return kExitOk;
 }
 
 int Importer::Run() {
@@ -257,12 +294,11 @@ int Importer::Run() {
     if (const int st = More(reader)) return st;
   }
   if (result == CsvReader::kEnd) {
-    return Refused(ShownInput(file_) +
-                   " holds no header row; nothing was imported");
+    return Refused(ShownInput(file_) + " holds no header row" +
+                   kNothingImported);
   }
   if (result == CsvReader::kError) {
-    return Refused(Where(file_, reader.line()) + error +
-                   "; nothing was imported");
+    return RefusedAt(reader.line(), error);
   }
   const std::string problem =
       HeaderProblem(header_, Where(file_, reader.line()));
@@ -285,7 +321,7 @@ int Importer::Run() {
     if (result == CsvReader::kError) {
       const int line = reader.line();
       if (const int st = AddBatch()) return st;
-      return Refused(Where(file_, line) + error + "; nothing was imported");
+      return RefusedAt(line, error);
     }
     const std::size_t count = ends_.size() - ends_before;
     if (count != header_.size()) {
@@ -293,10 +329,10 @@ int Importer::Run() {
       ends_.resize(ends_before);
       const int line = reader.line();
       if (const int st = AddBatch()) return st;
-      return Refused(Where(file_, line) + std::to_string(count) +
-                     (count == 1 ? " value" : " values") +
-                     ", but the header row has " +
-                     std::to_string(header_.size()) + "; nothing was imported");
+      return RefusedAt(line, std::to_string(count) +
+                                 (count == 1 ? " value" : " values") +
+                                 ", but the header row has " +
+                                 std::to_string(header_.size()));
     }
     lines_.push_back(reader.line());
     if (lines_.size() >= kBatchRecords || values_.size() >= kBatchBytes) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "code_page.h"
+#include "word_bytes.h"
 
 namespace pyk {
 
@@ -20,24 +20,6 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr char kMixedUtf8[] =
     "not valid UTF-8, although other lines are UTF-8 (--encoding cp1252 "
     "reads the file as Windows-1252)";
-
-// The number of LF bytes in `text`, eight bytes at a time.
-std::size_t CountLines(std::string_view text) {
-  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
-  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au;
-  std::size_t count = 0, i = 0;
-  for (; text.size() - i >= 8; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const std::uint64_t y = word ^ kLf;  // zero bytes where LF was
-    // High bit set exactly in the zero bytes of y.
-    const std::uint64_t zero = ~(((y & kLows) + kLows) | y | kLows);
-    // Most words hold no LF (popcount is a call without -mpopcnt).
-    if (zero != 0) count += static_cast<std::size_t>(std::popcount(zero));
-  }
-  for (; i < text.size(); ++i) count += text[i] == '\n';
-  return count;
-}
 
 // The number of bytes of the UTF-8 sequence that lead byte `b` starts (0:
 // not a lead byte).
@@ -88,9 +70,11 @@ bool InputDecoder::Feed(std::string_view bytes, std::string* out) {
   if (mode_ == Mode::kSniff) {
     // The longest byte order mark decides, once its bytes are there.
     if (encoding_ != Encoding::kCp1252) {
-      held_.append(bytes);
+      const std::size_t take =
+          std::min(bytes.size(), kUtf8Bom.size() - held_.size());
+      held_.append(bytes.substr(0, take));
+      bytes.remove_prefix(take);
       if (held_.size() < kUtf8Bom.size()) return true;
-      bytes = {};
     }
     Sniff();
   }
@@ -134,7 +118,7 @@ DecodeResult InputDecoder::Finish(std::string* out) {
 
 std::string_view InputDecoder::TakeHeld(std::string_view bytes) {
   if (held_.empty()) return bytes;
-  work_.assign(held_);
+  work_.swap(held_);
   work_.append(bytes);
   held_.clear();
   return work_;
@@ -144,28 +128,46 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
                             std::string* out) {
   const std::string_view data = TakeHeld(bytes);
   const std::size_t n = data.size();
-  const auto line_at = [&](std::size_t i) {
-    return lines_ + 1 + static_cast<int>(CountLines(data.substr(0, i)));
-  };
+  // The line breaks before data[i], and whether a NUL byte is looked for.
+  int lines = 0;
+  bool find_nul = encoding_ == Encoding::kAuto && first_nul_line_ == 0;
+  const auto line_here = [&] { return lines_ + 1 + lines; };
   std::size_t i = 0;
   char32_t c;
   while (i < n) {
     // Runs of ASCII, the common case, eight bytes at a time.
-    std::uint64_t word;
-    if (n - i >= sizeof word) {
-      std::memcpy(&word, data.data() + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += sizeof word;
+    if (n - i >= 8) {
+      const std::uint64_t word = LoadWord(data.data() + i);
+      if ((word & kHighBits) == 0) {
+        const std::uint64_t lf = ZeroBytes(word ^ Broadcast('\n'));
+        if (find_nul) {
+          if (const std::uint64_t nul = ZeroBytes(word)) {
+            // The line breaks in the bytes before the first NUL.
+            const std::uint64_t before = (nul & (~nul + 1)) - 1;
+            first_nul_line_ = line_here() + std::popcount(lf & before);
+            find_nul = false;
+          }
+        }
+        // Most words hold no LF (popcount is a call without -mpopcnt).
+        if (lf != 0) lines += std::popcount(lf);
+        i += 8;
         continue;
       }
     }
     const auto b = static_cast<unsigned char>(data[i]);
     if (b < 0x80) {
+      if (b == '\n') {
+        ++lines;
+      } else if (b == '\0' && find_nul) {
+        first_nul_line_ = line_here();
+        find_nul = false;
+      }
       ++i;
       continue;
     }
     // A character cut at the end of the block waits for the next one.
     if (!at_end && n - i < static_cast<std::size_t>(SequenceLength(b))) break;
+    // A byte from 0x80 on is neither LF nor NUL, nor part of them.
     if (DecodeUtf8(data, &i, &c)) {
       has_multibyte_ = true;
       if (first_invalid_line_ > 0) {
@@ -173,20 +175,13 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
       }
       continue;
     }
-    if (encoding_ == Encoding::kUtf8) {
-      return Refuse(line_at(i), "not valid UTF-8");
-    }
-    if (has_multibyte_ || bom_) return Refuse(line_at(i), kMixedUtf8);
-    if (first_invalid_line_ == 0) first_invalid_line_ = line_at(i);
+    const int line = line_here();
+    if (encoding_ == Encoding::kUtf8) return Refuse(line, "not valid UTF-8");
+    if (has_multibyte_ || bom_) return Refuse(line, kMixedUtf8);
+    if (first_invalid_line_ == 0) first_invalid_line_ = line;
     ++i;
   }
   const std::string_view done = data.substr(0, i);
-  if (encoding_ == Encoding::kAuto && first_nul_line_ == 0 && !done.empty()) {
-    if (const void* nul = std::memchr(done.data(), '\0', done.size())) {
-      first_nul_line_ = line_at(static_cast<std::size_t>(
-          static_cast<const char*>(nul) - done.data()));
-    }
-  }
   // Until the first byte that is not UTF-8 every byte was ASCII, which
   // reads the same in both codings.
   if (first_invalid_line_ > 0) {
@@ -194,7 +189,7 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
   } else {
     out->append(done);
   }
-  lines_ += static_cast<int>(CountLines(done));
+  lines_ += lines;
   held_.assign(data.substr(i));
   return true;
 }

@@ -75,7 +75,8 @@ class InputDecoder {
   Mode mode_ = Mode::kSniff;
   bool bom_ = false;
   bool big_endian_ = false;
-  std::string held_;  // bytes not yet decodable (a cut character)
+  std::string held_;  // bytes not yet decodable (a cut character, the
+                      // start while its byte order mark is unknown)
   std::string work_;  // held_ and the block, when both are there
   int lines_ = 0;     // line breaks passed so far
   // UTF-8 auto-detection: what the bytes so far hold.

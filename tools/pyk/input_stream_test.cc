@@ -75,6 +75,7 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
     const char* name;
     std::string bytes;
     Encoding encoding = Encoding::kAuto;
+    int line = 0;  // if set: the line a refusal names
   };
   const Case cases[] = {
       // Two-, three- and four-byte characters.
@@ -98,6 +99,14 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
        "A\n\xE5"},
       {"nul_then_mixed", std::string("A\n\0\n\xE5\n\xC3\xA5", 8)},
       {"nul", std::string("A\n\n\0", 4)},
+      // Line breaks and the refused byte share eight-byte words.
+      {"nul_after_breaks", std::string("ab\ncd\n\0\nx\n", 10), Encoding::kAuto,
+       3},
+      {"nul_next_word", std::string("abcdefg\nhijklmn\0", 16), Encoding::kAuto,
+       2},
+      {"nul_first", std::string("\0\n\n\n\n\n\n\nx", 9), Encoding::kAuto, 1},
+      {"mixed_after_words", "abcdefg\nhijklmn\n\xC3\xA5\n\xE5", Encoding::kAuto,
+       4},
       {"utf16_lone", std::string("\xFF\xFE\n\0\0\xD8", 6)},
       {"utf16_odd", std::string("\xFF\xFE\n\0A", 5)},
       {"short", "\xFF"},
@@ -107,6 +116,10 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
     SCOPED_TRACE(c.name);
     std::string whole;
     const DecodeResult expected = DecodeWhole(c.bytes, c.encoding, &whole);
+    if (c.line > 0) {
+      EXPECT_FALSE(expected.ok);
+      EXPECT_EQ(expected.line, c.line);
+    }
     for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
       SCOPED_TRACE(piece);
       std::string text;

@@ -7,19 +7,10 @@
 
 #include "json_check.h"
 #include "pyk_fixture.h"
+#include "utf16.h"
 
 namespace pyk::testing {
 namespace {
-
-// `text` as UTF-16 with its byte order mark.
-std::string Utf16(const std::u16string& text, bool big_endian) {
-  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t u : text) {
-    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    bytes += big_endian ? std::string{hi, lo} : std::string{lo, hi};
-  }
-  return bytes;
-}
 
 constexpr char kSwedish[] = "Namn,Stad\r\nÅsa,Malmö\r\nBo,Umeå\r\n";
 

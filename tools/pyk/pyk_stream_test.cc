@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pyk_fixture.h"
+#include "utf16.h"
 
 namespace pyk::testing {
 namespace {
@@ -161,13 +162,6 @@ TEST_F(PykTest, ALateRefusalInALargeImportSavesNothing) {
             std::to_string(kRecords + 1) + "\n");
 }
 
-// `text` (ASCII or Latin-1) as UTF-16LE with its byte order mark.
-std::string Utf16Le(const std::string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char c : text) bytes += std::string{c, '\0'};
-  return bytes;
-}
-
 // Lines of 'x' that make `n` bytes in all.
 std::string Filler(std::size_t n) {
   std::string lines;
@@ -204,7 +198,10 @@ TEST_F(PykTest, ACharacterAcrossTheEndOfAnInputBlockIsRead) {
       {"windows1252_given", before("Namn\n", 0) + "\xC5\n", "yÅ"},
       // A surrogate pair across the blocks is one character (which the
       // database cannot store).
-      {"utf16le", Utf16Le(utf16) + std::string("\x3D\xD8\x00\xDE", 4), "",
+      {"utf16le",
+       Utf16(std::u16string(utf16.begin(), utf16.end()), false) +
+           std::string("\x3D\xD8\x00\xDE", 4),
+       "",
        "line " +
            std::to_string(1 + std::count(utf16.begin(), utf16.end(), '\n')) +
            ": the value of 'Namn' holds a character that a database cannot "

@@ -117,8 +117,8 @@ bool SqlWriter::BeginTable(const std::string& name,
                      "left out");
     return false;
   }
-  name_ = name;
-  field_names_ = names;
+  name_ = &name;
+  field_names_ = &names;
   std::vector<std::string> table_notes;
   const std::vector<std::string> columns = SqlColumnNames(names, &table_notes);
   for (const std::string& note : table_notes) {
@@ -168,8 +168,8 @@ bool SqlWriter::Record(std::int32_t index,
     if (values[f].data() == nullptr) {
       text_ += "NULL";
     } else if (!AppendSqlString(values[f], &text_)) {
-      *error = "table " + Quoted(name_) + ", record " + std::to_string(index) +
-               ", field " + Quoted(field_names_[f]) +
+      *error = "table " + Quoted(*name_) + ", record " + std::to_string(index) +
+               ", field " + Quoted((*field_names_)[f]) +
                ": the value holds a NUL character, which SQL text cannot "
                "hold";
       return false;

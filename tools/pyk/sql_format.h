@@ -41,10 +41,11 @@ class SqlWriter {
   // Writes "BEGIN;".
   void Begin();
 
-  // Starts table `name` with fields `names`. Names that had to change, and
-  // a table without fields (which SQL cannot make and which is left out:
-  // the result is then false and no records may follow), add a note to
-  // `*notes`.
+  // Starts table `name` with fields `names`, which must last while its
+  // records are written (a refused value is named by them). Names that had
+  // to change, and a table without fields (which SQL cannot make and which
+  // is left out: the result is then false and no records may follow), add
+  // a note to `*notes`.
   bool BeginTable(const std::string& name,
                   const std::vector<std::string>& names,
                   std::vector<std::string>* notes);
@@ -63,8 +64,8 @@ class SqlWriter {
   Output& out_;
   std::set<std::string> table_keys_;  // the table names used, folded
   // The table being written.
-  std::string name_;
-  std::vector<std::string> field_names_;
+  const std::string* name_ = nullptr;
+  const std::vector<std::string>* field_names_ = nullptr;
   std::string insert_;  // "INSERT INTO name VALUES\n"
   std::string text_;    // the statement being built
   int in_insert_ = 0;   // rows in the INSERT being written

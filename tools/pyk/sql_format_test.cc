@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pyk {
@@ -48,6 +49,23 @@ TEST(SqlNamesTest, QuotesNamesAndValuesTheStandardWay) {
   EXPECT_TRUE(AppendSqlString("it's\\n\r\nx\ry", &out));
   EXPECT_EQ(out, "\"a \"\"b\"\"\" 'it''s\\n\r' || '\nx\ry'");
   EXPECT_FALSE(AppendSqlString(std::string("a\0b", 3), &out));
+}
+
+TEST(SqlWriterTest, ANulCharacterIsRefusedByTableRecordAndField) {
+  Output out;
+  std::string error;
+  ASSERT_TRUE(out.OpenFile(::testing::TempDir() + "/nul.sql", &error)) << error;
+  SqlWriter sql(out);
+  sql.Begin();
+  const std::string table = "T";
+  const std::vector<std::string> names = {"A", "B"};
+  std::vector<std::string> notes;
+  ASSERT_TRUE(sql.BeginTable(table, names, &notes));
+  EXPECT_TRUE(sql.Record(0, {"x", "y"}, &error));
+  EXPECT_FALSE(sql.Record(1, {"x", std::string_view("y\0z", 3)}, &error));
+  EXPECT_EQ(error,
+            "table 'T', record 1, field 'B': the value holds a NUL "
+            "character, which SQL text cannot hold");
 }
 
 }  // namespace
