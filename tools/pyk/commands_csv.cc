@@ -193,6 +193,9 @@ int RunImport(const Invocation& inv) {
   if (const int st = RequireStorable(table, "the table name '" + table + "'")) {
     return st;
   }
+  if (inv.options.separator && inv.format() != "csv") {
+    return UsageError("--separator applies to --format csv only");
+  }
   return ChangeAndSave(
       inv, inv.args[0],
       [&](Session& s) { return ImportCsv(s, table, file, inv.options); },
