@@ -198,11 +198,12 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
 
 // The records of `text` (one string per record: values joined by '|', then
 // '@' and the line), read whole or cut into pieces of `piece` bytes.
+template <class Reader = CsvReader>
 std::vector<std::string> Records(const std::string& text, std::size_t piece) {
   std::vector<std::string> records;
   std::string buffer;
   std::size_t given = 0;
-  CsvReader reader(buffer, ',');
+  Reader reader(buffer);
   reader.Continue(buffer, false);
   std::string values, error;
   std::vector<std::size_t> ends;
@@ -247,6 +248,23 @@ TEST(CsvReaderTest, PiecesReadAsTheWhole) {
     for (std::size_t piece = 1; piece < text.size(); ++piece) {
       SCOPED_TRACE(piece);
       EXPECT_EQ(Records(text, piece), whole);
+    }
+  }
+}
+
+TEST(TsvReaderTest, PiecesReadAsTheWhole) {
+  const std::string texts[] = {
+      "a\tb\r\n\\t\\\\\t\\r\\n\r\n\n\tx\r\nlast\t",
+      "a\nok\\\\\nbad\\q\nnot read\n",
+      "a\nends\\",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::vector<std::string> whole =
+        Records<TsvReader>(text, text.size());
+    for (std::size_t piece = 1; piece < text.size(); ++piece) {
+      SCOPED_TRACE(piece);
+      EXPECT_EQ(Records<TsvReader>(text, piece), whole);
     }
   }
 }
