@@ -63,12 +63,15 @@ const std::vector<CommandInfo>& Commands() {
        "Changes one value of an existing record."},
       {"delete-record", 2, 3, kDb | kAllOption, "", "DB TABLE (INDEX | --all)",
        "Removes one record, or every record with --all."},
-      {"import", 3, 3, kDb | kSeparatorOption | kEncodingOption, "",
-       "DB TABLE FILE.csv [--separator S] [--encoding E]",
-       "Adds one record per CSV row (\"-\" reads standard input). The header\n"
-       "row names the fields; a missing table or field is created, and a\n"
-       "missing database file too. The separator (, ; or tab) is the one\n"
-       "the header line uses unless --separator names it. --encoding auto\n"
+      {"import", 3, 3, kDb | kFormatOption | kSeparatorOption | kEncodingOption,
+       "csv|tsv",
+       "DB TABLE FILE [--format csv|tsv] [--separator S] [--encoding E]",
+       "Adds one record per CSV row (\"-\" reads standard input), or per\n"
+       "line of pyk's TSV with --format tsv (\\t \\n \\r \\\\ undone).\n"
+       "The header row names the fields; a missing table or field is\n"
+       "created, and a missing database file too. The separator (, ; or\n"
+       "tab) is the one the header line uses (on a tie, the one that fits\n"
+       "the first 20 rows) unless --separator names it. --encoding auto\n"
        "(default) reads UTF-8 (with or without BOM), UTF-16 with a BOM, or\n"
        "Windows-1252 when no line is UTF-8, and refuses a file that mixes\n"
        "them; --encoding utf-8 or cp1252 decides. A row with the wrong\n"

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "code_page.h"
@@ -87,19 +86,27 @@ int WriteOneTable(const Invocation& inv, Session& s, const std::string& table,
   return kExitOk;
 }
 
-// Writes `tables` of `s` to `out` as one SQL transaction.
+// Gives the first table named exactly `table` a name that matches no
+// table, so that a later table whose name matches `table` but for case can
+// be found by its name. Only for a database that is never saved.
+void PutAside(Session& s, const std::string& table) {
+  for (int n = 1;; ++n) {
+    const std::string aside = "pyk dump " + std::to_string(n);
+    if (s.db().FinnsTabell(aside)) continue;
+    s.db().EditeraTabellNamn(table, aside, false);
+    return;
+  }
+}
+
+// Writes `tables` of `s` to `out` as one SQL transaction. Tables whose
+// names match but for case (an older version, or a program without
+// messages, made them) are each written under a name of their own.
 int WriteSql(const Invocation& inv, Session& s,
              const std::vector<std::string>& tables, Output& out) {
   SqlWriter sql(out);
   sql.Begin();
-  std::unordered_set<std::string> seen;
-  for (const std::string& table : tables) {
-    if (!seen.insert(NameKey(table)).second) {
-      Note(inv.options, s.path() + ": a second table named '" + table +
-                            "' cannot be told apart by its name; it is left "
-                            "out");
-      continue;
-    }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const std::string& table = tables[i];
     bool written = false;  // false: left out
     std::string error;
     const int st = VisitTable(
@@ -118,6 +125,15 @@ int WriteSql(const Invocation& inv, Session& s,
     if (!error.empty()) return Refuse(s.path() + ": " + error);
     if (written) sql.EndTable();
     if (out.failed()) break;
+    // A name is found as the first table that matches it: this table steps
+    // aside when a later one matches its name. The dump never saves.
+    const std::string key = NameKey(table);
+    for (std::size_t j = i + 1; j < tables.size(); ++j) {
+      if (NameKey(tables[j]) == key) {
+        PutAside(s, table);
+        break;
+      }
+    }
   }
   sql.Commit();
   return kExitOk;
@@ -176,6 +192,9 @@ int RunImport(const Invocation& inv) {
   const std::string& file = inv.args[2];
   if (const int st = RequireStorable(table, "the table name '" + table + "'")) {
     return st;
+  }
+  if (inv.options.separator && inv.format() != "csv") {
+    return UsageError("--separator applies to --format csv only");
   }
   return ChangeAndSave(
       inv, inv.args[0],

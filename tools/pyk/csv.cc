@@ -1,23 +1,60 @@
 #include "csv.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 
 #include "word_bytes.h"
 
 namespace pyk {
 
-char DetectSeparator(std::string_view text, bool* complete) {
+namespace {
+
+// Whether with `separator` each of the first kSeparatorTieRecords records
+// of `text` has as many values as its header. Sets `*need_more` when
+// `text` ends before that is known.
+bool RecordsFitHeader(std::string_view text, bool at_end, char separator,
+                      bool* need_more) {
+  CsvReader reader(text, separator);
+  reader.Continue(text, at_end);
+  std::vector<std::string> cells;
+  std::string error;
+  CsvReader::Result r = reader.Next(&cells, &error);
+  if (r == CsvReader::kNeedMore) {
+    *need_more = true;
+    return false;
+  }
+  if (r != CsvReader::kRecord) return false;
+  const std::size_t fields = cells.size();
+  for (int k = 0; k < kSeparatorTieRecords; ++k) {
+    r = reader.Next(&cells, &error);
+    if (r == CsvReader::kEnd) break;
+    if (r == CsvReader::kNeedMore) {
+      *need_more = true;
+      return false;
+    }
+    if (r == CsvReader::kError || cells.size() != fields) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+char DetectSeparator(std::string_view text, bool at_end, bool* complete,
+                     std::string* tied) {
   int comma = 0, semicolon = 0, tab = 0;
   bool quoted = false;
+  bool line_ends = false;
   if (complete) *complete = false;
+  if (tied) tied->clear();
   for (const char c : text) {
     if (c == '"') {
       quoted = !quoted;  // a doubled quote toggles twice
     } else if (quoted) {
       continue;
     } else if (c == '\r' || c == '\n') {
-      if (complete) *complete = true;
+      line_ends = true;
       break;
     } else if (c == ',') {
       ++comma;
@@ -27,8 +64,32 @@ char DetectSeparator(std::string_view text, bool* complete) {
       ++tab;
     }
   }
-  if (comma >= semicolon && comma >= tab) return ',';
-  return semicolon >= tab ? ';' : '\t';
+  if (!line_ends && !at_end) return ',';
+  const int most = std::max({comma, semicolon, tab});
+  std::string best;
+  if (most > 0) {
+    if (comma == most) best.push_back(',');
+    if (semicolon == most) best.push_back(';');
+    if (tab == most) best.push_back('\t');
+  }
+  if (best.size() <= 1) {
+    if (complete) *complete = true;
+    return best.empty() ? ',' : best[0];
+  }
+  // A tie: the data rows decide.
+  if (tied) *tied = best;
+  char fits = 0;
+  int fitting = 0;
+  for (const char separator : best) {
+    bool need_more = false;
+    if (RecordsFitHeader(text, at_end, separator, &need_more)) {
+      fits = separator;
+      ++fitting;
+    }
+    if (need_more) return ',';
+  }
+  if (complete) *complete = true;
+  return fitting == 1 ? fits : 0;
 }
 
 CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
@@ -162,6 +223,114 @@ CsvReader::Result CsvReader::Next(std::string* values,
     } else {
       ++pos_;  // LF
     }
+    ++line_;
+    return kRecord;
+  }
+}
+
+CsvReader::Result TsvReader::Next(std::vector<std::string>* cells,
+                                  std::string* error) {
+  cells->clear();
+  std::string values;
+  std::vector<std::size_t> ends;
+  const Result result = Next(&values, &ends, error);
+  std::size_t from = 0;
+  for (const std::size_t end : ends) {
+    cells->emplace_back(values, from, end - from);
+    from = end;
+  }
+  return result;
+}
+
+namespace {
+
+// What `\` followed by `c` stands for in TSV, or -1.
+int Unescaped(char c) {
+  switch (c) {
+    case '\\':
+      return '\\';
+    case 't':
+      return '\t';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    default:
+      return -1;
+  }
+}
+
+// The message for a backslash before the text `rest` (which may be empty:
+// the line ends there).
+std::string BadEscape(std::string_view rest) {
+  if (rest.empty()) {
+    return "a backslash ends the line, which no TSV escape does (pyk writes "
+           "\\t \\n \\r \\\\ only)";
+  }
+  // The whole character after the backslash.
+  std::size_t n = 1;
+  while (n < rest.size() &&
+         (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) {
+    ++n;
+  }
+  const auto c = static_cast<unsigned char>(rest[0]);
+  std::string shown = "'" + std::string(rest.substr(0, n)) + "'";
+  if (c < 0x20 || c == 0x7F) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "the control character 0x%02X", c);
+    shown = buf;
+  }
+  return "a backslash before " + shown +
+         " is no TSV escape (pyk writes \\t \\n \\r \\\\ only)";
+}
+
+}  // namespace
+
+CsvReader::Result TsvReader::Next(std::string* values,
+                                  std::vector<std::size_t>* ends,
+                                  std::string* error) {
+  const std::size_t n = text_.size();
+  while (true) {
+    if (pos_ >= n) return at_end_ ? kEnd : kNeedMore;
+    const std::size_t lf = text_.find('\n', pos_);
+    if (lf == std::string_view::npos && !at_end_) return kNeedMore;
+    const std::size_t next = lf == std::string_view::npos ? n : lf + 1;
+    std::size_t stop = lf == std::string_view::npos ? n : lf;
+    // A CR before the line's end belongs to a CRLF; pyk writes a CR in a
+    // value as \r.
+    if (stop > pos_ && text_[stop - 1] == '\r') --stop;
+    record_line_ = line_;
+    if (stop == pos_ && skip_empty_) {
+      pos_ = next;
+      ++line_;
+      continue;
+    }
+    const std::size_t values_before = values->size();
+    const std::size_t ends_before = ends->size();
+    std::size_t i = pos_;
+    while (true) {
+      // Plain runs are copied whole; a tab or backslash stops a run.
+      const std::size_t hit = text_.substr(0, stop).find_first_of("\t\\", i);
+      const std::size_t run_end = hit == std::string_view::npos ? stop : hit;
+      values->append(text_.substr(i, run_end - i));
+      i = run_end;
+      if (i < stop && text_[i] == '\\') {
+        const int c = i + 1 < stop ? Unescaped(text_[i + 1]) : -1;
+        if (c < 0) {
+          values->resize(values_before);
+          ends->resize(ends_before);
+          *error = BadEscape(text_.substr(i + 1, stop - i - 1));
+          return kError;
+        }
+        values->push_back(static_cast<char>(c));
+        i += 2;
+        continue;
+      }
+      ends->push_back(values->size());
+      if (i >= stop) break;
+      ++i;  // the tab
+    }
+    pos_ = next;
     ++line_;
     return kRecord;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -86,7 +87,15 @@ class Importer {
   // input ends. kExitOk, or the status after a refusal of the coding.
   int ReadMore(std::size_t want);
   // Drops what `reader` consumed and gives it more text.
-  int More(CsvReader& reader);
+  template <class Reader>
+  int More(Reader& reader);
+  // Finds the separator of CSV text from its header line, or from its
+  // first records when the header line ties. kExitOk, or the status after
+  // a refusal.
+  int FindSeparator();
+  // Reads the header and the records with `reader` and adds them.
+  template <class Reader>
+  int ReadRecords(Reader& reader);
   // A refusal of the input: the coding of the whole input is decided
   // first (a refused coding is the refusal then), the notes on what was
   // found follow, then `report` says what is wrong.
@@ -131,6 +140,8 @@ class Importer {
   bool text_ends_ = false;  // the input is decoded to its end
   DecodeResult verdict_;    // the coding, once text_ends_
   char separator_ = ',';
+  bool separator_by_records_ = false;  // a tie on the header line
+  bool tsv_ = false;                   // pyk's own TSV, not CSV
   std::vector<std::string> header_;
   // The batch: values one after the other, the end of each, the line of
   // each record.
@@ -164,7 +175,8 @@ int Importer::ReadMore(std::size_t want) {
   return kExitOk;
 }
 
-int Importer::More(CsvReader& reader) {
+template <class Reader>
+int Importer::More(Reader& reader) {
   text_.erase(0, reader.position());
   // A record longer than a block needs at least as much again, so that
   // reading it again and again stays linear.
@@ -189,9 +201,11 @@ void Importer::Notes() {
       verdict_.coding != InputCoding::kUtf8WithBom) {
     Note(o_, shown + ": read as " + CodingName(verdict_.coding));
   }
-  if (!o_.separator && separator_ != ',') {
+  if (!tsv_ && !o_.separator && separator_ != ',' && separator_ != 0) {
     Note(o_, shown + ": the values are separated by " +
-                 SeparatorName(separator_) + " (as in the header line)");
+                 SeparatorName(separator_) +
+                 (separator_by_records_ ? " (as the first records show)"
+                                        : " (as in the header line)"));
   }
 }
 
@@ -270,24 +284,51 @@ int Importer::AddBatch() {
   return kExitOk;
 }
 
+int Importer::FindSeparator() {
+  std::string tied;
+  while (true) {
+    bool complete = false;
+    separator_ = DetectSeparator(text_, text_ends_, &complete, &tied);
+    if (complete || text_ends_) break;
+    if (const int st = ReadMore(std::max(kBlockSize, text_.size()))) {
+      return st;
+    }
+  }
+  separator_by_records_ = !tied.empty();
+  if (separator_ != 0) return kExitOk;
+  std::string names;
+  for (std::size_t i = 0; i < tied.size(); ++i) {
+    names += i == 0 ? "" : i + 1 == tied.size() ? " and " : ", ";
+    names += SeparatorName(tied[i]);
+  }
+  return RefusedAt(1, "the header line holds " + names +
+                          " equally often, and its first " +
+                          std::to_string(kSeparatorTieRecords) +
+                          " records do not tell which one separates the "
+                          "values (--separator decides)");
+}
+
 int Importer::Run() {
   if (const int st = in_.Open(file_)) return st;
-  // The header line decides the separator.
   if (const int st = ReadMore(kBlockSize)) return st;
+  tsv_ = o_.format && *o_.format == "tsv";
+  if (tsv_) {
+    TsvReader reader(text_);
+    reader.Continue(text_, text_ends_);
+    return ReadRecords(reader);
+  }
   if (o_.separator) {
     separator_ = *o_.separator;
-  } else {
-    while (true) {
-      bool complete = false;
-      separator_ = DetectSeparator(text_, &complete);
-      if (complete || text_ends_) break;
-      if (const int st = ReadMore(std::max(kBlockSize, text_.size()))) {
-        return st;
-      }
-    }
+  } else if (const int st = FindSeparator()) {
+    return st;
   }
   CsvReader reader(text_, separator_);
   reader.Continue(text_, text_ends_);
+  return ReadRecords(reader);
+}
+
+template <class Reader>
+int Importer::ReadRecords(Reader& reader) {
   std::string error;
   CsvReader::Result result;
   while ((result = reader.Next(&header_, &error)) == CsvReader::kNeedMore) {
@@ -303,6 +344,10 @@ int Importer::Run() {
   const std::string problem =
       HeaderProblem(header_, Where(file_, reader.line()));
   if (!problem.empty()) return Refused(problem);
+  // In TSV an empty line is the empty value of a table of one field.
+  if constexpr (std::is_same_v<Reader, TsvReader>) {
+    reader.set_skip_empty(header_.size() != 1);
+  }
   if (const int st = MakeTable()) return st;
 
   ProgressBar bar("import", in_.size(), ShouldShowProgress(o_.quiet));

@@ -44,6 +44,8 @@ bool InputDecoder::Refuse(int line, std::string error) {
   result_.line = line;
   result_.error = std::move(error);
   held_.clear();
+  line_held_.clear();
+  holding_ = false;
   return false;
 }
 
@@ -62,6 +64,8 @@ void InputDecoder::Sniff() {
     mode_ = Mode::kUtf8;
     bom_ = head.starts_with(kUtf8Bom);
     if (bom_) held_.erase(0, kUtf8Bom.size());
+    // A byte order mark, or the coding given, says UTF-8 for every line.
+    utf8_lines_ = bom_ || encoding_ == Encoding::kUtf8;
   }
 }
 
@@ -132,14 +136,58 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
   int lines = 0;
   bool find_nul = encoding_ == Encoding::kAuto && first_nul_line_ == 0;
   const auto line_here = [&] { return lines_ + 1 + lines; };
+  // Gives out data[from, to) as the input and its line stand now: held
+  // back while the line's coding is open, else as UTF-8 or Windows-1252.
+  std::size_t from = 0;
+  const auto give = [&](std::size_t to) {
+    const std::string_view part = data.substr(from, to - from);
+    if (holding_) {
+      line_held_.append(part);
+    } else if (first_invalid_line_ > 0) {
+      out->append(BytesToUtf8(part));
+    } else {
+      out->append(part);
+    }
+    from = to;
+  };
+  // Gives out the held line, read in Windows-1252 or as it is.
+  const auto give_held = [&](bool cp1252) {
+    if (cp1252) {
+      out->append(BytesToUtf8(line_held_));
+    } else {
+      out->append(line_held_);
+    }
+    line_held_.clear();
+    holding_ = false;
+  };
+  // Ends the line before data[to]: one that is UTF-8 as a whole, with a
+  // multi-byte character, makes the input UTF-8.
+  const auto end_line = [&](std::size_t to) {
+    if (line_multibyte_ && !line_invalid_) {
+      if (first_invalid_line_ > 0) {
+        return Refuse(first_invalid_line_, kMixedUtf8);
+      }
+      utf8_lines_ = true;
+      if (holding_) {
+        give(to);
+        give_held(false);
+      }
+    }
+    line_multibyte_ = line_invalid_ = false;
+    return true;
+  };
   std::size_t i = 0;
   char32_t c;
   while (i < n) {
-    // Runs of ASCII, the common case, eight bytes at a time.
+    // Runs of ASCII, the common case, eight bytes at a time; a line break
+    // after a line with non-ASCII bytes goes the slow way, which ends the
+    // line.
     if (n - i >= 8) {
       const std::uint64_t word = LoadWord(data.data() + i);
-      if ((word & kHighBits) == 0) {
-        const std::uint64_t lf = ZeroBytes(word ^ Broadcast('\n'));
+      const std::uint64_t lf =
+          (word & kHighBits) == 0 ? ZeroBytes(word ^ Broadcast('\n')) : 0;
+      if ((word & kHighBits) == 0 &&
+          (lf == 0 || !(line_multibyte_ || line_invalid_))) {
         if (find_nul) {
           if (const std::uint64_t nul = ZeroBytes(word)) {
             // The line breaks in the bytes before the first NUL.
@@ -158,6 +206,7 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
     if (b < 0x80) {
       if (b == '\n') {
         ++lines;
+        if (!end_line(i + 1)) return false;
       } else if (b == '\0' && find_nul) {
         first_nul_line_ = line_here();
         find_nul = false;
@@ -168,27 +217,34 @@ bool InputDecoder::FeedUtf8(std::string_view bytes, bool at_end,
     // A character cut at the end of the block waits for the next one.
     if (!at_end && n - i < static_cast<std::size_t>(SequenceLength(b))) break;
     // A byte from 0x80 on is neither LF nor NUL, nor part of them.
+    const std::size_t at = i;
     if (DecodeUtf8(data, &i, &c)) {
-      has_multibyte_ = true;
-      if (first_invalid_line_ > 0) {
-        return Refuse(first_invalid_line_, kMixedUtf8);
+      // The first line of the input with such a character is held back
+      // until its end tells whether it is UTF-8 as a whole.
+      if (!utf8_lines_ && first_invalid_line_ == 0 && !holding_) {
+        give(at);
+        holding_ = true;
       }
+      line_multibyte_ = true;
       continue;
     }
     const int line = line_here();
     if (encoding_ == Encoding::kUtf8) return Refuse(line, "not valid UTF-8");
-    if (has_multibyte_ || bom_) return Refuse(line, kMixedUtf8);
-    if (first_invalid_line_ == 0) first_invalid_line_ = line;
+    if (!line_invalid_) {
+      // This line is no UTF-8, whatever byte pairs it holds.
+      line_invalid_ = true;
+      if (utf8_lines_) return Refuse(line, kMixedUtf8);
+      if (first_invalid_line_ == 0) {
+        give(at);
+        if (holding_) give_held(true);
+        first_invalid_line_ = line;
+      }
+    }
     ++i;
   }
-  const std::string_view done = data.substr(0, i);
-  // Until the first byte that is not UTF-8 every byte was ASCII, which
-  // reads the same in both codings.
-  if (first_invalid_line_ > 0) {
-    out->append(BytesToUtf8(done));
-  } else {
-    out->append(done);
-  }
+  // The last line of the input needs no line break.
+  if (at_end && !end_line(i)) return false;
+  give(i);
   lines_ += lines;
   held_.assign(data.substr(i));
   return true;

@@ -32,19 +32,23 @@ struct DecodeResult {
 // Turns the raw bytes of an input into UTF-8 block by block; the blocks
 // may be cut anywhere, also inside a character, and give what the whole
 // input in one block gives. The encoding:
-// - kAuto: a UTF-16 byte order mark (LE or BE) decodes UTF-16; else UTF-8
-//   (a UTF-8 byte order mark is removed) when the whole input is valid
-//   UTF-8; else Windows-1252 when it holds no valid multi-byte UTF-8
-//   sequence at all; else (a mix) it is refused at the first line that is
-//   not valid UTF-8. A NUL byte is refused too (UTF-16 without a byte
-//   order mark looks like that).
+// - kAuto: a UTF-16 byte order mark (LE or BE) decodes UTF-16; else the
+//   coding is decided line by line (lines end at LF). Each line is ASCII,
+//   UTF-8 (valid as a whole, with a multi-byte character) or not UTF-8 (a
+//   line that is not valid UTF-8 as a whole claims nothing, whatever byte
+//   pairs it holds). The input is UTF-8 (a UTF-8 byte order mark is
+//   removed) when no line is not UTF-8, Windows-1252 when no line is
+//   UTF-8 (and there is no UTF-8 byte order mark); an input with both is
+//   refused at its first line that is not UTF-8. A NUL byte is refused too
+//   (UTF-16 without a byte order mark looks like that).
 // - kUtf8: UTF-8 with or without its byte order mark; anything invalid is
 //   refused at its line.
 // - kCp1252: every byte is a Windows-1252 character.
 // Auto-detection decides as it goes (text free of non-ASCII bytes reads the
-// same in every candidate coding) and refuses as soon as the refusal is
-// certain; a refusal that a later byte could still change (a NUL byte) or
-// that needs the end of the input is given by Finish.
+// same in every candidate coding; only the first line with a multi-byte
+// character is held back until its end) and refuses as soon as the refusal
+// is certain; a refusal that a later byte could still change (a NUL byte)
+// or that needs the end of the input is given by Finish.
 class InputDecoder {
  public:
   explicit InputDecoder(Encoding encoding) : encoding_(encoding) {}
@@ -79,10 +83,17 @@ class InputDecoder {
                       // start while its byte order mark is unknown)
   std::string work_;  // held_ and the block, when both are there
   int lines_ = 0;     // line breaks passed so far
-  // UTF-8 auto-detection: what the bytes so far hold.
-  bool has_multibyte_ = false;
-  int first_invalid_line_ = 0;  // 0: none yet
-  int first_nul_line_ = 0;      // 0: none yet
+  // UTF-8 auto-detection: what the lines so far are.
+  bool utf8_lines_ = false;     // a line was UTF-8 (or a BOM says so)
+  int first_invalid_line_ = 0;  // the first line not UTF-8; 0: none yet
+  // The current line: a multi-byte character, bytes that are no UTF-8.
+  bool line_multibyte_ = false;
+  bool line_invalid_ = false;
+  // The current line from its first multi-byte character on, while the
+  // input's coding waits for the line's end.
+  bool holding_ = false;
+  std::string line_held_;
+  int first_nul_line_ = 0;  // 0: none yet
   DecodeResult result_;
 };
 

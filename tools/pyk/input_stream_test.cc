@@ -70,6 +70,60 @@ TEST(CsvInputTest, DetectsTheCodingOrRefusesAMix) {
   EXPECT_NE(r.error.find("--encoding cp1252"), std::string::npos);
 }
 
+TEST(InputDecoderTest, DecidesTheCodingLineByLine) {
+  // “MALMÖ” in Windows-1252: D6 94 is a valid UTF-8 pair, but the line as a
+  // whole is not UTF-8.
+  const std::string malmo = "\x93MALM\xD6\x94";
+  const std::string malmo_utf8 = "\xE2\x80\x9CMALM\xC3\x96\xE2\x80\x9D";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    InputCoding coding;  // when `line` is 0
+    std::string text;
+    int line = 0;  // a refusal's line
+  };
+  const Case cases[] = {
+      {"malmo", "Stad\r\n" + malmo + "\r\n", InputCoding::kWindows1252,
+       "Stad\r\n" + malmo_utf8 + "\r\n"},
+      {"malmo_first", malmo + "\nx\n", InputCoding::kWindows1252,
+       malmo_utf8 + "\nx\n"},
+      {"malmo_no_break", "a\n" + malmo, InputCoding::kWindows1252,
+       "a\n" + malmo_utf8},
+      {"pair_before_stray", "\xD6\x94 \x93\n", InputCoding::kWindows1252,
+       "\xC3\x96\xE2\x80\x9D \xE2\x80\x9C\n"},
+      {"pairs_in_every_line", "\xD6\x94\xE5\n\xC3\xA5\xFF\n",
+       InputCoding::kWindows1252,
+       "\xC3\x96\xE2\x80\x9D\xC3\xA5\n\xC3\x83\xC2\xA5\xC3\xBF\n"},
+      {"utf8_lines_and_ascii", "\xC3\x85sa\nx\n\xE2\x82\xAC\n",
+       InputCoding::kUtf8, "\xC3\x85sa\nx\n\xE2\x82\xAC\n"},
+      {"utf8_then_malmo", "\xC3\x85sa\n" + malmo + "\n", InputCoding::kUtf8, "",
+       2},
+      {"malmo_then_utf8", "x\n" + malmo + "\n\xC3\x85sa\n", InputCoding::kUtf8,
+       "", 2},
+      // A last line that is UTF-8 as a whole is a UTF-8 line.
+      {"malmo_then_pair", malmo + "\n\xD6\x94", InputCoding::kUtf8, "", 1},
+      {"bom_then_malmo", "\xEF\xBB\xBFx\n" + malmo, InputCoding::kUtf8, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
+      SCOPED_TRACE(piece);
+      std::string text;
+      const DecodeResult r =
+          DecodeInPieces(c.bytes, Encoding::kAuto, piece, &text);
+      if (c.line > 0) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_NE(r.error.find("--encoding cp1252"), std::string::npos);
+      } else {
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.coding, c.coding);
+        EXPECT_EQ(text, c.text);
+      }
+    }
+  }
+}
+
 TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
   struct Case {
     const char* name;
@@ -107,6 +161,13 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
       {"nul_first", std::string("\0\n\n\n\n\n\n\nx", 9), Encoding::kAuto, 1},
       {"mixed_after_words", "abcdefg\nhijklmn\n\xC3\xA5\n\xE5", Encoding::kAuto,
        4},
+      {"malmo_after_words", "abcdefghijklmnop\r\n\x93MALM\xD6\x94\r\nabcdefgh"},
+      {"held_line_across_words",
+       "abcdefg\n\xC3\xA5"
+       "bcdefghijklmnop\nqrstuvw\n"},
+      {"held_then_stray",
+       "x\xC3\xA5"
+       "abcdefghijklmnop\xE5\nabcdefgh\n"},
       {"utf16_lone", std::string("\xFF\xFE\n\0\0\xD8", 6)},
       {"utf16_odd", std::string("\xFF\xFE\n\0A", 5)},
       {"short", "\xFF"},
@@ -137,11 +198,12 @@ TEST(InputDecoderTest, PiecesDecodeAsTheWhole) {
 
 // The records of `text` (one string per record: values joined by '|', then
 // '@' and the line), read whole or cut into pieces of `piece` bytes.
+template <class Reader = CsvReader>
 std::vector<std::string> Records(const std::string& text, std::size_t piece) {
   std::vector<std::string> records;
   std::string buffer;
   std::size_t given = 0;
-  CsvReader reader(buffer, ',');
+  Reader reader(buffer);
   reader.Continue(buffer, false);
   std::string values, error;
   std::vector<std::size_t> ends;
@@ -186,6 +248,23 @@ TEST(CsvReaderTest, PiecesReadAsTheWhole) {
     for (std::size_t piece = 1; piece < text.size(); ++piece) {
       SCOPED_TRACE(piece);
       EXPECT_EQ(Records(text, piece), whole);
+    }
+  }
+}
+
+TEST(TsvReaderTest, PiecesReadAsTheWhole) {
+  const std::string texts[] = {
+      "a\tb\r\n\\t\\\\\t\\r\\n\r\n\n\tx\r\nlast\t",
+      "a\nok\\\\\nbad\\q\nnot read\n",
+      "a\nends\\",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::vector<std::string> whole =
+        Records<TsvReader>(text, text.size());
+    for (std::size_t piece = 1; piece < text.size(); ++piece) {
+      SCOPED_TRACE(piece);
+      EXPECT_EQ(Records<TsvReader>(text, piece), whole);
     }
   }
 }

@@ -99,6 +99,51 @@ TEST_F(PykTest, ImportReadsEverySeparatorAndCodingOrRefuses) {
        1,
        "",
        "line 2: a NUL byte"},
+      // “MALMÖ” in Windows-1252: its D6 94 is a UTF-8 pair, but its line is
+      // no UTF-8 as a whole.
+      {"malmo_cp1252",
+       "Stad\r\n\x93MALM\xD6\x94\r\nUme\xE5\r\n",
+       {},
+       0,
+       "Stad\r\n“MALMÖ”\r\nUmeå\r\n",
+       "read as Windows-1252"},
+      {"malmo_after_utf8",
+       "Stad\r\nUmeå\r\n\x93MALM\xD6\x94\r\n",
+       {},
+       1,
+       "",
+       "line 3: not valid UTF-8, although other lines are UTF-8"},
+      // The header holds one ';' and one ',': the records decide.
+      {"tie_decided",
+       "Stad;Namn, Jr\r\nLund;Ek, Bo\r\nUmeå;Al\r\n",
+       {},
+       0,
+       "Stad,\"Namn, Jr\"\r\nLund,\"Ek, Bo\"\r\nUmeå,Al\r\n",
+       "separated by ';' (as the first records show)"},
+      {"tie_refused",
+       "a,b;c\r\n1,2;3\r\n",
+       {},
+       1,
+       "",
+       "line 1: the header line holds ',' and ';' equally often, and its "
+       "first 20 records do not tell which one separates the values "
+       "(--separator decides)"},
+      {"tie_given",
+       "a,b;c\r\n1,2;3\r\n",
+       {"--separator", ";"},
+       0,
+       "\"a,b\",c\r\n\"1,2\",3\r\n"},
+      {"tsv",
+       "Namn\tStad\nback\\\\slash\trad\\nett\\r\\t\n\tMalmö\n",
+       {"--format", "tsv"},
+       0,
+       "Namn,Stad\r\nback\\slash,\"rad\nett\r\t\"\r\n,Malmö\r\n"},
+      {"tsv_bad_escape",
+       "Namn\nok\nC:\\Temp\n",
+       {"--format", "tsv"},
+       1,
+       "",
+       "line 3: a backslash before 'T' is no TSV escape"},
   };
   ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
   for (const Case& c : cases) {
@@ -119,6 +164,79 @@ TEST_F(PykTest, ImportReadsEverySeparatorAndCodingOrRefuses) {
       EXPECT_EQ(ReadFile("d.pyk"), before);
     }
   }
+}
+
+TEST_F(PykTest, TsvExportThenImportGivesTheSameValues) {
+  ASSERT_EQ(Pyk({"create", "a.pyk"}).code, 0);
+  const std::vector<std::vector<std::string>> records = {
+      {"Namn=back\\slash", "Anteckning=tab\there", "Ort=Malmö"},
+      {"Namn=rad ett\nrad två", "Anteckning=cr\rlf\r\n", "Ort="},
+      {"Namn=", "Anteckning=\\n är inte \\\\ radbrytning", "Ort=ÅÄÖ åäö"},
+      {"Namn=\\", "Anteckning=\t", "Ort=\n"},
+      {"Namn=Åsa"},
+  };
+  for (const auto& r : records) {
+    std::vector<std::string> args = {"add-record", "a.pyk", "Kunder"};
+    args.insert(args.end(), r.begin(), r.end());
+    ASSERT_EQ(Pyk(args).code, 0);
+  }
+  // A table of one field writes an empty value as an empty line.
+  for (const char* v : {"Namn=", "Namn=x", "Namn="}) {
+    ASSERT_EQ(Pyk({"add-record", "a.pyk", "En", v}).code, 0);
+  }
+  for (const char* table : {"Kunder", "En"}) {
+    SCOPED_TRACE(table);
+    const ProcessResult tsv =
+        Pyk({"export", "a.pyk", table, "out.tsv", "--format", "tsv"});
+    ASSERT_EQ(tsv.code, 0) << tsv.err;
+    const ProcessResult in =
+        Pyk({"import", "b.pyk", table, "out.tsv", "--format", "tsv"});
+    ASSERT_EQ(in.code, 0) << in.err;
+    for (const char* format : {"json", "tsv"}) {
+      EXPECT_EQ(Pyk({"dump", "b.pyk", table, "--format", format}).out,
+                Pyk({"dump", "a.pyk", table, "--format", format}).out);
+    }
+  }
+  EXPECT_EQ(Pyk({"count", "b.pyk", "En"}).out, "3\n");
+  // --separator belongs to CSV.
+  EXPECT_EQ(Pyk({"import", "b.pyk", "X", "out.tsv", "--format", "tsv",
+                 "--separator", ","})
+                .code,
+            2);
+}
+
+TEST_F(PykTest, RenameNeverMakesTwoNamesThatDifferOnlyInCase) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"add-record", "d.pyk", "order", "Namn=a", "Stad=b"}).code, 0);
+  ASSERT_EQ(Pyk({"add-table", "d.pyk", "select"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"rename-table", "d.pyk", "order", "SELECT"},
+       1,
+       "pyk: d.pyk: Det finns redan en tabell med namnet 'SELECT'.\n"},
+      {{"rename-table", "d.pyk", "order", "ORDER"}, 0, ""},
+      {{"rename-field", "d.pyk", "ORDER", "Stad", "namn"},
+       1,
+       "pyk: d.pyk: Det finns redan ett fält med namnet 'namn' i tabellen "
+       "'ORDER'.\n"},
+      {{"rename-field", "d.pyk", "order", "Stad", "STAD"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const std::string before = ReadFile("d.pyk");
+    const ProcessResult r = Pyk(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.code != 0) {
+      EXPECT_EQ(ReadFile("d.pyk"), before);
+    }
+  }
+  EXPECT_EQ(Pyk({"tables", "d.pyk"}).out, "ORDER\nselect\n");
+  EXPECT_EQ(Pyk({"fields", "d.pyk", "order"}).out, "Namn\nSTAD\n");
 }
 
 // Renders parsed JSON compactly, for comparing with an expected text.

@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "json_check.h"
 #include "pyk_fixture.h"
+#include "pyssloarkiv/kodning.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 #include "pyssloarkiv/terminal.h"
+#include "table_format.h"
 
 namespace pyk::testing {
 namespace {
@@ -43,8 +46,31 @@ const std::vector<AwkwardTable>& AwkwardTables() {
            {"", "a;b\\c\t\"q\"", "€ – ‰ ÅÄÖåäö"},
            {"'); DROP TABLE x; --", "rad\n.quit\n\\q\nslut", "-- ingen"},
        }},
-      {"two\nlines", "two\nlines", {"x"}, {"x"}, {}},
+      // The sqlite3 shell would drop the CR of a CR LF in a name.
+      {"two\r\nlines", "two lines", {"x\ny", "x y"}, {"x y", "x y_2"}, {{"1"}}},
       {"sqlite_stat", "t_sqlite_stat", {"v"}, {"v"}, {{"1"}}},
+  };
+  return tables;
+}
+
+// A table named as another but for case: its name in pyk and in SQL, its
+// one field and value, and the name it is made under (of the same length
+// in the file), which the file then has replaced by its name.
+struct TwinTable {
+  std::string name;
+  std::string sql_name;
+  std::string field;
+  std::string value;
+  std::string made_as;
+};
+
+const std::vector<TwinTable>& TwinTables() {
+  static const std::vector<TwinTable> tables = {
+      {"Order", "Order", "a", "1", "Order"},
+      {"ORDER", "ORDER_2", "b", "2", "@@@@2"},
+      {"ORDER", "ORDER_3", "c", "3", "@@@@3"},
+      {"Åsa", "Åsa", "d", "4", "Åsa"},
+      {"åsa", "åsa", "e", "5", "@@5"},  // SQL tells these apart
   };
   return tables;
 }
@@ -71,7 +97,30 @@ void MakeAwkwardDatabase(const std::string& path) {
     }
   }
   ASSERT_TRUE(db->NyTabell("Utan fält", true));
+  // Tables whose names match but for case, as an older version left them:
+  // made under other names, which the file then has replaced (the file
+  // holds each name in Windows-1252 after its length).
+  for (const TwinTable& t : TwinTables()) {
+    ASSERT_GE(db->NyPost(t.made_as, t.field, t.value), 0);
+  }
   ASSERT_TRUE(db->Spara());
+  db.reset();
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const TwinTable& t : TwinTables()) {
+    if (t.made_as == t.name) continue;
+    std::string stored, made;
+    ASSERT_TRUE(pyssloarkiv::TillCp1252(t.name, &stored));
+    ASSERT_TRUE(pyssloarkiv::TillCp1252(t.made_as, &made));
+    ASSERT_EQ(stored.size(), made.size());
+    const std::size_t at = bytes.find(made);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, made.size(), stored);
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // The records of a JSON array of row objects (values in column order;
@@ -150,7 +199,11 @@ TEST_F(SqlDumpTest, NotesEveryRenamedName) {
   for (const char* note :
        {"'namn' becomes the column 'namn_2'",
         "'xmin' becomes the column 'xmin_2'",
-        "becomes the SQL table 't_sqlite_stat'", "'Utan fält' has no fields"}) {
+        "becomes the SQL table 't_sqlite_stat'", "'Utan fält' has no fields",
+        "table 'two\\r\\nlines' becomes the SQL table 'two lines'",
+        "table 'two\\r\\nlines': field 1 'x\\ny' becomes the column 'x y'",
+        "table 'ORDER' becomes the SQL table 'ORDER_2'",
+        "table 'ORDER' becomes the SQL table 'ORDER_3'"}) {
     EXPECT_NE(notes_.find(note), std::string::npos) << notes_;
   }
   EXPECT_EQ(Pyk({"dump", "d.pyk", "--all", "--format", "sql", "--quiet"}).err,
@@ -164,13 +217,34 @@ TEST_F(SqlDumpTest, LoadsIntoSqliteWithTheSameRows) {
   const ProcessResult loaded = RunProcess(load);
   ASSERT_EQ(loaded.code, 0) << loaded.err;
   ASSERT_EQ(loaded.err, "");
-  ExpectSameRows([&](const std::string& select) {
+  const auto query = [&](const std::string& select) {
     ProcessSpec spec = Spec({"-json", "x.db", select});
     spec.program = "/usr/bin/sqlite3";
     const ProcessResult r = RunProcess(spec);
     EXPECT_EQ(r.code, 0) << r.err;
     return r.out;
-  });
+  };
+  ExpectSameRows(query);
+  // Every table is there, twins under names of their own.
+  Rows tables;
+  for (const AwkwardTable& t : AwkwardTables()) tables.push_back({t.sql_name});
+  for (const TwinTable& t : TwinTables()) {
+    SCOPED_TRACE(t.sql_name);
+    std::vector<std::string> columns;
+    std::string error;
+    EXPECT_EQ(RowsOf(query("SELECT * FROM " + SqlName(t.sql_name) + ";"),
+                     &columns, &error),
+              Rows{{t.value}});
+    EXPECT_EQ(columns, std::vector<std::string>{t.field});
+    tables.push_back({t.sql_name});
+  }
+  std::vector<std::string> columns;
+  std::string error;
+  EXPECT_EQ(RowsOf(query("SELECT name FROM sqlite_master WHERE type = "
+                         "'table' ORDER BY rowid;"),
+                   &columns, &error),
+            tables);
+  EXPECT_EQ(error, "");
 }
 
 // A PostgreSQL server of its own in a fresh folder, reachable only through

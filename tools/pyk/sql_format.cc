@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "table_format.h"
+
 namespace pyk {
 
 namespace {
@@ -42,11 +44,23 @@ std::string Unique(const std::string& wanted, std::set<std::string>* taken) {
   return name;
 }
 
-std::string Quoted(std::string_view name) {
-  std::string quoted(1, '\'');
-  quoted.append(name);
-  quoted += '\'';
-  return quoted;
+// `name` quoted for a note, with tab, line breaks and backslash escaped so
+// that one note stays one line.
+std::string Quoted(std::string_view name) { return "'" + Escaped(name) + "'"; }
+
+// `name` with each run of CR and LF replaced by one space: the sqlite3
+// shell drops a CR that ends a line, also inside a quoted name.
+std::string WithoutLineBreaks(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c != '\r' && c != '\n') {
+      out.push_back(c);
+    } else if (i == 0 || (name[i - 1] != '\r' && name[i - 1] != '\n')) {
+      out.push_back(' ');
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -59,8 +73,9 @@ std::vector<std::string> SqlColumnNames(const std::vector<std::string>& names,
   std::vector<std::string> columns;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    std::string wanted = name.empty() ? "field_" + std::to_string(i + 1)
-                                      : Cut(name, kLongestName);
+    std::string wanted = name.empty()
+                             ? "field_" + std::to_string(i + 1)
+                             : Cut(WithoutLineBreaks(name), kLongestName);
     const std::string column = Unique(wanted, &taken);
     if (column != name) {
       notes->push_back("field " + std::to_string(i + 1) + " " + Quoted(name) +
@@ -124,7 +139,8 @@ bool SqlWriter::BeginTable(const std::string& name,
   for (const std::string& note : table_notes) {
     notes->push_back("table " + Quoted(name) + ": " + note);
   }
-  std::string wanted = name.empty() ? "table" : Cut(name, kLongestName);
+  std::string wanted =
+      name.empty() ? "table" : Cut(WithoutLineBreaks(name), kLongestName);
   // sqlite3 keeps names that start with "sqlite_" for itself.
   if (Fold(wanted).starts_with("sqlite_")) {
     wanted = Cut("t_" + wanted, kLongestName);

@@ -18,10 +18,11 @@
 namespace pyk {
 
 // Makes `names` usable as the column names of one SQL table: cut to the 63
-// bytes PostgreSQL keeps, an empty name becomes "field_N", a PostgreSQL
-// system column name and a name equal to an earlier one (letters A-Z
-// compared without case, as sqlite3 does) get "_2", "_3", ... Appends a
-// note on each renamed name to `*notes`.
+// bytes PostgreSQL keeps, an empty name becomes "field_N", a run of CR
+// and LF becomes one space, a PostgreSQL system column name and a name
+// equal to an earlier one (letters A-Z compared without case, as sqlite3
+// does) get "_2", "_3", ... Appends a note on each renamed name to
+// `*notes`.
 std::vector<std::string> SqlColumnNames(const std::vector<std::string>& names,
                                         std::vector<std::string>* notes);
 
@@ -42,10 +43,11 @@ class SqlWriter {
   void Begin();
 
   // Starts table `name` with fields `names`, which must last while its
-  // records are written (a refused value is named by them). Names that had
-  // to change, and a table without fields (which SQL cannot make and which
-  // is left out: the result is then false and no records may follow), add
-  // a note to `*notes`.
+  // records are written (a refused value is named by them). The table gets
+  // a unique SQL name as the columns do (a table named as an earlier one
+  // but for case gets "_2"). Names that had to change, and a table without
+  // fields (which SQL cannot make and which is left out: the result is then
+  // false and no records may follow), add a note to `*notes`.
   bool BeginTable(const std::string& name,
                   const std::vector<std::string>& names,
                   std::vector<std::string>* notes);

@@ -30,6 +30,9 @@ TEST(SqlNamesTest, ColumnsBecomeUniqueForSqliteAndPostgresql) {
       {{long_name, long_name + "y"},
        {std::string(63, 'x'), std::string(61, 'x') + "_2"}},
       {{long_swedish}, {std::string(62, 'x')}},
+      // The sqlite3 shell drops a CR before an LF, also in a name: each run
+      // of line breaks becomes one space.
+      {{"a\r\nb", "a\nb", "c\rd\n", "\n"}, {"a b", "a b_2", "c d ", " "}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> notes;
@@ -66,6 +69,34 @@ TEST(SqlWriterTest, ANulCharacterIsRefusedByTableRecordAndField) {
   EXPECT_EQ(error,
             "table 'T', record 1, field 'B': the value holds a NUL "
             "character, which SQL text cannot hold");
+}
+
+TEST(SqlWriterTest,
+     TablesThatMatchButForCaseOrHoldLineBreaksGetNamesOfTheirOwn) {
+  Output out;
+  std::string error;
+  const std::string file = ::testing::TempDir() + "/twins.sql";
+  ASSERT_TRUE(out.OpenFile(file, &error)) << error;
+  SqlWriter sql(out);
+  const std::vector<std::string> names = {"A"};
+  struct Case {
+    std::string table;
+    std::string note;  // "": none
+  };
+  const Case cases[] = {
+      {"Order", ""},
+      {"ORDER", "table 'ORDER' becomes the SQL table 'ORDER_2'"},
+      {"order", "table 'order' becomes the SQL table 'order_3'"},
+      {"två\r\nrader",
+       "table 'två\\r\\nrader' becomes the SQL table 'två rader'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;
+    ASSERT_TRUE(sql.BeginTable(c.table, names, &notes));
+    sql.EndTable();
+    EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{c.note});
+  }
 }
 
 }  // namespace

@@ -91,33 +91,47 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
   if (!TillLagring(NyttFältnamn, &nytt, VisaFelMsg)) return false;
   const Sokord tabell(Tabellnamn);
   bool tabell_finns = false;
-  // Pass 1: an exact collision refuses only when messages are on.
-  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
-    tabell_finns = true;
-    const Tabell& t = (*db_.Tabeller)[i];
-    if (!VisaFelMsg || !t.Falten) continue;
-    for (const Falt& f : *t.Falten) {
-      if (f.Namn == nytt) {
-        Meddela("Det finns redan ett fält med namnet '" + NyttFältnamn +
-                    "' i tabellen '" + Tabellnamn + "'.",
-                MessageIcon::kInformation);
-        return false;
-      }
-    }
-  }
-  // Pass 2: the first exact match gets the new name.
+  // The field to rename: the first whose name is exactly the old one, in
+  // the first matching table that has it.
+  Falt* mal = nullptr;
   if (std::string falt; TillCp1252(Fältnamn, &falt)) {
-    for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    for (int i = HittaTabell(tabell); i >= 0 && !mal;
+         i = HittaTabell(tabell, i + 1)) {
       Tabell& t = (*db_.Tabeller)[i];
       if (!t.Falten) continue;
       for (Falt& f : *t.Falten) {
         if (f.Namn == falt) {
-          f.Namn = std::move(nytt);
-          db_.Andrad = true;
-          return true;
+          mal = &f;
+          break;
         }
       }
     }
+  }
+  // Pass 1: an exact collision refuses when messages are on. Another field
+  // of the table whose name matches the new one case-insensitively refuses
+  // always, as later lookups could not tell the two apart; the renamed
+  // field's own name may change its case.
+  for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
+    tabell_finns = true;
+    const Tabell& t = (*db_.Tabeller)[i];
+    if (!t.Falten) continue;
+    for (const Falt& f : *t.Falten) {
+      if ((VisaFelMsg && f.Namn == nytt) ||
+          (&f != mal && LikaGemener(f.Namn, nytt))) {
+        if (VisaFelMsg) {
+          Meddela("Det finns redan ett fält med namnet '" + NyttFältnamn +
+                      "' i tabellen '" + Tabellnamn + "'.",
+                  MessageIcon::kInformation);
+        }
+        return false;
+      }
+    }
+  }
+  // Pass 2: the field found above gets the new name.
+  if (mal) {
+    mal->Namn = std::move(nytt);
+    db_.Andrad = true;
+    return true;
   }
   if (VisaFelMsg) {
     Meddela(tabell_finns ? IngetFalt(Fältnamn, Tabellnamn)

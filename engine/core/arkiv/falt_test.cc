@@ -37,7 +37,10 @@ TEST_F(FaltTest, DubblettOchMeddelandenasOrdval) {
                           "tabellen 'T'."));
   EXPECT_TRUE(a.NyttFalt("T", "ADRESS", false));
   EXPECT_EQ(a.AntalFalt("T"), 2);
-  a.EditeraFaltNamn("T", "ADRESS", "Gata");
+  // Two fields that match case-insensitively stay apart in case.
+  EXPECT_FALSE(a.EditeraFaltNamn("T", "ADRESS", "adress", false));
+  EXPECT_THAT(Meddelanden(), IsEmpty());
+  EXPECT_TRUE(a.EditeraFaltNamn("T", "ADRESS", "Gata"));
   EXPECT_FALSE(a.EditeraFaltNamn("T", "Adress", "Gata"));
   EXPECT_THAT(Meddelanden(),
               ElementsAre("Det finns redan ett fält med namnet 'Gata' i "
@@ -48,22 +51,35 @@ TEST_F(FaltTest, DubblettOchMeddelandenasOrdval) {
 
 TEST_F(FaltTest, BytNamnJamforExakt) {
   a.NyttFalt("T", "Adress");
+  a.NyttFalt("T", "Stad");
+  a.NyttFalt("U", "Stad");
   struct Fall {
     const char* tabell;
     const char* fran;
     const char* till;
+    bool visa;
     bool resultat;
     const char* meddelande;
   } fall[] = {
-      {"T", "adress", "Gata", false,
+      {"T", "adress", "Gata", true, false,
        "Det finns inget fält med namnet 'adress' i tabellen 'T'."},
-      {"X", "Adress", "Gata", false, "Det finns ingen tabell med namnet 'X'."},
-      {"t", "Adress", "ADRESS", true, nullptr},
-      {"T", "ADRESS", "", true, nullptr},
+      {"X", "Adress", "Gata", true, false,
+       "Det finns ingen tabell med namnet 'X'."},
+      {"t", "Adress", "ADRESS", true, true, nullptr},  // only the case
+      // Another field's name in other case is taken, with or without
+      // messages; the own name's case may change either way.
+      {"T", "Stad", "adress", true, false,
+       "Det finns redan ett fält med namnet 'adress' i tabellen 'T'."},
+      {"T", "Stad", "Adress", false, false, nullptr},
+      {"T", "Stad", "STAD", false, true, nullptr},
+      {"T", "Saknas", "adress", true, false,
+       "Det finns redan ett fält med namnet 'adress' i tabellen 'T'."},
+      {"U", "Stad", "adress", true, true, nullptr},  // another table
+      {"T", "ADRESS", "", true, true, nullptr},
   };
   for (const Fall& f : fall) {
-    EXPECT_EQ(a.EditeraFaltNamn(f.tabell, f.fran, f.till), f.resultat)
-        << f.fran;
+    EXPECT_EQ(a.EditeraFaltNamn(f.tabell, f.fran, f.till, f.visa), f.resultat)
+        << f.fran << " -> " << f.till;
     const auto m = Meddelanden();
     if (f.meddelande) {
       EXPECT_THAT(m, ElementsAre(f.meddelande));
@@ -71,7 +87,8 @@ TEST_F(FaltTest, BytNamnJamforExakt) {
       EXPECT_THAT(m, IsEmpty());
     }
   }
-  EXPECT_THAT(a.HamtaFalt("T"), ElementsAre(""));
+  EXPECT_THAT(a.HamtaFalt("T"), ElementsAre("", "STAD"));
+  EXPECT_THAT(a.HamtaFalt("U"), ElementsAre("adress"));
 }
 
 TEST_F(FaltTest, RaderaFalt) {

@@ -81,22 +81,34 @@ bool ArkivMotor::EditeraTabellNamn(const std::string& Tabellnamn,
   std::string namn;
   const bool kodbart = TillCp1252(Tabellnamn, &namn);
   if (db_.AntalTabeller > 0 && db_.Tabeller) {
-    // Pass 1: an exact collision refuses only when messages are on.
-    if (VisaFelMsg) {
-      for (const Tabell& t : *db_.Tabeller) {
-        if (t.Namn == nytt) {
+    auto& tabeller = *db_.Tabeller;
+    // The table to rename: the first whose name is exactly the old one.
+    std::size_t mal = tabeller.size();
+    for (std::size_t i = 0; kodbart && i < tabeller.size(); ++i) {
+      if (tabeller[i].Namn == namn) {
+        mal = i;
+        break;
+      }
+    }
+    // Pass 1: an exact collision refuses when messages are on. Another
+    // table whose name matches the new one case-insensitively refuses
+    // always, as later lookups could not tell the two apart; the renamed
+    // table's own name may change its case.
+    for (std::size_t i = 0; i < tabeller.size(); ++i) {
+      const Tabell& t = tabeller[i];
+      if ((VisaFelMsg && t.Namn == nytt) ||
+          (i != mal && LikaGemener(t.Namn, nytt))) {
+        if (VisaFelMsg) {
           Meddela(RedanTabell(NyttTabellnamn), MessageIcon::kInformation);
-          return false;
         }
+        return false;
       }
     }
     // Pass 2: the first exact match gets the new name.
-    for (Tabell& t : *db_.Tabeller) {
-      if (kodbart && t.Namn == namn) {
-        t.Namn = std::move(nytt);
-        db_.Andrad = true;
-        return true;
-      }
+    if (mal < tabeller.size()) {
+      tabeller[mal].Namn = std::move(nytt);
+      db_.Andrad = true;
+      return true;
     }
   }
   if (VisaFelMsg) Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);

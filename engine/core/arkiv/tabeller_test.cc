@@ -73,7 +73,17 @@ TEST_F(TabellTest, BytNamnJamforExakt) {
       {"Kunder", "Kunder", true, false,
        "Det finns redan en tabell med namnet 'Kunder'."},
       {"Kunder", "Kunder", false, true, nullptr},
-      {"Kunder", "kunder", true, true, nullptr},
+      {"Kunder", "kunder", true, true, nullptr},  // only the case changes
+      // Another table's name in other case is taken, with or without
+      // messages; the own name's case may change either way.
+      {"Tmp", "KUNDER", true, false,
+       "Det finns redan en tabell med namnet 'KUNDER'."},
+      {"Tmp", "KUNDER", false, false, nullptr},
+      {"Tmp", "kunder", false, false, nullptr},
+      {"Tmp", "TMP", false, true, nullptr},
+      {"TMP", "Tmp", true, true, nullptr},
+      {"Saknas", "KUNDER", true, false,
+       "Det finns redan en tabell med namnet 'KUNDER'."},
       {"kunder", "", true, true, nullptr},  // the empty text is allowed
   };
   for (const Fall& f : fall) {
@@ -87,6 +97,31 @@ TEST_F(TabellTest, BytNamnJamforExakt) {
     }
   }
   EXPECT_THAT(a.HamtaTabeller(), ElementsAre("", "Tmp"));
+}
+
+TEST_F(TabellTest, BytNamnSkiljerAldrigBaraPaSkiftlage) {
+  // Two tables that match case-insensitively, as a caller without messages
+  // or an older version leaves them.
+  ASSERT_TRUE(a.NyTabell("Övrigt"));
+  ASSERT_TRUE(a.NyTabell("ÖVRIGT", false));
+  ASSERT_TRUE(a.NyTabell("Åsa"));
+  struct Fall {
+    const char* fran;
+    const char* till;
+    bool visa;
+    bool resultat;
+  } fall[] = {
+      {"Åsa", "övrigt", true, false},      {"Åsa", "övrigt", false, false},
+      {"Åsa", "ÅSA", true, true},          {"ÖVRIGT", "övrigt", false, false},
+      {"ÖVRIGT", "Övrigt2", true, true},   {"Övrigt", "ÖVRIGT", true, true},
+      {"ÖVRIGT", "övrigt2", false, false},
+  };
+  for (const Fall& f : fall) {
+    EXPECT_EQ(a.EditeraTabellNamn(f.fran, f.till, f.visa), f.resultat)
+        << f.fran << " -> " << f.till << " " << f.visa;
+    Meddelanden();
+  }
+  EXPECT_THAT(a.HamtaTabeller(), ElementsAre("ÖVRIGT", "Övrigt2", "ÅSA"));
 }
 
 TEST_F(TabellTest, NamnMedSemikolonKommerTillbakaHela) {

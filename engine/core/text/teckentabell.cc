@@ -26,8 +26,8 @@ int Byte(char32_t cp) {
 
 // The Windows-1252 byte of the UTF-8 character at `p` (whose first byte is
 // 0x80 or more; `end` ends the text), with its length in bytes in `*n`; -1
-// when the bytes there are no valid UTF-8 character or the code page lacks
-// the character.
+// when the code page lacks the character, -2 (with `*n` untouched) when the
+// bytes there are no valid UTF-8 character.
 int KodaTecken(const unsigned char* p, const unsigned char* end, int* n) {
   const unsigned char c = *p;
   char32_t cp;
@@ -42,17 +42,18 @@ int KodaTecken(const unsigned char* p, const unsigned char* end, int* n) {
     cp = c & 0x07;
     fler = 3;
   } else {
-    return -1;
+    return -2;
   }
-  if (end - p <= fler) return -1;
+  if (end - p <= fler) return -2;
   for (int i = 1; i <= fler; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return -1;
+    if ((p[i] & 0xC0) != 0x80) return -2;
     cp = (cp << 6) | (p[i] & 0x3F);
   }
   // Overlong forms are not valid UTF-8.
   if ((fler == 1 && cp < 0x80) || (fler == 2 && cp < 0x800) ||
-      (fler == 3 && cp < 0x10000)) {
-    return -1;
+      (fler == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return -2;
   }
   *n = fler + 1;
   return Byte(cp);
@@ -159,13 +160,20 @@ std::string TillCp1252Ungefar(std::string_view utf8) {
   std::string ut;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
+  bool i_skrap = false;  // inside a run of bytes that are no UTF-8
   while (p < end) {
     int n = 1;
     const int b = *p < 0x80 ? *p : KodaTecken(p, end, &n);
+    if (b == -2) {
+      // The whole run of such bytes stands for one "?".
+      if (!i_skrap) ut.push_back('?');
+      i_skrap = true;
+      ++p;
+      continue;
+    }
+    i_skrap = false;
     ut.push_back(b < 0 ? '?' : static_cast<char>(b));
-    // On past the continuation bytes that follow the lead byte.
-    ++p;
-    while (p < end && (*p & 0xC0) == 0x80) ++p;
+    p += n;
   }
   return ut;
 }

@@ -17,11 +17,11 @@ namespace pyssloarkiv {
 // coded text. The view is valid while both `utf8` and `*buf` are.
 bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut);
 
-// `utf8` in Windows-1252 with "?" for what cannot be coded. Each lead byte
-// with the continuation bytes after it (or a run of continuation bytes with
-// no lead byte) stands for one character: its code when those bytes begin
-// with a valid UTF-8 character that the code page has, else "?". For names
-// that are recorded to be shown, never read back as data.
+// `utf8` in Windows-1252 with "?" for what cannot be coded: one "?" for
+// each valid UTF-8 character that the code page lacks, and one "?" for each
+// run of bytes that are no valid UTF-8 (stray continuation bytes, cut or
+// overlong sequences), wherever the run stands. Nothing is dropped. For
+// names that are recorded to be shown, never read back as data.
 std::string TillCp1252Ungefar(std::string_view utf8);
 
 // The number of characters (not bytes) of a UTF-8 text.

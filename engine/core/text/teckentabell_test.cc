@@ -60,9 +60,14 @@ TEST(Teckentabell, UngefarGerFrageteckenForDetSomInteKanKodas) {
       {"a\xC3", "a?"},                // cut sequence
       {"\xC3x", "?x"},                // lead byte without continuation
       {"\xC0\xA0y", "?y"},            // overlong
-      {"\xFF\xFEz", "??z"},           // not UTF-8 at all
+      {"\xFF\xFEz", "?z"},            // not UTF-8 at all: one run
       {"\x80\x80\x80-", "?-"},        // continuation bytes, no lead byte
       {"\xC3\xA9\x80\xE9", "\xE9?"},  // é, a stray byte, a cut lead
+      {"y\x80\x81z", "y?z"},          // stray bytes after ASCII
+      {"\xC3\xA5\x80\xC3\xA5", "\xE5?\xE5"},  // stray byte between letters
+      {"\xFF\xC3\xA5", "?\xE5"},              // a run ends at a valid character
+      {"\xED\xA0\x80!", "?!"},                // a surrogate is no UTF-8
+      {"\x80\xE6\x97\xA5\x80", "???"},        // run, a character outside, run
       {"", ""},
   };
   for (const Fall& f : fall) {

@@ -163,7 +163,8 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   // Removes every table named `Tabellnamn`.
   virtual bool RaderaTabell(const std::string& Tabellnamn,
                             bool VisaFelMsg = true) = 0;
-  // Renames the first table named exactly `Tabellnamn`.
+  // Renames the first table named exactly `Tabellnamn`. A new name that
+  // matches another table's but for case is refused, also without messages.
   virtual bool EditeraTabellNamn(const std::string& Tabellnamn,
                                  const std::string& NyttTabellnamn,
                                  bool VisaFelMsg = true) = 0;
@@ -175,7 +176,9 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
   virtual bool NyttFalt(const std::string& Tabellnamn,
                         const std::string& Fältnamn,
                         bool VisaFelMsg = true) = 0;
-  // Renames the first field named exactly `Fältnamn`.
+  // Renames the first field named exactly `Fältnamn`. A new name that
+  // matches another field's of the table but for case is refused, also
+  // without messages.
   virtual bool EditeraFaltNamn(const std::string& Tabellnamn,
                                const std::string& Fältnamn,
                                const std::string& NyttFältnamn,
