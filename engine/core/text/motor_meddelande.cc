@@ -22,4 +22,9 @@ MessageAnswer StallFraga(PlatformServices& tjanster, const std::string& text,
   return tjanster.ShowMessage(r);
 }
 
+std::string SlutPaMinneMeddelande(const std::string& databas) {
+  return "Det finns inte tillräckligt med minne för databasen '" + databas +
+         "'.";
+}
+
 }  // namespace pyssloarkiv
