@@ -109,10 +109,10 @@ int EndByBrokenPipe() {
 }
 
 // The database a command works on, for the out-of-memory message: its first
-// argument, or the copy a restore would replace; empty for a transform.
+// argument, or the copy a restore would replace.
 std::string DatabaseOf(const Invocation& inv) {
   const std::string name = inv.command->name;
-  if (inv.args.empty() || name == "transform") return "";
+  if (inv.args.empty()) return "";
   if (name == "restore" && inv.args.size() > 1) {
     const std::string& file = inv.args[0];
     const std::string& folder = inv.args[1];
@@ -161,13 +161,14 @@ int RunHandler(const Handler& h, const Invocation& inv) {
         ::unlink(path.c_str());
       }
     }
-    const std::string db = DatabaseOf(inv);
-    std::fputs(db.empty() ? "pyk: Det finns inte tillräckligt med minne.\n"
-                          : ("pyk: Det finns inte tillräckligt med minne för "
-                             "databasen '" +
-                             db + "'.\n")
-                                .c_str(),
-               stderr);
+    // The message names what the command worked on: the database, or a
+    // transform's input file.
+    const bool transform = std::string_view(inv.command->name) == "transform";
+    const std::string what =
+        transform ? (inv.args.empty() ? "-" : inv.args[0]) : DatabaseOf(inv);
+    std::fprintf(stderr,
+                 "pyk: Det finns inte tillräckligt med minne för %s '%s'.\n",
+                 transform ? "filen" : "databasen", what.c_str());
     return kExitFailed;
   }
 }

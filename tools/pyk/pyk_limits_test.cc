@@ -113,5 +113,115 @@ TEST_F(PykTest, TransformTemporaryIsPrivateAndOutlivesNoKilledRun) {
   EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 }
 
+TEST_F(PykTest, RestoreFromRandomBytesIsRefusedAndChangesNothing) {
+  fs::create_directory(Path("live"));
+  fs::create_directory(Path("backup"));
+  ASSERT_EQ(Pyk({"import", "live/d.pyk", "T", "-"}, "A,B\n1,2\n3,4\n").code, 0);
+  const std::string before = ReadFile("live/d.pyk");
+  std::string noise(100, '\0');
+  unsigned seed = 11;
+  for (char& c : noise) c = static_cast<char>(rand_r(&seed));
+  WriteFile("backup/d.pyk", noise);
+  const ProcessResult r = Pyk({"--yes", "restore", "backup/d.pyk", "live"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("kan inte läsas som en databas"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile("live/d.pyk"), before);
+  EXPECT_EQ(Names(Path("live")), std::vector<std::string>{"d.pyk"});
+  // A real backup is taken.
+  ASSERT_EQ(Pyk({"--yes", "backup", "live/d.pyk", "backup"}).code, 0);
+  EXPECT_EQ(Pyk({"--yes", "restore", "backup/d.pyk", "live"}).code, 0);
+}
+
+TEST_F(PykTest, BackupDoesNotWriteThroughAnotherUsersLinkInASharedFolder) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  fs::create_directory(Path("shared"));
+  ::chmod(Path("shared").c_str(), 01777);
+  WriteFile("victim.txt", "the owner's own file");
+  ASSERT_EQ(::symlink(Path("victim.txt").c_str(), Path("shared/d.pyk").c_str()),
+            0);
+  if (::lchown(Path("shared/d.pyk").c_str(), 54321, 54321) != 0) {
+    GTEST_SKIP() << "another user's link needs root";
+  }
+  const ProcessResult r = Pyk({"--yes", "backup", "d.pyk", "shared"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("en länk som en annan användare har lagt"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile("victim.txt"), "the owner's own file");
+  EXPECT_TRUE(fs::is_symlink(Path("shared/d.pyk")));
+  EXPECT_EQ(Names(Path("shared")), std::vector<std::string>{"d.pyk"});
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // their shadow memory needs the space
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Commands under `ulimit -v` that a 58 MB database does not fit into.
+class PykMemoryTest : public PykTest {
+ protected:
+  static constexpr int kLimitKb = 50000;
+
+  void SetUp() override {
+    PykTest::SetUp();
+    if (kSanitized) GTEST_SKIP() << "address-space limits and sanitizers";
+    std::string csv = "A,B,C\n";
+    for (int i = 0; i < 600000; ++i) {
+      csv += std::to_string(i) + ",värde " + std::to_string(i * 7) +
+             " med lite text," + std::string(60, 'x') + "\n";
+    }
+    WriteFile("big.csv", csv);
+  }
+
+  ProcessResult Limited(const std::vector<std::string>& args) const {
+    ProcessSpec spec = Spec(args);
+    spec.program = "/bin/sh";
+    spec.args = {
+        "-c",
+        "ulimit -v " + std::to_string(kLimitKb) + " && exec \"$0\" \"$@\"",
+        PYK_BINARY};
+    spec.args.insert(spec.args.end(), args.begin(), args.end());
+    return RunProcess(spec);
+  }
+};
+
+TEST_F(PykMemoryTest, ImportIntoANewDatabaseLeavesNothing) {
+  const ProcessResult r = Limited({"import", "ny.pyk", "T", "big.csv"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("Det finns inte tillräckligt med minne för databasen "
+                       "'ny.pyk'."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"big.csv"});
+}
+
+TEST_F(PykMemoryTest, OpenDumpSaveAndTransformSayItAndChangeNothing) {
+  ASSERT_EQ(Pyk({"import", "d.pyk", "T", "big.csv"}).code, 0);
+  const std::string before = ReadFile("d.pyk");
+  const std::string db_message =
+      "Det finns inte tillräckligt med minne för databasen 'd.pyk'.";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } const cases[] = {
+      {{"count", "d.pyk", "T"}, db_message},
+      {{"dump", "d.pyk", "T"}, db_message},
+      {{"export", "d.pyk", "T", "ut.csv"}, db_message},
+      {{"add-record", "d.pyk", "T", "A=1"}, db_message},
+      {{"transform", "--action", "4", "d.pyk", "ut.bin"},
+       "Det finns inte tillräckligt med minne för filen 'd.pyk'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ProcessResult r = Limited(c.args);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"big.csv", "d.pyk"}));
+  }
+  EXPECT_EQ(ReadFile("d.pyk"), before);
+}
+
 }  // namespace
 }  // namespace pyk::testing
