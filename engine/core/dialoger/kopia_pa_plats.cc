@@ -90,6 +90,8 @@ bool KopieraPaPlats(PlatformServices& tjanster, const std::string& Fil,
       return false;
     }
   }
+  // A copy killed half-way left its folder; it goes once its process has.
+  RaderaOvergivnaTempfiler(mal);
   std::string tempmapp;
   if (SkapaTempmappBredvid(mal, &tempmapp) != 0) {
     Visa(tjanster, VisaMeddelanden, hwnd, "Kopiering misslyckades.");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "dialoger/bladdra.h"
@@ -114,10 +115,14 @@ KopieKontroll AterlasningsKontroll(PlatformServices& tjanster, WindowId hwnd,
     std::int32_t ggr =
         levande_fd >= 0 ? KrypteringsGanger(levande_fd, nycklar) : -1;
     if (ggr < 0) ggr = KrypteringsGanger(kopia_fd, nycklar);
-    if (!LasesSomDatabas(kopia_fd, ggr, nycklar)) {
+    if (const int fel = LasesSomDatabas(kopia_fd, ggr, nycklar)) {
       if (levande_fd >= 0) ::close(levande_fd);
       if (VisaMeddelanden) {
-        VisaMeddelande(tjanster, OlasbarKopiaMeddelande(Fil, databas, ggr),
+        VisaMeddelande(tjanster,
+                       fel == ENOMEM ? SlutPaMinneMeddelande(Fil)
+                       : fel == EINVAL
+                           ? OlasbarKopiaMeddelande(Fil, databas, ggr)
+                           : OsFelText(fel),
                        MessageIcon::kCritical, hwnd);
       }
       return false;

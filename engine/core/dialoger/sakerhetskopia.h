@@ -47,9 +47,11 @@ std::string OlasbarKopiaMeddelande(const std::string& Fil,
 // `databas`: the copy must read as a database as far as it can without the
 // password (the whole record, deciphered as many times as the database it
 // replaces is enciphered, or as its own first bytes say when there is no
-// database yet); else the restore is refused (OlasbarKopiaMeddelande when
-// `VisaMeddelanden`). A copy that passes gets the replaced file's owner,
-// group, mode and extended attributes (ACLs), as a save keeps them.
+// database yet); else the restore is refused, saying so when
+// `VisaMeddelanden` (OlasbarKopiaMeddelande; SlutPaMinneMeddelande when
+// memory ran out while it was read). A copy that passes gets the replaced
+// file's owner, group, mode and extended attributes (ACLs), as a save keeps
+// them.
 KopieKontroll AterlasningsKontroll(PlatformServices& tjanster, WindowId hwnd,
                                    const std::string& Fil,
                                    const std::string& databas,

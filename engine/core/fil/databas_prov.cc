@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -54,12 +55,13 @@ std::int32_t KrypteringsGanger(int fd, const Installningar& nycklar) {
   return -1;
 }
 
-bool LasesSomDatabas(int fd, std::int32_t ggr, const Installningar& nycklar) {
-  if (ggr < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+int LasesSomDatabas(int fd, std::int32_t ggr, const Installningar& nycklar) {
+  if (ggr < 0) return EINVAL;
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
   Chiffer chiffer;
   std::unique_ptr<ChifferStrom> strom;
   if (ggr > 0) {
-    if (Forbered(nycklar, &chiffer) != 0) return false;
+    if (Forbered(nycklar, &chiffer) != 0) return EINVAL;
     strom = std::make_unique<ChifferStrom>(chiffer, ggr, false);
   }
   FilKalla kalla(fd);
@@ -68,8 +70,17 @@ bool LasesSomDatabas(int fd, std::int32_t ggr, const Installningar& nycklar) {
         [&strom](char* p, std::size_t n) { strom->Tillampa(p, n); });
   }
   Databas db;
-  return LasDatabasPost(kalla, &db) == LasUtfall::kOk &&
-         db.Signatur == kSignatur;
+  switch (LasDatabasPost(kalla, &db)) {
+    case LasUtfall::kOk:
+      return db.Signatur == kSignatur ? 0 : EINVAL;
+    case LasUtfall::kOgiltigt:
+      return EINVAL;
+    case LasUtfall::kSlutPaMinne:
+      return ENOMEM;
+    case LasUtfall::kLasFel:
+      break;
+  }
+  return kalla.OsFel() != 0 ? kalla.OsFel() : EIO;
 }
 
 }  // namespace pyssloarkiv

@@ -19,10 +19,13 @@ inline constexpr std::int32_t kHogstaProvadeGgr = 4096;
 // gives the signature (not a database, or transformed another way).
 std::int32_t KrypteringsGanger(int fd, const Installningar& nycklar);
 
-// True when the file open at `fd`, deciphered `ggr` times first (0: plain),
+// Whether the file open at `fd`, deciphered `ggr` times first (0: plain),
 // holds a whole database record with the signature, read from its start as
 // an open reads it (the password is not checked: it is not known here).
-bool LasesSomDatabas(int fd, std::int32_t ggr, const Installningar& nycklar);
+// Returns 0 when it does; ENOMEM when memory ran out before that was known;
+// EINVAL when it does not (or `ggr` is below 0); else the errno of a failed
+// read.
+int LasesSomDatabas(int fd, std::int32_t ggr, const Installningar& nycklar);
 
 }  // namespace pyssloarkiv
 
