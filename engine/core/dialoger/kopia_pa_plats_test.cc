@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,11 +133,24 @@ TEST_F(AterlasningTest, DatabasensLageBehalls) {
   GorDatabas(kopia, 20, 0);
   ::chmod(live.c_str(), 0640);
   ::chmod(kopia.c_str(), 0604);
+  // Another owner and an extended attribute (as an ACL is kept), where this
+  // process may give them.
+  const bool agare = ::chown(live.c_str(), 54321, 54321) == 0;
+  const bool attribut =
+      ::setxattr(live.c_str(), "user.pyssla", "ja", 2, 0) == 0;
   ASSERT_TRUE(Aterlas(kopia));
   EXPECT_EQ(Innehall(live), Innehall(kopia));
   struct stat st;
   ASSERT_EQ(::stat(live.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (agare) {
+    EXPECT_EQ(st.st_uid, 54321u);
+  }
+  if (attribut) {
+    char varde[8] = {};
+    EXPECT_EQ(::getxattr(live.c_str(), "user.pyssla", varde, sizeof varde), 2);
+    EXPECT_STREQ(varde, "ja");
+  }
 }
 
 TEST_F(AterlasningTest, TillEnNyPlatsDomsKopianEfterSinaEgnaBytes) {
