@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arkiv/motor.h"
 #include "pyssloarkiv_testing/scripted.h"
@@ -40,17 +42,37 @@ struct Barnet {
   long hogst_kb = 0;  // its largest resident size
 };
 
+// Takes all the memory this process may still get, in blocks small enough
+// to come from the free room of the heap as well (room that earlier tests
+// left there and that a limit on the address space does not count), then
+// gives `kvar` bytes of it back.
+void LamnaBara(std::size_t kvar) {
+  constexpr std::size_t kBlock = 64 << 10;
+  static std::vector<void*> block;
+  block.reserve(1 << 18);
+  while (block.size() < block.capacity()) {
+    void* p = std::malloc(kBlock);
+    if (p == nullptr) break;
+    block.push_back(p);
+  }
+  for (std::size_t i = 0; i < kvar / kBlock && !block.empty(); ++i) {
+    std::free(block.back());
+    block.pop_back();
+  }
+}
+
 // Runs `prov` in a child whose address space is limited to `grans` bytes
-// (`grans` < 0: what it has mapped plus -grans; 0: no limit). The child
-// exits with what `prov` returns.
+// (`grans` < 0: the child keeps only -grans bytes free to take; 0: no
+// limit). The child exits with what `prov` returns.
 Barnet UnderGrans(double grans, const std::function<int()>& prov) {
   std::fflush(nullptr);
   const pid_t barn = ::fork();
   if (barn == 0) {
-    const double byte = grans < 0 ? Mappat() - grans : grans;
+    const double byte = grans < 0 ? Mappat() + 64e6 : grans;
     rlimit r;
     r.rlim_cur = r.rlim_max = static_cast<rlim_t>(byte);
     if (grans != 0 && ::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(90);
+    if (grans < 0) LamnaBara(static_cast<std::size_t>(-grans));
     ::_exit(prov());
   }
   Barnet b;
@@ -95,14 +117,16 @@ TEST_F(MinnesgransTest, OppnaSagerAttMinnetTarSlut) {
   const std::string fil = m_ / "stor.pyk";
   // Made in a child of its own, so that the memory it took is not left free
   // in this process's heap for the limited child to use.
-  ASSERT_EQ(UnderGrans(0, [&fil] {
-              ScriptedPlatform p;
-              ArkivMotor a(&p, Installningar());
-              a.Data().Tabeller = prov::Tabeller(40);
-              a.Data().AntalTabeller = 2;
-              a.Data().Filnamn = fil;
-              return a.Spara("", 0, pykFilInget, 1, false) ? 0 : 1;
-            }).status,
+  ASSERT_EQ(UnderGrans(0,
+                       [&fil] {
+                         ScriptedPlatform p;
+                         ArkivMotor a(&p, Installningar());
+                         a.Data().Tabeller = prov::Tabeller(40);
+                         a.Data().AntalTabeller = 2;
+                         a.Data().Filnamn = fil;
+                         return a.Spara("", 0, pykFilInget, 1, false) ? 0 : 1;
+                       })
+                .status,
             0);
   const std::string fore = Innehall(fil);
   const Barnet b = UnderGrans(-16e6, [&fil] {
