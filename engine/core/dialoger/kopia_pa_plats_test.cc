@@ -246,6 +246,26 @@ TEST_F(KopiaTest, FragornaStallsAvMotorn) {
   EXPECT_EQ(Innehall(ny_mapp + "/Kunder.pyk"), "nya databasen");
 }
 
+TEST(FoljLankarSkyddat, KedjorSlutarDarDeFarOchStannarVidFrammandeLankar) {
+  TempMapp delad;
+  ::chmod(delad.Sokvag().c_str(), 01777);
+  const std::string a = delad / "a", b = delad / "b", c = delad / "c";
+  ASSERT_EQ(::symlink("b", a.c_str()), 0);
+  ASSERT_EQ(::symlink("saknas", b.c_str()), 0);
+  ASSERT_EQ(::symlink("c", c.c_str()), 0);
+  std::string mal;
+  // Own links are followed to the end, which need not exist.
+  EXPECT_EQ(FoljLankarSkyddat(a, &mal), 0);
+  EXPECT_EQ(mal, delad / "saknas");
+  EXPECT_EQ(FoljLankarSkyddat(c, &mal), ELOOP);
+  // A chain that reaches another user's link stops there.
+  if (::lchown(b.c_str(), 54321, 54321) != 0) {
+    GTEST_SKIP() << "another user's link needs root";
+  }
+  EXPECT_EQ(FoljLankarSkyddat(a, &mal), EPERM);
+  EXPECT_EQ(mal, b);
+}
+
 TEST(Tempmapp, EnAvslutadProcesssMappTasBortAvNastaKorning) {
   TempMapp m;
   const std::string mal = m / "Kunder.pyk";
