@@ -221,6 +221,13 @@ TEST_F(PykMemoryTest, OpenDumpSaveAndTransformSayItAndChangeNothing) {
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{"big.csv", "d.pyk"}));
   }
   EXPECT_EQ(ReadFile("d.pyk"), before);
+  // A count the file cannot hold is still an invalid format, memory or not.
+  WriteFile("cut.pyk", before.substr(0, 3 << 20));
+  const ProcessResult r = Limited({"count", "cut.pyk", "T"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("Databasen har ett ogiltigt format eller är krypterad."),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace
