@@ -61,6 +61,16 @@ void LamnaBara(std::size_t kvar) {
   }
 }
 
+// Limits this process's address space so that only `kvar` more bytes can
+// be taken. False when the limit cannot be set.
+bool Begransa(std::size_t kvar) {
+  rlimit r;
+  r.rlim_cur = r.rlim_max = static_cast<rlim_t>(Mappat() + 64e6);
+  if (::setrlimit(RLIMIT_AS, &r) != 0) return false;
+  LamnaBara(kvar);
+  return true;
+}
+
 // Runs `prov` in a child whose address space is limited to `grans` bytes
 // (`grans` < 0: the child keeps only -grans bytes free to take; 0: no
 // limit). The child exits with what `prov` returns.
@@ -68,11 +78,12 @@ Barnet UnderGrans(double grans, const std::function<int()>& prov) {
   std::fflush(nullptr);
   const pid_t barn = ::fork();
   if (barn == 0) {
-    const double byte = grans < 0 ? Mappat() + 64e6 : grans;
+    if (grans < 0 && !Begransa(static_cast<std::size_t>(-grans))) {
+      ::_exit(90);
+    }
     rlimit r;
-    r.rlim_cur = r.rlim_max = static_cast<rlim_t>(byte);
-    if (grans != 0 && ::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(90);
-    if (grans < 0) LamnaBara(static_cast<std::size_t>(-grans));
+    r.rlim_cur = r.rlim_max = static_cast<rlim_t>(grans);
+    if (grans > 0 && ::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(90);
     ::_exit(prov());
   }
   Barnet b;
@@ -159,6 +170,22 @@ TEST_F(MinnesgransTest, SparaSagerAttMinnetTarSlutOchLamnarFilen) {
   EXPECT_EQ(b.status, 0);
   EXPECT_EQ(Innehall(fil), fore);
   EXPECT_EQ(prov::Ovriga(m_.Sokvag(), "stor.pyk"), std::vector<std::string>{});
+}
+
+TEST_F(MinnesgransTest, HamtaTabellSagerAttMinnetTarSlut) {
+  const std::string fil = m_ / "stor.pyk";
+  const Barnet b = UnderGrans(0, [&fil] {
+    ScriptedPlatform p;
+    ArkivMotor a(&p, Installningar());
+    a.Data().Tabeller = prov::Tabeller(20);
+    a.Data().AntalTabeller = 2;
+    a.Data().Filnamn = fil;
+    // Each value becomes a text of its own: far more than 16 MB.
+    if (!Begransa(16 << 20)) return 90;
+    if (a.HamtaTabell("Matningar", true)) return 1;
+    return Svar(p, SlutPaMinneMeddelande(fil));
+  });
+  EXPECT_EQ(b.status, 0);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ MessageAnswer StallFraga(PlatformServices& tjanster, const std::string& text,
 }
 
 std::string SlutPaMinneMeddelande(const std::string& databas) {
+  // A database not yet saved has no name to give.
+  if (databas.empty()) return "Det finns inte tillräckligt med minne.";
   return "Det finns inte tillräckligt med minne för databasen '" + databas +
          "'.";
 }
