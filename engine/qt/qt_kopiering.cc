@@ -18,9 +18,15 @@ CopyOutcome KopieraMedFramsteg(const CopyRequest& request,
   const Framsteg framsteg = [&](std::uint64_t klart, std::uint64_t totalt) {
     if (!dialog) {
       const QString namn = QFileInfo(QText(request.source)).fileName();
+      // The engine has the copy made in a hidden temporary folder beside
+      // the file it replaces; the user is shown the folder the copy is for.
+      QFileInfo mapp(QText(request.dest_folder));
+      const QString visad =
+          mapp.fileName().startsWith(u'.') && mapp.fileName().endsWith(u".tmp")
+              ? mapp.path()
+              : QText(request.dest_folder);
       dialog = std::make_unique<QProgressDialog>(
-          QStringLiteral("Kopierar '%1'\ntill '%2'...")
-              .arg(namn, QText(request.dest_folder)),
+          QStringLiteral("Kopierar '%1'\ntill '%2'...").arg(namn, visad),
           QStringLiteral("Avbryt"), 0, kSteg, AgarWidget(request.owner));
       dialog->setObjectName(QStringLiteral("PyssloArkivKopiering"));
       dialog->setWindowTitle(QStringLiteral("Kopierar..."));

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pyssloarkiv/pyssloarkiv.h"
+
 namespace pyk {
 
 Output::~Output() {
@@ -33,19 +35,19 @@ bool Output::OpenFile(const std::string& path, std::string* error) {
     path_ = path;
     return true;
   }
-  std::string pattern = path + ".pyk-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
+  // The text goes to a temporary file of the engine's kind: owner-only while
+  // it is written (a deciphered transform is nobody else's business), named
+  // after this process, and removed by a later run when this one is killed.
+  pyssloarkiv::TaBortOvergivnaTempfiler(path);
+  std::string temp;
+  const int fd = pyssloarkiv::SkapaTempfil(path, &temp);
   if (fd < 0) {
     *error = "cannot write '" + path + "': " + std::strerror(errno);
     return false;
   }
-  // mkstemp makes the file private; give it the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
   fd_ = fd;
   path_ = path;
-  temp_path_ = pattern;
+  temp_path_ = temp;
   return true;
 }
 
@@ -76,6 +78,12 @@ bool Output::Finish(std::string* error) {
   Flush();
   const std::string shown = path_.empty() ? "standard output" : path_;
   if (fd_ != 1) {
+    // The finished file gets the usual permissions.
+    if (!temp_path_.empty() && errno_ == 0) {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      if (::fchmod(fd_, 0666 & ~mask) != 0) errno_ = errno;
+    }
     if (::close(fd_) != 0 && errno_ == 0) errno_ = errno;
     fd_ = 1;
   }

@@ -14,24 +14,32 @@ namespace pyk {
 namespace {
 
 // Reads from `fd` up to the first line end (or the end) into `*line`, one
-// byte at a time so that nothing after the line is consumed. Returns false
-// on a read error or an interrupt; `*interrupted` tells which.
-bool ReadLine(int fd, std::string* line, bool* interrupted) {
+// byte at a time so that nothing after the line is consumed. A line longer
+// than kPasswordLineMax bytes is not read on. Returns kRead, or the reason
+// it stopped.
+enum class LineResult { kRead, kError, kInterrupted, kTooLong };
+
+LineResult ReadLine(int fd, std::string* line) {
   line->clear();
-  *interrupted = false;
   while (true) {
+    // A source that never blocks (/dev/zero) is no excuse to ignore Ctrl-C.
+    if (Interrupted()) return LineResult::kInterrupted;
     char c;
     const ssize_t n = ::read(fd, &c, 1);
+    // A signal that came while the read went on (or that ended it) ends it.
+    if (Interrupted()) return LineResult::kInterrupted;
     if (n == 0 || (n == 1 && c == '\n')) break;
     if (n < 0) {
-      if (errno == EINTR && !Interrupted()) continue;
-      *interrupted = errno == EINTR;
-      return false;
+      if (errno == EINTR) continue;
+      return LineResult::kError;
     }
+    // One byte over the limit is allowed for the "\r" of a CR LF line end.
+    if (line->size() > kPasswordLineMax) return LineResult::kTooLong;
     line->push_back(c);
   }
   if (line->ends_with('\r')) line->pop_back();
-  return true;
+  if (line->size() > kPasswordLineMax) return LineResult::kTooLong;
+  return LineResult::kRead;
 }
 
 }  // namespace
@@ -46,15 +54,26 @@ bool ReadPasswordFile(const std::string& path, std::string* password,
         "cannot read the password file " + shown + ": " + std::strerror(errno);
     return false;
   }
-  bool interrupted = false;
-  const bool ok = ReadLine(fd, password, &interrupted);
+  const LineResult result = ReadLine(fd, password);
   const int saved = errno;
   if (!from_stdin) ::close(fd);
-  if (!ok) {
-    *error = "cannot read the password file " + shown + ": " +
-             (interrupted ? "interrupted" : std::strerror(saved));
+  switch (result) {
+    case LineResult::kRead:
+      return true;
+    case LineResult::kTooLong:
+      *error = "the password file " + shown + " holds a line longer than " +
+               std::to_string(kPasswordLineMax) + " bytes";
+      break;
+    case LineResult::kInterrupted:
+      *error = "cannot read the password file " + shown + ": interrupted";
+      break;
+    case LineResult::kError:
+      *error = "cannot read the password file " + shown + ": " +
+               std::strerror(saved);
+      break;
   }
-  return ok;
+  password->clear();
+  return false;
 }
 
 PromptResult PromptPassword(const std::string& prompt, std::string* password) {
@@ -71,16 +90,23 @@ PromptResult PromptPassword(const std::string& prompt, std::string* password) {
   if (::write(tty, prompt.data(), prompt.size()) < 0) {
     // The prompt is a courtesy; the answer is what counts.
   }
-  bool interrupted = false;
-  const bool ok = ReadLine(tty, password, &interrupted);
+  const LineResult result = ReadLine(tty, password);
   if (has_attributes) ::tcsetattr(tty, TCSAFLUSH, &saved);
   if (::write(tty, "\n", 1) < 0) {
     // As above.
   }
   ::close(tty);
-  if (!ok)
-    return interrupted ? PromptResult::kInterrupted : PromptResult::kNoTerminal;
-  return PromptResult::kAnswered;
+  switch (result) {
+    case LineResult::kRead:
+      return PromptResult::kAnswered;
+    case LineResult::kInterrupted:
+      return PromptResult::kInterrupted;
+    case LineResult::kTooLong:
+    case LineResult::kError:
+      break;
+  }
+  password->clear();
+  return PromptResult::kNoTerminal;
 }
 
 }  // namespace pyk

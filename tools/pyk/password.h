@@ -4,14 +4,20 @@
 #ifndef PYK_PASSWORD_H_
 #define PYK_PASSWORD_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace pyk {
 
+// The longest password line read, in bytes (without its line end).
+inline constexpr std::size_t kPasswordLineMax = 4096;
+
 // Reads the first line of `path` ("-": standard input, read no further than
 // that line) without its line end into `*password`. Returns false with
-// `*error` set when it cannot be read.
+// `*error` set when it cannot be read, when the line is longer than
+// kPasswordLineMax bytes (nothing after those is read), or when an
+// interrupt or termination request arrives while reading (Interrupted()).
 bool ReadPasswordFile(const std::string& path, std::string* password,
                       std::string* error);
 

@@ -1,10 +1,13 @@
 #include "pyk.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +85,8 @@ int ResolvePassword(Invocation* inv) {
     }
     std::string password, error;
     if (!ReadPasswordFile(*o.password_file, &password, &error)) {
-      return Refuse(error);
+      Refuse(error);
+      return Interrupted() ? kExitInterrupted : kExitFailed;
     }
     o.password = password;
   } else if (!o.password) {
@@ -102,6 +106,71 @@ int EndByBrokenPipe() {
   ::sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
   ::raise(SIGPIPE);
   return kExitPipe;
+}
+
+// The database a command works on, for the out-of-memory message: its first
+// argument, or the copy a restore would replace.
+std::string DatabaseOf(const Invocation& inv) {
+  const std::string name = inv.command->name;
+  if (inv.args.empty()) return "";
+  if (name == "restore" && inv.args.size() > 1) {
+    const std::string& file = inv.args[0];
+    const std::string& folder = inv.args[1];
+    return (folder.empty() || folder.back() == '/' ? folder : folder + "/") +
+           file.substr(file.rfind('/') + 1);
+  }
+  return inv.args[0];
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The files a command may create for its database (the name as given and
+// with ".pyk" added) that do not exist before it runs.
+std::vector<std::string> MissingDatabaseFiles(const Invocation& inv) {
+  std::vector<std::string> missing;
+  const std::string name = inv.command->name;
+  if (inv.args.empty() || name == "transform" || name == "backup" ||
+      name == "restore") {
+    return missing;
+  }
+  for (const std::string& path : {inv.args[0], inv.args[0] + ".pyk"}) {
+    if (!Exists(path)) missing.push_back(path);
+  }
+  return missing;
+}
+
+// Runs `h` for `inv`. Memory that runs out in the middle of a command ends
+// it with a message and exit 1 instead of an abort: by the time the message
+// is printed the command's objects are gone, so the lock is released and
+// temporary files are removed; a database file the command created is
+// removed too, as after any other failed creation.
+int RunHandler(const Handler& h, const Invocation& inv) {
+  const std::vector<std::string> missing = MissingDatabaseFiles(inv);
+  try {
+    return h.run(inv);
+  } catch (const std::bad_alloc&) {
+    for (const std::string& path : missing) {
+      struct stat st;
+      // Only a regular file small enough to be the empty database written at
+      // creation; anything larger is not the command's unfinished work.
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          st.st_size <= 4096) {
+        ::unlink(path.c_str());
+      }
+    }
+    // The message names what the command worked on: the database, or a
+    // transform's input file.
+    const bool transform = std::string_view(inv.command->name) == "transform";
+    const std::string what =
+        transform ? (inv.args.empty() ? "-" : inv.args[0]) : DatabaseOf(inv);
+    std::fprintf(stderr,
+                 "pyk: Det finns inte tillräckligt med minne för %s '%s'.\n",
+                 transform ? "filen" : "databasen", what.c_str());
+    return kExitFailed;
+  }
 }
 
 }  // namespace
@@ -132,7 +201,7 @@ int Run(int argc, char** argv) {
   if (const int status = ResolvePassword(&inv)) return status;
   for (const Handler& h : kHandlers) {
     if (std::string_view(h.name) == inv.command->name) {
-      const int status = h.run(inv);
+      const int status = RunHandler(h, inv);
       if (status == kExitPipe) return status;
       return Interrupted() && status != kExitOk ? kExitInterrupted : status;
     }

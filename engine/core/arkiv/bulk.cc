@@ -15,6 +15,7 @@
 
 #include "arkiv/motor.h"
 #include "fil/fil_io.h"
+#include "text/motor_meddelande.h"
 #include "text/teckentabell.h"
 
 namespace pyssloarkiv {
@@ -233,7 +234,8 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
     for (Fore& f : fore) Aterstall(f, n);
     if (!hade_tabeller) db_.Tabeller.reset();
     if (t && !hade_falten) t->Falten.reset();
-    if (VisaFelMsg) Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+    if (VisaFelMsg)
+      Meddela(SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical);
     return -1;
   }
   t->Tom = false;

@@ -85,13 +85,14 @@ TEST_F(HallbarhetTest, KopiaOchAterlasningBehallerLaget) {
   struct stat st;
   ASSERT_EQ(::stat((backup + "/X.pyk").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  // Back over a database of another mode: the backup's mode comes along.
+  // Back over a database of another mode: the database keeps its own, as
+  // a save does.
   ASSERT_EQ(::chmod(x_.c_str(), 0644), 0);
   fil = backup + "/X.pyk";
   till = mapp_;
   ASSERT_TRUE(KopieraDatabas(p_, 0, pykÅterställ, fil, till, true, false));
   ASSERT_EQ(::stat(x_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(HallbarhetTest, LankOppnasOchSparasGenomTillMalet) {

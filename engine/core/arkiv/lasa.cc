@@ -4,6 +4,7 @@
 
 #include "arkiv/motor.h"
 #include "fil/fil_io.h"
+#include "text/motor_meddelande.h"
 #include "text/teckentabell.h"
 
 namespace pyssloarkiv {
@@ -110,7 +111,8 @@ std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
     }
     return ut;
   } catch (const std::bad_alloc&) {
-    if (VisaFelMsg) Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+    if (VisaFelMsg)
+      Meddela(SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical);
     return std::nullopt;
   }
 }

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -58,8 +59,9 @@ bool DiskenFull(int fel) { return fel == ENOSPC || fel == EDQUOT; }
 
 enum class Inlasning {
   kOk,
-  kOgiltigt,  // not a whole record (or out of memory)
-  kFel,       // the file could not be opened or read
+  kOgiltigt,     // not a whole record
+  kFel,          // the file could not be opened or read
+  kSlutPaMinne,  // memory ran out for what the file holds
 };
 
 // How a file is deciphered on its way in: block by block as it is read
@@ -87,11 +89,18 @@ Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
   if (avkoda.i_minnet || (!avkoda.strom && storlek <= kLitenFil)) {
     // A small file, or one transformed whole, is read whole.
     std::string data;
-    *fel = LasAlltFranFd(fd, static_cast<std::size_t>(storlek), &data);
+    try {
+      *fel = LasAlltFranFd(fd, static_cast<std::size_t>(storlek), &data);
+    } catch (const std::bad_alloc&) {
+      *fel = ENOMEM;
+    }
     ::close(fd);
+    if (*fel == ENOMEM) return Inlasning::kSlutPaMinne;
     if (*fel != 0) return Inlasning::kFel;
-    if (avkoda.i_minnet && avkoda.i_minnet(&data) != 0) {
-      return Inlasning::kOgiltigt;
+    if (avkoda.i_minnet) {
+      const int tfel = avkoda.i_minnet(&data);
+      if (tfel == ENOMEM) return Inlasning::kSlutPaMinne;
+      if (tfel != 0) return Inlasning::kOgiltigt;
     }
     MinnesKalla kalla(data);
     utfall = LasDatabasPost(kalla, db);
@@ -107,6 +116,8 @@ Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
       return Inlasning::kOk;
     case LasUtfall::kOgiltigt:
       return Inlasning::kOgiltigt;
+    case LasUtfall::kSlutPaMinne:
+      return Inlasning::kSlutPaMinne;
     case LasUtfall::kLasFel:
       break;
   }
@@ -171,6 +182,8 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
     Meddela("Kan inte spara databasen '" + fil + "', " + post +
                 " är längre än " + std::to_string(kLangstaText) + " tecken.",
             MessageIcon::kCritical);
+  } else if (fel == ENOMEM) {
+    Meddela(SlutPaMinneMeddelande(fil), MessageIcon::kCritical);
   } else if (DiskenFull(fel)) {
     Meddela("Kan inte spara databasen '" + fil +
                 "', det finns inte plats på disken.",
@@ -265,7 +278,9 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
   }
   if (utfall != Inlasning::kOk) {
     if (VisaFelMsg) {
-      Meddela(utfall == Inlasning::kFel && fel == ENOENT
+      Meddela(utfall == Inlasning::kSlutPaMinne
+                  ? SlutPaMinneMeddelande(Databasfil)
+              : utfall == Inlasning::kFel && fel == ENOENT
                   ? "Kan inte hitta databasen '" + Databasfil + "'."
               : utfall == Inlasning::kFel
                   ? OsFelText(fel)
@@ -411,7 +426,16 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
   db_.Skrivskyddad = false;
   db_.Signatur = kSignatur;
 
-  if (!SkrivFil(Action, AntalGgr, VisaFelMsg)) return false;
+  bool skriven = false;
+  try {
+    skriven = SkrivFil(Action, AntalGgr, VisaFelMsg);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before the file was touched (a packing transform).
+    if (VisaFelMsg) {
+      Meddela(SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical);
+    }
+  }
+  if (!skriven) return false;
   db_.Andrad = false;
   return true;
 }

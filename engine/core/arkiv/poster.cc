@@ -1,8 +1,10 @@
 // Records: count, add, change and remove.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -19,19 +21,47 @@ namespace {
 // values (see Kolumn).
 constexpr double kBytesPerTomtVarde = 2 + 4.0 / 16;
 
-// True when growing `k` to `n` elements is within reason: no more than a
-// table's records, and the new empty values take at most half of the
-// physical memory.
-bool RimligStorlek(const Kolumn& k, std::size_t n) {
-  if (n > kMaxPoster) return false;
-  // The physical memory in bytes, asked once; 0 when unknown.
-  static const double minne = [] {
+// The memory a growth may count on, in bytes: the physical memory, and no
+// more than the address space this process may still take (RLIMIT_AS, as
+// `ulimit -v` sets it, less what the process has mapped already); 0 when
+// neither is known.
+double TillgangligtForTillvaxt() {
+  // The physical memory, asked once.
+  static const double fysiskt = [] {
     const long sidor = sysconf(_SC_PHYS_PAGES);
     const long sida = sysconf(_SC_PAGESIZE);
     return sidor <= 0 || sida <= 0
                ? 0.0
                : static_cast<double>(sidor) * static_cast<double>(sida);
   }();
+  double minne = fysiskt;
+  rlimit grans;
+  if (getrlimit(RLIMIT_AS, &grans) == 0 && grans.rlim_cur != RLIM_INFINITY) {
+    // The limit can change while the process runs, so it is asked each time;
+    // what is mapped already comes from /proc (its first field, in pages).
+    double mappat = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "re")) {
+      unsigned long sidor = 0;
+      if (std::fscanf(f, "%lu", &sidor) == 1) {
+        mappat = static_cast<double>(sidor) *
+                 static_cast<double>(sysconf(_SC_PAGESIZE));
+      }
+      std::fclose(f);
+    }
+    const double kvar =
+        std::max(0.0, static_cast<double>(grans.rlim_cur) - mappat);
+    minne = minne == 0 ? kvar : std::min(minne, kvar);
+    if (minne == 0) minne = 1;  // nothing left: every growth is refused
+  }
+  return minne;
+}
+
+// True when growing `k` to `n` elements is within reason: no more than a
+// table's records, and the new empty values take at most half of the
+// memory a growth may count on (TillgangligtForTillvaxt).
+bool RimligStorlek(const Kolumn& k, std::size_t n) {
+  if (n > kMaxPoster) return false;
+  const double minne = TillgangligtForTillvaxt();
   if (minne == 0) return true;
   const double nya = static_cast<double>(n - std::min(n, k.Antal()));
   return nya * kBytesPerTomtVarde <= minne / 2;

@@ -1,8 +1,13 @@
 #include "dialoger/sakerhetskopia.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string_view>
 
 #include "dialoger/bladdra.h"
+#include "fil/databas_prov.h"
 #include "fil/fil_io.h"
 #include "fil/skrivlas.h"
 #include "pyssloarkiv/pyssloarkiv.h"
@@ -84,9 +89,55 @@ bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
   return true;
 }
 
+std::string OlasbarKopiaMeddelande(const std::string& Fil,
+                                   const std::string& databas,
+                                   std::int32_t ggr) {
+  return "Kan inte återläsa '" + Fil +
+         "', filen kan inte läsas som en databas" +
+         (ggr > 0
+              ? " krypterad " + std::to_string(ggr) +
+                    (ggr == 1 ? " gång" : " gånger") + " som '" + databas + "'"
+              : std::string()) +
+         ". Databasen '" + databas + "' har inte ändrats.";
+}
+
+KopieKontroll AterlasningsKontroll(PlatformServices& tjanster, WindowId hwnd,
+                                   const std::string& Fil,
+                                   const std::string& databas,
+                                   bool VisaMeddelanden,
+                                   const Installningar& nycklar) {
+  return [&tjanster, hwnd, Fil, databas, VisaMeddelanden, nycklar](
+             int kopia_fd, const std::string& ersatter) {
+    const int levande_fd = ::open(
+        ersatter.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // The count the database is enciphered with; a file that is no database
+    // (or none there yet) leaves it to the copy's own first bytes.
+    std::int32_t ggr =
+        levande_fd >= 0 ? KrypteringsGanger(levande_fd, nycklar) : -1;
+    if (ggr < 0) ggr = KrypteringsGanger(kopia_fd, nycklar);
+    if (const int fel = LasesSomDatabas(kopia_fd, ggr, nycklar)) {
+      if (levande_fd >= 0) ::close(levande_fd);
+      if (VisaMeddelanden) {
+        VisaMeddelande(tjanster,
+                       fel == ENOMEM ? SlutPaMinneMeddelande(Fil)
+                       : fel == EINVAL
+                           ? OlasbarKopiaMeddelande(Fil, databas, ggr)
+                           : OsFelText(fel),
+                       MessageIcon::kCritical, hwnd);
+      }
+      return false;
+    }
+    if (levande_fd >= 0) {
+      KopieraAgareOchLage(levande_fd, kopia_fd);
+      ::close(levande_fd);
+    }
+    return true;
+  };
+}
+
 bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
                     std::string& Fil, std::string& TillMapp, bool BekräftaEj,
-                    bool VisaMeddelanden) {
+                    bool VisaMeddelanden, const Installningar& nycklar) {
   const bool sakerhetskopia = Typ == pykKopiera;
   if (Fil.empty()) {
     std::int32_t index = 0;
@@ -112,8 +163,11 @@ bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
       AterlasningNekad(tjanster, hwnd, kopia, VisaMeddelanden)) {
     return false;
   }
-  if (!SkalKopiera(tjanster, Fil, TillMapp, BekräftaEj, hwnd,
-                   VisaMeddelanden)) {
+  if (!KopieraPaPlats(
+          tjanster, Fil, TillMapp, kopia, BekräftaEj, hwnd, VisaMeddelanden,
+          sakerhetskopia ? KopieKontroll()
+                         : AterlasningsKontroll(tjanster, hwnd, Fil, kopia,
+                                                VisaMeddelanden, nycklar))) {
     return false;
   }
   if (!FilFinns(Fil) || !FilFinns(kopia)) return false;

@@ -42,6 +42,13 @@ TEST_F(FilkopieringTest, SakerhetskopiaMedFilOchMapp) {
 }
 
 TEST_F(FilkopieringTest, AterlasningOchTyp2) {
+  {
+    // A restore takes only a file that reads as a database.
+    ScriptedPlatform p;
+    auto db = SkapaPyssloArkiv(&p, Installningar());
+    std::string fil = kalla_;
+    ASSERT_TRUE(db->Skapa(fil, 0));
+  }
   for (const auto typ : {pykÅterställ, static_cast<pykSäkerhetskopiering>(2)}) {
     p_.messages.clear();
     EXPECT_TRUE(
@@ -52,6 +59,14 @@ TEST_F(FilkopieringTest, AterlasningOchTyp2) {
 }
 
 TEST_F(FilkopieringTest, DialogernaNarFilOchMappSaknas) {
+  {
+    // A restore takes only a file that reads as a database.
+    ScriptedPlatform p;
+    auto db = SkapaPyssloArkiv(&p, Installningar());
+    std::string fil = kalla_;
+    ASSERT_TRUE(db->Skapa(fil, 0));
+  }
+  const std::string databas = Innehall(kalla_);
   const struct {
     pykSäkerhetskopiering typ;
     std::string fil_titel, mapp_titel;
@@ -87,7 +102,7 @@ TEST_F(FilkopieringTest, DialogernaNarFilOchMappSaknas) {
     p.file_answers.push_back({true, kalla_, 1});
     p.folder_answers.push_back(backup_.Sokvag());
     EXPECT_TRUE(motor->Sakerhetskopiera(3, f.typ));
-    EXPECT_EQ(Innehall(backup_ / "Kunder.pyk"), "databasen");
+    EXPECT_EQ(Innehall(backup_ / "Kunder.pyk"), databas);
   }
 }
 

@@ -240,7 +240,9 @@ LasUtfall LasDatabasPost(ByteKalla& in, Databas* db) {
     }
     ny.AntalTabeller = static_cast<std::int32_t>(n);
   } catch (const std::bad_alloc&) {
-    return LasUtfall::kOgiltigt;
+    // Nothing is allocated that the remaining bytes cannot fill, so this is
+    // the memory, not the file.
+    return LasUtfall::kSlutPaMinne;
   }
   *db = std::move(ny);
   return LasUtfall::kOk;

@@ -22,8 +22,9 @@ bool SkrivDatabas(const Databas& db, ByteSanka& ut, std::string* fel);
 
 enum class LasUtfall {
   kOk,
-  kOgiltigt,  // the data ends inside the record or cannot be a record
-  kLasFel,    // the source reported a read error (see ByteKalla::OsFel)
+  kOgiltigt,     // the data ends inside the record or cannot be a record
+  kLasFel,       // the source reported a read error (see ByteKalla::OsFel)
+  kSlutPaMinne,  // memory ran out for data the source does hold
 };
 
 // Reads one record from `in` into `*db` (replaced). Never reads past the end

@@ -14,8 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <random>
 #include <vector>
+
+#include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
 
@@ -317,8 +320,14 @@ int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
   *fel = 0;
   {
     FilSanka sanka(fd);
-    const bool fyllt = fyll(sanka);
-    if (!sanka.Tom()) {
+    bool fyllt = false;
+    try {
+      fyllt = fyll(sanka);
+    } catch (const std::bad_alloc&) {
+      *fel = ENOMEM;  // the half-written file goes below
+    }
+    if (*fel != 0) {
+    } else if (!sanka.Tom()) {
       *fel = sanka.OsFel();
     } else if (!fyllt) {
       *fel = sanka.OsFel() ? sanka.OsFel() : EIO;
@@ -328,6 +337,82 @@ int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
   ::close(fd);
   ::unlink(temp->c_str());
   return -1;
+}
+
+int SkapaTempmappBredvid(const std::string& mal, std::string* temp) {
+  std::string mapp, bas;
+  DelaSokvag(mal, &mapp, &bas);
+  const std::string borjan =
+      mapp + TempfilBorjan(bas) + std::to_string(::getpid());
+  std::random_device slump;
+  for (int forsok = 0; forsok < 100; ++forsok) {
+    char svans[32];
+    std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
+    *temp = borjan + svans;
+    if (::mkdir(temp->c_str(), 0700) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int RaderaTempmapp(const std::string& temp) {
+  DIR* d = ::opendir(temp.c_str());
+  if (d == nullptr) return errno;
+  std::vector<std::string> namn;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") namn.push_back(n);
+  }
+  ::closedir(d);
+  for (const std::string& n : namn) ::unlink((temp + "/" + n).c_str());
+  return ::rmdir(temp.c_str()) == 0 ? 0 : errno;
+}
+
+int FoljLankarSkyddat(const std::string& sokvag, std::string* mal) {
+  std::string nu = sokvag;
+  const uid_t jag = ::geteuid();
+  for (int steg = 0; steg < 40; ++steg) {
+    struct stat lank;
+    if (::lstat(nu.c_str(), &lank) != 0) {
+      if (errno != ENOENT) return errno;
+      *mal = nu;  // nothing there yet: the copy creates it
+      return 0;
+    }
+    if (!S_ISLNK(lank.st_mode)) {
+      *mal = nu;
+      return 0;
+    }
+    std::string mapp, bas;
+    DelaSokvag(nu, &mapp, &bas);
+    struct stat m;
+    if (::stat(mapp.empty() ? "." : mapp.c_str(), &m) != 0) return errno;
+    // The kernel's rule for protected symlinks: in a sticky folder that
+    // anyone may write to, a link is followed only when it belongs to the
+    // one who follows it or to the folder's owner.
+    if ((m.st_mode & S_ISVTX) && (m.st_mode & S_IWOTH) && lank.st_uid != jag &&
+        lank.st_uid != m.st_uid) {
+      *mal = nu;
+      return EPERM;
+    }
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(nu.c_str(), text.data(), text.size());
+    if (n < 0) return errno;
+    text.resize(static_cast<std::size_t>(n));
+    nu = !text.empty() && text[0] == '/' ? text : mapp + text;
+  }
+  return ELOOP;
+}
+
+int FlyttaPaPlats(const std::string& temp, const std::string& mal) {
+  if (::rename(temp.c_str(), mal.c_str()) != 0) return errno;
+  std::string mapp, bas;
+  DelaSokvag(mal, &mapp, &bas);
+  const int dfd = ::open(mapp.empty() ? "." : mapp.c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return errno;
+  const int fel = ::fsync(dfd) == 0 ? 0 : errno;
+  ::close(dfd);
+  return fel;
 }
 
 int RaderaOvergivnaTempfiler(const std::string& mal) {
@@ -346,7 +431,10 @@ int RaderaOvergivnaTempfiler(const std::string& mal) {
   ::closedir(d);
   int antal = 0;
   for (const std::string& namn : borta) {
-    antal += ::unlink((mapp + namn).c_str()) == 0;
+    const std::string sokvag = mapp + namn;
+    // A temporary folder (SkapaTempmappBredvid) goes with what it holds.
+    antal += ::unlink(sokvag.c_str()) == 0 ||
+             (errno == EISDIR && RaderaTempmapp(sokvag) == 0);
   }
   return antal;
 }
@@ -456,6 +544,14 @@ std::string OsFelText(int os_fel) {
 bool FilFinns(const std::string& sokvag) {
   struct stat st;
   return !sokvag.empty() && ::lstat(sokvag.c_str(), &st) == 0;
+}
+
+int SkapaTempfil(const std::string& Fil, std::string* Temp) {
+  return SkapaTempfilBredvid(Fil, 0600, Temp);
+}
+
+int TaBortOvergivnaTempfiler(const std::string& Fil) {
+  return RaderaOvergivnaTempfiler(Fil);
 }
 
 }  // namespace pyssloarkiv

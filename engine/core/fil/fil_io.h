@@ -204,9 +204,33 @@ int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
                         const std::function<bool(ByteSanka&)>& fyll,
                         std::string* temp, int* fel);
 
+// Creates a new folder beside `mal`, named as SkapaTempfilBredvid names its
+// files, that only this user may enter (mode 0700). Returns 0 with its path
+// in `*temp`, or the errno.
+int SkapaTempmappBredvid(const std::string& mal, std::string* temp);
+
+// Deletes the folder `temp` made by SkapaTempmappBredvid with the files in
+// it. Returns 0 or the errno of the failed rmdir.
+int RaderaTempmapp(const std::string& temp);
+
+// The path a copy to `sokvag` writes: `sokvag` itself, or where its chain of
+// symbolic links ends (which need not exist yet). A link in a sticky folder
+// that anyone may write to (/tmp, a shared drop folder) is followed only
+// when it belongs to this user or to the folder's owner, as the kernel's
+// protected-symlinks rule has it: another user's link there may point
+// anywhere this user can write. Returns 0 with the path in `*mal`; EPERM
+// (with the refused link in `*mal`) for such a link; ELOOP for a chain of
+// more than 40 links; else the errno of a failed lstat or readlink.
+int FoljLankarSkyddat(const std::string& sokvag, std::string* mal);
+
+// Renames the finished file `temp` over `mal` (the same folder, or at least
+// the same file system) and flushes `mal`'s folder. Returns 0 or the errno.
+int FlyttaPaPlats(const std::string& temp, const std::string& mal);
+
 // Deletes the temporary files beside `mal` (made by SkapaTempfilBredvid for
 // it) whose creating process ran on this computer and no longer runs.
-// Files of live processes, of other computers and of unknown origin stay.
+// Folders made by SkapaTempmappBredvid go too, with their files. Files of
+// live processes, of other computers and of unknown origin stay.
 // Returns how many were deleted; ignores every error.
 int RaderaOvergivnaTempfiler(const std::string& mal);
 

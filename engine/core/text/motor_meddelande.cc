@@ -22,4 +22,11 @@ MessageAnswer StallFraga(PlatformServices& tjanster, const std::string& text,
   return tjanster.ShowMessage(r);
 }
 
+std::string SlutPaMinneMeddelande(const std::string& databas) {
+  // A database not yet saved has no name to give.
+  if (databas.empty()) return "Det finns inte tillräckligt med minne.";
+  return "Det finns inte tillräckligt med minne för databasen '" + databas +
+         "'.";
+}
+
 }  // namespace pyssloarkiv

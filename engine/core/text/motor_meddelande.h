@@ -20,6 +20,11 @@ MessageAnswer StallFraga(PlatformServices& tjanster, const std::string& text,
                          MessageIcon ikon, MessageButtons knappar, int standard,
                          WindowId agare = 0);
 
+// The message of an operation on the database `databas` that ran out of
+// memory (the allocation failed; a file whose counts it cannot hold is
+// reported as having an invalid format instead).
+std::string SlutPaMinneMeddelande(const std::string& databas);
+
 }  // namespace pyssloarkiv
 
 #endif  // PYSSLOARKIV_CORE_TEXT_MOTOR_MEDDELANDE_H_

@@ -318,6 +318,18 @@ PYSSLOARKIV_EXPORT std::unique_ptr<PyssloArkiv> SkapaPyssloArkiv(
 PYSSLOARKIV_EXPORT bool LasHallarenBorta(PlatformServices& tjanster,
                                          const std::string& Databasfil);
 
+// Creates a new temporary file beside `Fil`, readable and writable by its
+// owner only, named the way the engine names its own temporary files (after
+// this computer and process), so that TaBortOvergivnaTempfiler of a later
+// run removes it once this process has gone. Returns its descriptor with
+// its path in `*Temp`, or -1 with errno set.
+PYSSLOARKIV_EXPORT int SkapaTempfil(const std::string& Fil, std::string* Temp);
+
+// Removes the temporary files beside `Fil` (made by SkapaTempfil or by the
+// engine for `Fil`) whose process ran on this computer and has ended.
+// Returns how many were removed.
+PYSSLOARKIV_EXPORT int TaBortOvergivnaTempfiler(const std::string& Fil);
+
 }  // namespace pyssloarkiv
 
 #endif  // PYSSLOARKIV_PYSSLOARKIV_H_
