@@ -47,10 +47,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
-# Each package's summary line and description.
+# Each package's summary line and description. CPack would put the
+# project's summary in front of each unless it is CPack's default.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(inledning "Pysslo Arkiv holds a database of tables, fields and text records
 wholly in memory and saves it as one .pyk file, optionally with a password
-and enciphered.")
+and enciphered.
+")
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIB_DESCRIPTION "small single-file database engine - shared library
 ${inledning}
@@ -74,8 +77,12 @@ This package has PyssloArkivDesign, a Qt program that creates, opens and
 edits databases in a window, with the engine as its plugin, its desktop
 entry, the file type of .pyk files and its help page.")
 
-# Dependencies between the packages. The library's own package is found
-# by dpkg-shlibdeps only once it is installed, so it is named here.
+# Dependencies between the packages. dpkg-shlibdeps runs in a package's
+# staging folder and finds the engine library in the library package's one
+# beside it, but learns its package only once that is installed, so the
+# package is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+  ../lib${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 set(lib_beroende "${PYSSLOARKIV_LIB_PAKET} (= ${PYSSLOARKIV_DEB_VERSION})")
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${lib_beroende}")
 set(CPACK_DEBIAN_PYK_PACKAGE_DEPENDS

@@ -52,8 +52,8 @@ expect "rename-field rename-table restore" pyk help re
 
 # --- Files -------------------------------------------------------------------
 mkdir -p "$tmp/mapp/under"
-touch "$tmp/mapp/a.pyk" "$tmp/mapp/b.txt"
-expect "$tmp/mapp/a.pyk $tmp/mapp/under" pyk tables "$tmp/mapp/"
+touch "$tmp/mapp/a.pyk" "$tmp/mapp/b.txt" "$tmp/mapp/med mellanslag.pyk"
+expect "$tmp/mapp/a.pyk $tmp/mapp/med mellanslag.pyk $tmp/mapp/under" pyk tables "$tmp/mapp/"
 expect "$tmp/mapp/under" pyk backup x.pyk "$tmp/mapp/"
 
 # --- Table and field names (a stand-in for pyk) -----------------------------
@@ -80,6 +80,7 @@ expect "Namn Nummer" "$p" set "db.pyk" "Köp\\ och\\ sälj" N
 expect "Namn= Nummer= Ort=" "$p" add-record db.pyk Kunder Namn=Anna ""
 expect "" "$p" get db.pyk Kunder Namn ""
 : >"$logg"
+# shellcheck disable=SC2088
 offers "$p" --password "hemligt ord" --crypt 2 fields "~/db.pyk" "" >/dev/null
 want="--password|hemligt ord|--crypt|2|tables|$HOME/db.pyk|"
 [ "$(cat "$logg")" = "$want" ] \
