@@ -18,6 +18,14 @@ if(TARGET PyssloArkivDesign)
   list(APPEND komponenter designer)
   list(APPEND paketnamn pyssloarkiv-designer)
 endif()
+# The Python module, once something installs into the component "python"
+# (into lib/python3/dist-packages, where Debian keeps Python 3 modules); the
+# rules must come before this folder in the top CMakeLists.txt.
+get_cmake_property(alla_komponenter COMPONENTS)
+if("python" IN_LIST alla_komponenter)
+  list(APPEND komponenter python)
+  list(APPEND paketnamn python3-pyssloarkiv)
+endif()
 foreach(komponent paket IN ZIP_LISTS komponenter paketnamn)
   string(TOUPPER ${komponent} KOMPONENT)
   set(CPACK_DEBIAN_${KOMPONENT}_PACKAGE_NAME ${paket})
@@ -70,6 +78,11 @@ ${inledning}
 This package has pyk, which reads, changes, imports and exports databases
 from scripts and terminals (CSV, TSV, JSON and SQL), with bash completion.
 It needs no graphical libraries.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python module for Pysslo Arkiv databases
+${inledning}
+This package has the Python 3 module pyssloarkiv, built on the engine's C
+interface.")
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_DESIGNER_DESCRIPTION "designer program for Pysslo Arkiv databases
 ${inledning}
@@ -87,6 +100,8 @@ set(lib_beroende "${PYSSLOARKIV_LIB_PAKET} (= ${PYSSLOARKIV_DEB_VERSION})")
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${lib_beroende}")
 set(CPACK_DEBIAN_PYK_PACKAGE_DEPENDS
   "${PYSSLOARKIV_LIB_PAKET} (>= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "${PYSSLOARKIV_LIB_PAKET} (>= ${PROJECT_VERSION}), python3")
 
 # The library package: its symbols file, and the ldconfig trigger instead of
 # maintainer scripts. CPack writes postinst and postrm calling ldconfig

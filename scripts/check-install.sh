@@ -127,6 +127,7 @@ run cpack -G DEB -B "$tmp/deb" --config "$build/CPackConfig.cmake" || exit 1
 deb() { ls "$tmp"/deb/"$1"_*.deb 2>/dev/null; }
 paket=(libpyssloarkiv1 libpyssloarkiv-dev pyk)
 [ -x "$build/bin/PyssloArkivDesign" ] && paket+=(pyssloarkiv-designer)
+[ -n "$(deb python3-pyssloarkiv)" ] && paket+=(python3-pyssloarkiv)
 for p in "${paket[@]}"; do
   [ -n "$(deb "$p")" ] || { fail "paketet $p saknas"; continue; }
   echo "paket: $(basename "$(deb "$p")"): Depends: $(dpkg-deb -f "$(deb "$p")" Depends)"
@@ -199,6 +200,11 @@ funnen=$(env -u LD_LIBRARY_PATH ldd "$usr/bin/pyk" \
 examples_against "$usr" paket
 run env -u LD_LIBRARY_PATH "$usr/bin/pyk" --version && cat "$tmp/logg"
 run env -u LD_LIBRARY_PATH "$usr/bin/pyk" -V && cat "$tmp/logg"
+if [ -n "$(deb python3-pyssloarkiv)" ]; then
+  pymapp=$(dirname "$(find "$usr" -path '*/pyssloarkiv/__init__.py' | head -1)")
+  PYTHONPATH=$(dirname "$pymapp") run python3 -c "import pyssloarkiv" \
+    || fail "python3-pyssloarkiv: import pyssloarkiv"
+fi
 PATH="$usr/bin:$PATH" run bash "$root/tools/pyk/completion/completion_test.sh" \
   "$usr/share/bash-completion/completions/pyk" "$usr/bin/pyk" && cat "$tmp/logg"
 if [ -x "$usr/bin/PyssloArkivDesign" ]; then
