@@ -47,6 +47,7 @@ expect "json" pyk tables x.pyk --format j
 expect "json" pyk tables x.pyk --format = j
 expect "0 1 2 3" pyk search --kind ""
 expect "auto cp1252 utf-8" pyk import --encoding ""
+expect "csv tsv" pyk import x.pyk T f.tsv --format ""
 expect "1 10" pyk transform --action 1
 expect "rename-field rename-table restore" pyk help re
 
