@@ -245,7 +245,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
   for (std::size_t i = 0; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-' ||
-        (arg[1] != '-' && arg != "-h" && arg != "-q")) {
+        (arg[1] != '-' && arg != "-h" && arg != "-q" && arg != "-V")) {
       plain.push_back(arg);
       continue;
     }
@@ -255,6 +255,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
     }
     std::string name = arg == "-h"   ? "help"
                        : arg == "-q" ? "quiet"
+                       : arg == "-V" ? "version"
                                      : arg.substr(2);
     std::optional<std::string> value;
     if (const auto eq = name.find('='); eq != std::string::npos) {

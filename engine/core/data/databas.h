@@ -1,5 +1,6 @@
 // The in-memory database record: Databas holds Tabell records, each holding
-// Falt records, each holding one value per record (a column store).
+// Falt records, each holding one value per record (a column store). The
+// database file is this record written out; docs/format.md gives its bytes.
 //
 // Every text here except Databas::Filnamn is Windows-1252 bytes (see
 // teckentabell.h); Filnamn is a UTF-8 path. Invariants:

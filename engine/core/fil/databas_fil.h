@@ -1,7 +1,5 @@
-// The database file: the Databas record written out field by field,
-// little-endian, texts as a 16-bit length and Windows-1252 bytes, arrays as a
-// dimension count (0: unallocated) then element count, lower bound and the
-// elements. No header, no checksum; the signature is the only check.
+// The database file: the Databas record written out field by field. Every
+// byte of it is in docs/format.md.
 
 #ifndef PYSSLOARKIV_CORE_FIL_DATABAS_FIL_H_
 #define PYSSLOARKIV_CORE_FIL_DATABAS_FIL_H_

@@ -221,7 +221,7 @@ int OppnaForLasning(const std::string& sokvag, int flaggor, bool bara_vanlig,
 
 int LasHelaFilen(const std::string& sokvag, std::string* ut) {
   int fd;
-  std::uint64_t storlek;
+  std::uint64_t storlek = 0;
   int fel = OppnaForLasning(sokvag, 0, false, &fd, &storlek);
   if (fel != 0) return fel;
   fel = LasAlltFranFd(fd, static_cast<std::size_t>(storlek), ut);
@@ -445,7 +445,9 @@ int KopieraAgareOchLage(int fran_fd, int till_fd) {
   // Owner and group where this process may set them, else the group alone
   // (a member of it may), else they stay the saver's.
   if (::fchown(till_fd, st.st_uid, st.st_gid) != 0) {
-    (void)::fchown(till_fd, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchown(till_fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Neither: they stay the saver's.
+    }
   }
   if (::fchmod(till_fd, st.st_mode & 07777) != 0) return errno;
   // Extended attributes, POSIX ACLs among them; those this process may not
@@ -500,7 +502,9 @@ int ErsattFilSakert(const std::string& sokvag,
     fel = KopieraAgareOchLage(mall_fd, fd);
   } else {
     if (finns && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+      if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither: they stay the saver's.
+      }
     }
     if (::fchmod(fd, lage) != 0) fel = errno;
   }
