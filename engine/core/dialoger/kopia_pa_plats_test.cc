@@ -222,7 +222,8 @@ TEST_F(KopiaTest, LankIDeladMappFoljsBaraNarDenArAnvandarensEllerMappagarens) {
     }
     EXPECT_EQ(Namn(annan_.Sokvag()), std::vector<std::string>{"offer.pyk"});
     EXPECT_EQ(Namn(delad_.Sokvag()), std::vector<std::string>{"Kunder.pyk"});
-    ::chown(delad_.Sokvag().c_str(), jag, static_cast<gid_t>(-1));
+    ASSERT_EQ(::chown(delad_.Sokvag().c_str(), jag, static_cast<gid_t>(-1)),
+              0);
     ::chmod(delad_.Sokvag().c_str(), 0700);
   }
 }
