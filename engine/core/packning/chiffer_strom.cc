@@ -5,7 +5,9 @@
 namespace pyssloarkiv {
 
 namespace {
-constexpr std::size_t kBlock = 1 << 20;
+// Larger than a file sink's own buffer, so that a file sink writes each
+// block straight out instead of copying it once more.
+constexpr std::size_t kBlock = 2 * kFilBuffert;
 }  // namespace
 
 ChifferStrom::ChifferStrom(const Chiffer& chiffer, int ggr, bool kryptera)
