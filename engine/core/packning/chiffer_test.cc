@@ -352,6 +352,31 @@ TEST(Chiffer, Primtalet239GerKonstantSteg) {
   }
 }
 
+// A file longer than several of the sink's blocks, written in pieces of
+// any size, comes out as the definition has it.
+TEST(Chiffer, KrypteradSankaOverFleraBlock) {
+  std::mt19937 slump(4);
+  const std::string text = SlumpBytes(slump, (5 << 20) + 12345);
+  const std::string losen = kNyckel + "Ärlig";
+  std::string vantad = text;
+  ASSERT_TRUE(Referens(kA, kB, losen, true, 2, &vantad));
+  Chiffer c;
+  ASSERT_EQ(Chiffer::Forbered(kA, kB, losen, &c), 0);
+  std::string ut;
+  StrangSanka strang(&ut);
+  int andningar = 0;
+  KrypteradSanka sanka(c, 2, strang, [&andningar] { ++andningar; });
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t m =
+        std::min<std::size_t>(text.size() - i, slump() % (3 << 20));
+    ASSERT_TRUE(sanka.Skriv(text.data() + i, m));
+    i += m;
+  }
+  ASSERT_TRUE(sanka.Tom());
+  EXPECT_EQ(ut, vantad);
+  EXPECT_GE(andningar, 3);
+}
+
 TEST(Chiffer, KodernaUnder255BlirAldrig255) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text.push_back(static_cast<char>(i % 255));
