@@ -3,7 +3,8 @@
 // NyaPoster in batches, NyPostMedVarden per record), each against SQLite's
 // prepared INSERTs in one transaction, in one run. No file is written by
 // the engine; SQLite's time includes its COMMIT. Then a visit of every
-// record with BesokPoster against SQLite's SELECT *.
+// record with BesokPoster against SQLite's SELECT *. Each figure is printed
+// beside its goal, with "miss" where it misses.
 //
 //   bench_bygg [records] [batch]     (defaults 1000000 and 1000)
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "arkiv/motor.h"
+#include "bench_mal.h"
 #include "bench_tid.h"
 #include "bench_verktyg.h"
 #include "pyssloarkiv/pyssloarkiv.h"
@@ -77,11 +79,19 @@ Tid Mat(int poster, const std::string& sista, Bygg bygg, Tid* besok = nullptr) {
   return tid;
 }
 
-void Rapport(const char* satt, Tid projekt, Tid sqlite) {
+// The ratio judged is the wall-clock one; the processor ratio beside it is
+// the steadier figure on a shared machine. `mal` null: no goal names it.
+void Rapport(const char* satt, Tid projekt, Tid sqlite, const bench::Mal* mal) {
+  const double kvot = projekt.vagg / sqlite.vagg;
   std::printf(
-      "%-26s %7.3f s  SQLite %7.3f s  ratio %.2f   processor ratio %.2f\n",
-      satt, projekt.vagg, sqlite.vagg, projekt.vagg / sqlite.vagg,
-      projekt.cpu / sqlite.cpu);
+      "%-26s %7.3f s  SQLite %7.3f s  ratio %.2f  processor ratio %.2f  ", satt,
+      projekt.vagg, sqlite.vagg, kvot, projekt.cpu / sqlite.cpu);
+  if (mal) {
+    std::printf("goal <= %.2f  %s\n", mal->grans,
+                bench::Utfall(kvot, mal->grans));
+  } else {
+    std::printf("(no goal)\n");
+  }
 }
 
 int Kor(int poster, int sats) {
@@ -159,11 +169,12 @@ int Kor(int poster, int sats) {
   sqlite3_close(s);
   unlink(sqlfil.c_str());
 
-  Rapport("NyPost+EditeraPost", enkel, sql);
+  Rapport("NyPost+EditeraPost", enkel, sql, &bench::kPerVardeMotInsert);
   Rapport(("NyaPoster, " + std::to_string(sats) + " per call").c_str(), bulk,
-          sql);
-  Rapport("NyPostMedVarden", post, sql);
-  Rapport("BesokPoster vs SELECT *", besok, sql_las);
+          sql, &bench::kBulkMotInsert);
+  // A whole record a call is held to the bulk goal.
+  Rapport("NyPostMedVarden", post, sql, &bench::kBulkMotInsert);
+  Rapport("BesokPoster vs SELECT *", besok, sql_las, nullptr);
   return 0;
 }
 

@@ -1,8 +1,9 @@
 // Save and open benchmark: Spara and Oppna of a table of 1,000,000 records x
 // 10 fields, plain and enciphered once, against SQLite writing and reading
 // the same table; the safe save (temporary file, fsync, rename) against a
-// plain unsynced write of the same bytes; and the enciphered save and open
-// against their parts (encipher + plain save, decipher + plain open).
+// plain unsynced write of the same bytes; the enciphered save and open
+// against the plain ones; and the cipher's speed in memory. Each figure is
+// printed beside its goal, with "miss" where it misses.
 //
 //   bench_fil [records]        (default 1000000)
 
@@ -19,6 +20,8 @@
 #include <string>
 
 #include "arkiv/motor.h"
+#include "bench_mal.h"
+#include "bench_tid.h"
 #include "bench_verktyg.h"
 #include "fil/databas_fil.h"
 #include "fil/fil_io.h"
@@ -27,6 +30,7 @@
 namespace pyssloarkiv {
 namespace {
 
+using bench::JamforUtanMal;
 using bench::Kolla;
 using bench::Sekunder;
 using bench::SqliteInfoga;
@@ -35,10 +39,21 @@ using bench::Varden;
 
 constexpr int kFalt = 10;
 
-void Rad(const char* steg, double projekt, const char* mot, double annan) {
-  std::printf("%-34s %8.3f s   %-22s %8.3f s   ratio %.2f\n", steg, projekt,
-              mot, annan, projekt / annan);
-}
+// The best of several runs of a piece of work: wall-clock and processor
+// seconds, each the least seen.
+struct Bast {
+  double vagg = 1e9;
+  double cpu = 1e9;
+  // Runs `arbete` (returning false when it failed); returns its result.
+  template <typename F>
+  bool Mat(F&& arbete) {
+    bool ok = false;
+    const bench::Tid t = bench::Tidtag([&] { ok = arbete(); });
+    vagg = std::min(vagg, t.vagg);
+    cpu = std::min(cpu, t.cpu);
+    return ok;
+  }
+};
 
 // Writes the record of `db` to the new file `fil` without syncing it.
 double OsynkadSkrivning(const Databas& db, const std::string& fil) {
@@ -86,11 +101,11 @@ int Kor(int poster) {
   const double skapa = Sekunder(start);
   // The best of three, alternating, for the safe save against the plain
   // write of the same bytes: both are at the mercy of the page cache.
-  double spara = 1e9, osynkad = 1e9;
+  Bast spara;
+  double osynkad = 1e9;
   for (int i = 0; i < 3; ++i) {
-    start = std::chrono::steady_clock::now();
-    if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
-    spara = std::min(spara, Sekunder(start));
+    if (!spara.Mat([&] { return motor->Spara("", 0, pykFilInget, 1, true); }))
+      return 1;
     osynkad =
         std::min(osynkad, OsynkadSkrivning(motor->Data(), mapp + "/rak.pyk"));
     ::unlink((mapp + "/rak.pyk").c_str());
@@ -98,46 +113,47 @@ int Kor(int poster) {
   struct stat st;
   ::stat(fil.c_str(), &st);
 
-  // Enciphered save and open against their parts: the encipherment (or
-  // decipherment) of the same bytes in memory plus the plain safe save (or
-  // plain open). The best of three of each.
-  double spara_krypt = 1e9, kryptera = 1e9;
+  // Enciphered save and open, and the encipherment (decipherment) of the
+  // same bytes in memory. The best of three of each.
+  Bast spara_krypt, kryptera;
   for (int i = 0; i < 3; ++i) {
     std::string bytes, fel;
     StrangSanka sanka(&bytes);
     if (!SkrivDatabas(motor->Data(), sanka, &fel)) return 1;
-    start = std::chrono::steady_clock::now();
-    if (motor->Omforma(pykFilKryptera, 1, "", &bytes) != 0) return 1;
-    kryptera = std::min(kryptera, Sekunder(start));
+    if (!kryptera.Mat(
+            [&] { return motor->Omforma(pykFilKryptera, 1, "", &bytes) == 0; }))
+      return 1;
     bytes = std::string();
-    start = std::chrono::steady_clock::now();
-    if (!motor->Spara("", 0, pykFilKryptera, 1, true)) return 1;
-    spara_krypt = std::min(spara_krypt, Sekunder(start));
+    if (!spara_krypt.Mat(
+            [&] { return motor->Spara("", 0, pykFilKryptera, 1, true); }))
+      return 1;
   }
   motor.reset();  // releases the lock
 
-  double oppna_krypt = 1e9, dekryptera = 1e9;
+  Bast oppna_krypt, dekryptera;
   for (int i = 0; i < 3; ++i) {
     motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
     std::string bytes;
     if (LasHelaFilen(fil, &bytes) != 0) return 1;
-    start = std::chrono::steady_clock::now();
-    if (motor->Omforma(pykFilDekryptera, 1, "", &bytes) != 0) return 1;
-    dekryptera = std::min(dekryptera, Sekunder(start));
+    if (!dekryptera.Mat([&] {
+          return motor->Omforma(pykFilDekryptera, 1, "", &bytes) == 0;
+        }))
+      return 1;
     bytes = std::string();
-    start = std::chrono::steady_clock::now();
-    if (!motor->Oppna(namn, 0, "", pykFilDekryptera, 1, true)) return 1;
-    oppna_krypt = std::min(oppna_krypt, Sekunder(start));
+    if (!oppna_krypt.Mat([&] {
+          return motor->Oppna(namn, 0, "", pykFilDekryptera, 1, true);
+        }))
+      return 1;
   }
   if (!motor->Spara("", 0, pykFilInget, 1, true)) return 1;
   motor.reset();
 
-  double oppna = 1e9;
+  Bast oppna;
   for (int i = 0; i < 3; ++i) {
     motor = std::make_unique<ArkivMotor>(&plattform, Installningar());
-    start = std::chrono::steady_clock::now();
-    if (!motor->Oppna(namn, 0, "", pykFilInget, 1, true)) return 1;
-    oppna = std::min(oppna, Sekunder(start));
+    if (!oppna.Mat(
+            [&] { return motor->Oppna(namn, 0, "", pykFilInget, 1, true); }))
+      return 1;
     if (motor->AntalPoster("T", true) != poster) return 1;
   }
   motor.reset();
@@ -155,19 +171,30 @@ int Kor(int poster) {
   sqlite3_close(s);
   if (rader != static_cast<std::size_t>(poster)) return 1;
 
-  std::printf("file %.1f MB\n", st.st_size / 1e6);
-  std::printf("%-34s %8.3f s\n", "Skapa (first save, read back)", skapa);
-  Rad("Spara (temp+fsync+rename)", spara, "unsynced plain write", osynkad);
-  Rad("Spara", spara, "SQLite INSERT+COMMIT", sql_skriv);
-  Rad("Spara pykFilKryptera x1", spara_krypt, "SQLite INSERT+COMMIT",
-      sql_skriv);
-  Rad("Oppna", oppna, "SQLite SELECT *", sql_las);
-  Rad("Oppna pykFilDekryptera x1", oppna_krypt, "SQLite SELECT *", sql_las);
-  // Targets: each ratio at most 1.2.
-  Rad("Spara pykFilKryptera x1", spara_krypt, "encipher + Spara",
-      kryptera + spara);
-  Rad("Oppna pykFilDekryptera x1", oppna_krypt, "decipher + Oppna",
-      dekryptera + oppna);
+  const double mb = static_cast<double>(st.st_size) / 1e6;
+  std::printf("file %.1f MB\n", mb);
+  std::printf("%-30s %8.3f s\n", "Skapa (first save, read back)", skapa);
+  JamforUtanMal("Spara (temp+fsync+rename)", spara.vagg, "unsynced plain write",
+                osynkad);
+  JamforUtanMal("Spara", spara.vagg, "SQLite INSERT+COMMIT", sql_skriv);
+  // Wall-clock ratios are judged; the processor ones are the steadier
+  // figures on a shared machine.
+  bench::Jamfor("Spara pykFilKryptera x1", spara_krypt.vagg, "Spara",
+                spara.vagg, bench::kKrypteradSparaMotSpara);
+  bench::Jamfor("  processor time", spara_krypt.cpu, "Spara", spara.cpu,
+                bench::kKrypteradSparaMotSpara);
+  bench::Jamfor("Oppna", oppna.vagg, "SQLite SELECT *", sql_las,
+                bench::kOppnaMotSelect);
+  bench::Jamfor("Oppna pykFilDekryptera x1", oppna_krypt.vagg, "Oppna",
+                oppna.vagg, bench::kDekrypteradOppnaMotOppna);
+  bench::Jamfor("  processor time", oppna_krypt.cpu, "Oppna", oppna.cpu,
+                bench::kDekrypteradOppnaMotOppna);
+  JamforUtanMal("Oppna pykFilDekryptera x1", oppna_krypt.vagg,
+                "SQLite SELECT *", sql_las);
+  // The cipher's speed in processor time: the wall clock of a shared
+  // machine counts the other programs' turns too.
+  bench::Fart("encipher in memory", mb / kryptera.cpu, bench::kChifferFart);
+  bench::Fart("decipher in memory", mb / dekryptera.cpu, bench::kChifferFart);
 
   ::unlink(fil.c_str());
   ::unlink(sqlfil.c_str());

@@ -1,8 +1,10 @@
 // Engine benchmark: a table of 1,000,000 records x 10 fields built through
-// the public interface, written, read back and searched, against SQLite
-// doing the same work, in one run. Reading is timed in a fresh process and
-// again in memory just given back by a free; memory after loading is
-// measured for these values and for files of fixed 6- and 12-byte values.
+// the public interface (in bulk, and again value by value), written, read
+// back and searched, against SQLite doing the same work, in one run. Each
+// figure is printed beside its goal, with "miss" where it misses. Reading is
+// timed in a fresh process and again in memory just given back by a free;
+// memory after loading is measured for these values and for files of fixed 6-
+// and 12-byte values.
 //
 //   bench_motor [records]        (default 1000000)
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "arkiv/motor.h"
+#include "bench_mal.h"
 #include "bench_verktyg.h"
 #include "fil/databas_fil.h"
 #include "fil/fil_io.h"
@@ -156,16 +159,18 @@ double SkrivFastLangd(const std::string& fil, int poster, std::size_t langd) {
 // `storlek` bytes.
 void RapporteraMinne(const char* vad, const Laddning& l, double storlek) {
   const double okning = (l.topp_kb - l.rss_fore_kb) * 1024.0;
+  const double kvot = okning / storlek;
   std::printf(
       "memory after loading, %-14s %7.1f MB = %.3f x file (%.1f MB; process "
-      "peak %.3f x)\n",
-      vad, okning / 1e6, okning / storlek, storlek / 1e6,
-      l.topp_kb * 1024.0 / storlek);
+      "peak %.3f x)  goal <= %.2f  %s\n",
+      vad, okning / 1e6, kvot, storlek / 1e6, l.topp_kb * 1024.0 / storlek,
+      bench::kMinneMotFil.grans,
+      bench::Utfall(kvot, bench::kMinneMotFil.grans));
 }
 
-void Rapport(const char* steg, double projekt, double sqlite) {
-  std::printf("%-28s %9.3f s   SQLite %9.3f s   ratio %.2f\n", steg, projekt,
-              sqlite, projekt / sqlite);
+void Rapport(const char* steg, double projekt, double sqlite,
+             const bench::Mal& mal) {
+  bench::Jamfor(steg, projekt, "SQLite", sqlite, mal);
 }
 
 int Kor(int poster) {
@@ -177,20 +182,44 @@ int Kor(int poster) {
               kFalt);
 
   // --- This engine ---
+  std::vector<std::string> falt;
+  for (int f = 0; f < kFalt; ++f) falt.push_back("Falt" + std::to_string(f));
+  // Per value, as a caller without the bulk call builds, in an engine of
+  // its own.
+  double per_varde;
+  {
+    ScriptedPlatform plattform;
+    ArkivMotor motor(&plattform, Installningar());
+    PyssloArkiv& a = motor;
+    for (const std::string& f : falt) a.NyttFalt("T", f);
+    Varden varden(poster);
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < poster; ++r) {
+      const int index = a.NyPost("T", falt[0], varden.Nasta(r, 0));
+      for (int f = 1; f < kFalt; ++f) {
+        a.EditeraPost("T", falt[f], index, varden.Nasta(r, f));
+      }
+    }
+    per_varde = Sekunder(start);
+  }
+  // In bulk, 1000 records a call; this table is written and searched.
   ScriptedPlatform plattform;
   ArkivMotor motor(&plattform, Installningar());
   PyssloArkiv& a = motor;
-  std::vector<std::string> falt;
-  for (int f = 0; f < kFalt; ++f) {
-    falt.push_back("Falt" + std::to_string(f));
-    a.NyttFalt("T", falt.back());
-  }
   Varden varden(poster);
   auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < poster; ++r) {
-    const int index = a.NyPost("T", falt[0], varden.Nasta(r, 0));
-    for (int f = 1; f < kFalt; ++f) {
-      a.EditeraPost("T", falt[f], index, varden.Nasta(r, f));
+  {
+    constexpr int kSats = 1000;
+    std::vector<std::string> texter;
+    std::vector<std::string_view> v;
+    texter.reserve(kSats * kFalt);
+    for (int r = 0; r < poster;) {
+      texter.clear();
+      for (int i = 0; i < kSats && r < poster; ++i, ++r) {
+        for (int f = 0; f < kFalt; ++f) texter.push_back(varden.Nasta(r, f));
+      }
+      v.assign(texter.begin(), texter.end());
+      if (a.NyaPoster("T", falt, v) < 0) return 1;
     }
   }
   const double bygg = Sekunder(start);
@@ -254,13 +283,18 @@ int Kor(int poster) {
   stat(sqlfil.c_str(), &q);
   std::printf("file %.1f MB (SQLite %.1f MB, %zu rows)\n", st.st_size / 1e6,
               q.st_size / 1e6, rader);
-  std::printf("build (NyPost+EditeraPost)   %9.3f s\n", bygg);
+  std::printf("build (NyaPoster, 1000 a call) %7.3f s\n", bygg);
   std::printf("write (temp+fsync+rename)    %9.3f s\n", skriv);
-  Rapport("build + write vs INSERT", bygg + skriv, sql_infoga);
-  Rapport("read file vs SELECT *", las, sql_las);
-  Rapport("read, fresh process", ny_process.sekunder, sql_las);
-  Rapport("read, memory used before", las_igen, sql_las);
-  Rapport("LetaPost kind 1 vs LIKE", sok, sql_sok);
+  Rapport("build + write vs INSERT", bygg + skriv, sql_infoga,
+          bench::kBulkMotInsert);
+  Rapport("NyPost+EditeraPost vs INSERT", per_varde, sql_infoga,
+          bench::kPerVardeMotInsert);
+  Rapport("read file vs SELECT *", las, sql_las, bench::kOppnaMotSelect);
+  Rapport("read, fresh process", ny_process.sekunder, sql_las,
+          bench::kOppnaMotSelect);
+  Rapport("read, memory used before", las_igen, sql_las,
+          bench::kOppnaMotSelect);
+  Rapport("LetaPost kind 1 vs LIKE", sok, sql_sok, bench::kSokMotLike);
   RapporteraMinne("5-20 letters", ny_process, static_cast<double>(st.st_size));
   for (const std::size_t langd : {6, 12}) {
     const double storlek = SkrivFastLangd(fil, poster, langd);

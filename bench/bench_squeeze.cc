@@ -4,8 +4,9 @@
 // /usr/share/common-licenses and /usr/share/doc, concatenated in name
 // order) and 10 MB of random bytes. For each it prints MB/s of the four
 // operations and the time of `gzip -6` and `gzip -d` on the same bytes
-// (run as child processes on a temporary copy of the input), and then the
-// plain packing method against the fast one on 256 KiB of the real text.
+// (run as child processes on a temporary copy of the input), each against
+// its goal with "miss" where it misses, and then the plain packing method
+// against the fast one on 256 KiB of the real text.
 //
 // Usage: bench_squeeze [megabytes]   (default 10)
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench_indata.h"
+#include "bench_mal.h"
 #include "bench_tid.h"
 #include "packning/squeeze.h"
 #include "testing/squeeze_orakel.h"
@@ -28,7 +30,10 @@ namespace fs = std::filesystem;
 constexpr char kNyckelA[] = "Hq7%Lw3+";
 constexpr char kNyckelB[] = "Hq7%Lw3+Tn#5";
 
+using pyssloarkiv::bench::kChifferFart;
 using pyssloarkiv::bench::KorProcess;
+using pyssloarkiv::bench::kPackaMotGzip;
+using pyssloarkiv::bench::kPackaUppMotGunzip;
 using pyssloarkiv::bench::SkrivFil;
 using pyssloarkiv::bench::Tid;
 using pyssloarkiv::bench::Tidtag;
@@ -38,7 +43,26 @@ void Rad(const char* namn, const Tid& t, double mb) {
               mb / t.cpu);
 }
 
-void Mat(const char* namn, const std::string& data) {
+// A cipher line: its speed against the goal.
+void ChifferRad(const char* namn, const Tid& t, double mb) {
+  const double fart = mb / t.cpu;
+  std::printf("  %-11s %8.3f s %8.3f s %9.1f MB/s  mål >= %.0f MB/s  %s\n",
+              namn, t.vagg, t.cpu, fart, kChifferFart.grans,
+              fart >= kChifferFart.grans ? "ok" : "miss");
+}
+
+// A processor-time ratio against its goal, the wall-clock one beside it.
+void KvotRad(const char* namn, const Tid& t, const Tid& peer,
+             const pyssloarkiv::bench::Mal& mal, bool bedom) {
+  const double kvot = t.cpu / peer.cpu;
+  std::printf("  %-18s %.2f (vägg %.2f)  mål <= %.2f  %s\n", namn, kvot,
+              t.vagg / peer.vagg, mal.grans,
+              bedom ? pyssloarkiv::bench::Utfall(kvot, mal.grans)
+                    : "(målet gäller riktig text)");
+}
+
+// `riktig`: the goals for packing are judged (they are set for real text).
+void Mat(const char* namn, const std::string& data, bool riktig) {
   cSQueZe sqz;
   std::int32_t summa = 0;
   std::string packad, uppackad, krypterad, dekrypterad;
@@ -76,18 +100,16 @@ void Mat(const char* namn, const std::string& data) {
   std::printf("                    vägg   processor   (processor)\n");
   Rad("packa", packa, mb);
   Rad("packa upp", packa_upp, mb);
-  Rad("kryptera", kryptera, mb);
-  Rad("dekryptera", dekryptera, mb);
+  ChifferRad("kryptera", kryptera, mb);
+  ChifferRad("dekryptera", dekryptera, mb);
   if (gzip.cpu > 0 && gunzip.cpu > 0) {
     Rad("gzip -6", gzip, mb);
     Rad("gzip -d", gunzip, mb);
     std::printf("  packat: %zu byte, gzip -6: %ju byte\n", packad.size(),
                 gzip_storlek);
-    std::printf(
-        "  packa / gzip -6 = %.2f (vägg %.2f), packa upp / gzip -d = %.2f "
-        "(vägg %.2f)\n",
-        packa.cpu / gzip.cpu, packa.vagg / gzip.vagg,
-        packa_upp.cpu / gunzip.cpu, packa_upp.vagg / gunzip.vagg);
+    KvotRad("packa / gzip -6", packa, gzip, kPackaMotGzip, riktig);
+    KvotRad("packa upp / gzip -d", packa_upp, gunzip, kPackaUppMotGunzip,
+            riktig);
   } else {
     std::printf("  gzip kunde inte köras\n");
   }
@@ -113,8 +135,8 @@ int main(int argc, char** argv) {
   const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
   const std::size_t storlek = mb * 1000 * 1000;
   const std::string text = pyssloarkiv::bench::RiktigText(storlek);
-  Mat("riktig text", text);
-  Mat("slumpbytes", pyssloarkiv::bench::Slumpbytes(storlek));
+  Mat("riktig text", text, true);
+  Mat("slumpbytes", pyssloarkiv::bench::Slumpbytes(storlek), false);
   JamforOrakel(text.substr(0, 256 * 1024));
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "data/kolumn.h"
 
-#include <chrono>
+#include <sched.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -260,13 +261,12 @@ void Kolumn::LaggTill(std::string_view v) {
 // The chunks a loader gives a Kopierare to copy: the loader adds them
 // (Lagg) and both threads take them, one at a time, in order; whoever takes
 // one makes its memory, so that each thread touches new memory of its own.
-// The counters only grow, so a thread that read an old value can take
-// nothing wrongly.
+// A copy is some tens of KiB, so one mutex guards the counters; neither
+// thread ever waits but asleep on a condition. The thread is started when
+// the first copy is given, so a load with nothing to copy starts none.
 struct Kolumn::Kopierare::Delat {
   // Copies given between two Samla().
   static constexpr std::uint32_t kPlatser = 64;
-  // How long the thread looks for work before it sleeps.
-  static constexpr std::chrono::milliseconds kVaken{2};
 
   struct Kopia {
     const char* fran;
@@ -274,38 +274,47 @@ struct Kolumn::Kopierare::Delat {
     char* till;  // the copy (new[]), or null when memory could not be had
   };
 
-  // Takes one copy given and not yet taken and makes it; false when there
-  // is none.
-  bool TaEn() {
-    std::uint64_t t = tagna.load(std::memory_order_relaxed);
-    while (t < lagda.load(std::memory_order_acquire)) {
-      if (tagna.compare_exchange_weak(t, t + 1, std::memory_order_relaxed)) {
-        Kopia& k = lista[t % kPlatser];
-        k.till = new (std::nothrow) char[k.n];
-        if (k.till) std::memcpy(k.till, k.fran, k.n);
-        klara.fetch_add(1, std::memory_order_release);
-        return true;
-      }
+  ~Delat() {
+    {
+      std::lock_guard<std::mutex> las(mu);
+      sluta = true;
     }
-    return false;
+    arbete.notify_one();
+    if (trad.joinable()) trad.join();
+  }
+
+  // Makes copy t, taken under `las`, with `las` released meanwhile.
+  void Gor(std::uint64_t t, std::unique_lock<std::mutex>& las) {
+    Kopia& k = lista[t % kPlatser];
+    las.unlock();
+    k.till = new (std::nothrow) char[k.n];
+    if (k.till) std::memcpy(k.till, k.fran, k.n);
+    las.lock();
+    if (++klara == lagda && samlar) klart.notify_one();
   }
 
   // Copies given since the last Samla() (the loader's thread only).
   std::uint32_t Givna() const {
-    return static_cast<std::uint32_t>(lagda.load(std::memory_order_relaxed) -
-                                      omgang);
+    return static_cast<std::uint32_t>(lagda_har - omgang);
   }
 
   // Gives a copy of the n bytes at `fran`; requires Givna() < kPlatser
-  // (the loader's thread only). Does not throw.
+  // (the loader's thread only). Does not throw: where no thread can be
+  // started, Samla() makes the copy.
   void Lagg(const char* fran, std::size_t n) {
-    const std::uint64_t l = lagda.load(std::memory_order_relaxed);
-    lista[l % kPlatser] = Kopia{fran, n, nullptr};
-    lagda.store(l + 1, std::memory_order_seq_cst);
-    if (sover.load(std::memory_order_seq_cst)) {
+    {
       std::lock_guard<std::mutex> las(mu);
-      vackt.notify_one();
+      lista[lagda % kPlatser] = Kopia{fran, n, nullptr};
+      lagda_har = ++lagda;
     }
+    if (!startad) {
+      startad = true;
+      try {
+        trad = std::thread(&Delat::Kor, this);
+      } catch (const std::system_error&) {
+      }
+    }
+    arbete.notify_one();
   }
 
   // Makes the copies not yet taken, waits for the rest, and calls
@@ -313,66 +322,62 @@ struct Kolumn::Kopierare::Delat {
   // thread only). Does not throw when f does not.
   template <class F>
   void Samla(F&& f) {
-    while (TaEn()) {
-    }
-    const std::uint64_t l = lagda.load(std::memory_order_relaxed);
-    while (klara.load(std::memory_order_acquire) != l) {
-      std::this_thread::yield();  // the other thread is making its last one
-    }
-    for (std::uint64_t t = omgang; t < l; ++t) {
+    std::unique_lock<std::mutex> las(mu);
+    while (tagna < lagda) Gor(tagna++, las);
+    samlar = true;
+    klart.wait(las, [this] { return klara == lagda; });
+    samlar = false;
+    las.unlock();
+    for (std::uint64_t t = omgang; t < lagda_har; ++t) {
       f(static_cast<std::uint32_t>(t - omgang), lista[t % kPlatser].till);
     }
-    omgang = l;
+    omgang = lagda_har;
   }
 
-  // The thread: makes copies, and sleeps when none came for a while.
+  // The thread: makes copies, and sleeps while there are none to make.
   void Kor() {
-    auto sedan = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> las(mu);
     while (true) {
-      if (TaEn()) {
-        sedan = std::chrono::steady_clock::now();
-        continue;
-      }
-      if (sluta.load(std::memory_order_acquire)) return;
-      if (std::chrono::steady_clock::now() - sedan < kVaken) {
-        std::this_thread::yield();
-        continue;
-      }
-      std::unique_lock<std::mutex> las(mu);
-      sover.store(true, std::memory_order_seq_cst);
-      vackt.wait(las, [this] {
-        return sluta.load(std::memory_order_relaxed) ||
-               tagna.load(std::memory_order_relaxed) <
-                   lagda.load(std::memory_order_seq_cst);
-      });
-      sover.store(false, std::memory_order_relaxed);
-      sedan = std::chrono::steady_clock::now();
+      arbete.wait(las, [this] { return sluta || tagna < lagda; });
+      if (sluta) return;
+      Gor(tagna++, las);
     }
   }
 
   Kopia lista[kPlatser];
-  std::atomic<std::uint64_t> lagda{0};  // copies given
-  std::atomic<std::uint64_t> tagna{0};  // copies taken by either thread
-  std::atomic<std::uint64_t> klara{0};  // copies made
-  std::uint64_t omgang = 0;             // `lagda` at the last Samla()
-  std::atomic<bool> sover{false};
-  std::atomic<bool> sluta{false};
   std::mutex mu;
-  std::condition_variable vackt;
+  std::uint64_t lagda = 0;         // copies given (under mu)
+  std::uint64_t tagna = 0;         // copies taken by either thread (under mu)
+  std::uint64_t klara = 0;         // copies made (under mu)
+  bool samlar = false;             // the loader waits for klara (under mu)
+  bool sluta = false;              // the thread is to end (under mu)
+  std::condition_variable arbete;  // copies to take, or sluta
+  std::condition_variable klart;   // klara reached lagda
+  // The loader's thread only.
+  std::uint64_t lagda_har = 0;  // `lagda` as the loader last set it
+  std::uint64_t omgang = 0;     // `lagda` at the last Samla()
+  bool startad = false;
   std::thread trad;
 };
 
+namespace {
+
+// True when this process may run on at least two processors at once.
+bool TvaProcessorer() {
+  cpu_set_t mangd;
+  CPU_ZERO(&mangd);
+  if (::sched_getaffinity(0, sizeof mangd, &mangd) != 0) {
+    return std::thread::hardware_concurrency() >= 2;
+  }
+  return CPU_COUNT(&mangd) >= 2;
+}
+
+}  // namespace
+
 std::unique_ptr<Kolumn::Kopierare> Kolumn::Kopierare::OmTvaKarnor() {
-  if (std::thread::hardware_concurrency() < 2) return nullptr;
+  if (!TvaProcessorer()) return nullptr;
   try {
-    // The thread starts last, so that nothing can fail while it runs
-    // unowned.
-    std::unique_ptr<Kopierare> kopierare(
-        new Kopierare(std::make_unique<Delat>()));
-    Delat* const delat = kopierare->delat_.get();
-    delat->trad = std::thread(&Delat::Kor, delat);
-    return kopierare;
-  } catch (const std::system_error&) {
+    return std::unique_ptr<Kopierare>(new Kopierare(std::make_unique<Delat>()));
   } catch (const std::bad_alloc&) {
   }
   return nullptr;
@@ -381,14 +386,7 @@ std::unique_ptr<Kolumn::Kopierare> Kolumn::Kopierare::OmTvaKarnor() {
 Kolumn::Kopierare::Kopierare(std::unique_ptr<Delat> delat)
     : delat_(std::move(delat)) {}
 
-Kolumn::Kopierare::~Kopierare() {
-  {
-    std::lock_guard<std::mutex> las(delat_->mu);
-    delat_->sluta.store(true, std::memory_order_release);
-  }
-  delat_->vackt.notify_one();
-  if (delat_->trad.joinable()) delat_->trad.join();
-}
+Kolumn::Kopierare::~Kopierare() = default;
 
 std::size_t Kolumn::LaggTillFilbytes(std::string_view bytes,
                                      std::size_t max_antal, std::size_t* antal,

@@ -80,12 +80,14 @@ class Kolumn {
   // calling thread reads and cuts on, so that a large load runs on two
   // cores (the new memory's first touch is most of its cost). The chunks
   // are the same with it or without it. One thread gives it work at a time.
+  // The thread starts with the first copy given and sleeps whenever it has
+  // none to make.
   class Kopierare {
    public:
-    // A started Kopierare, or nullptr when this computer has one core or
-    // no thread can be started.
+    // A Kopierare, or nullptr when this process may run on one processor
+    // only. Starts no thread yet.
     static std::unique_ptr<Kopierare> OmTvaKarnor();
-    // Stops the thread.
+    // Stops the thread, if it was started.
     ~Kopierare();
     Kopierare(const Kopierare&) = delete;
     Kopierare& operator=(const Kopierare&) = delete;

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/databas.h"
@@ -344,11 +344,51 @@ std::size_t LaddaISkivor(std::string_view bytes, std::size_t antal,
   return pos;
 }
 
+// Threads of this process.
+std::size_t Tradar() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& t :
+       std::filesystem::directory_iterator("/proc/self/task")) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(KolumnTest, KopierareStartarTradenForstNarDenFarArbete) {
+  const std::size_t fore = Tradar();
+  const auto kopierare = Kolumn::Kopierare::OmTvaKarnor();
+  if (!kopierare) GTEST_SKIP() << "one processor";
+  EXPECT_EQ(Tradar(), fore);
+  Kolumn k;
+  std::size_t antal;
+  EXPECT_EQ(k.LaggTillFilbytes(std::string_view("\x02\0ab", 4), 1, &antal,
+                               kopierare.get()),
+            4u);
+  EXPECT_EQ(Tradar(), fore + 1);
+  EXPECT_EQ(k.Hamta(0), "ab");
+}
+
+TEST(KolumnTest, IngenKopierareNarProcessenHarEnProcessor) {
+  cpu_set_t alla, en;
+  ASSERT_EQ(sched_getaffinity(0, sizeof alla, &alla), 0);
+  if (CPU_COUNT(&alla) < 2) GTEST_SKIP() << "one processor";
+  CPU_ZERO(&en);
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &alla)) {
+      CPU_SET(c, &en);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof en, &en), 0);
+  const bool ingen = Kolumn::Kopierare::OmTvaKarnor() == nullptr;
+  ASSERT_EQ(sched_setaffinity(0, sizeof alla, &alla), 0);
+  EXPECT_TRUE(ingen);
+  EXPECT_NE(Kolumn::Kopierare::OmTvaKarnor(), nullptr);
+}
+
 TEST(KolumnTest, KopierareGerSammaBitarSomEnTrad) {
   const auto kopierare = Kolumn::Kopierare::OmTvaKarnor();
   if (!kopierare) GTEST_SKIP() << "one core";
-  // Its thread sleeps when it has waited long enough for work.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // Columns of many chunks: values of odd lengths, empty ones, single
   // values larger than a chunk, and runs of short ones.
   std::mt19937 slump(11);

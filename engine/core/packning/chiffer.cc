@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <new>
 
 namespace pyssloarkiv {
 namespace {
@@ -78,12 +79,12 @@ int Chiffer::Forbered(std::string_view sMasterPassword, std::string_view sKey,
   }
   Chiffer c;
   const std::size_t antal = Password.size();
-  c.siffror_.assign(antal + 1, 0);
+  c.siffror_.assign(antal, 0);
   std::uint64_t s = 254 * (antal - 1);
   for (std::size_t i = 0; i < antal; ++i) {
     const std::uint32_t pos =
         AlfabetPosition(static_cast<unsigned char>(Password[i]));
-    c.siffror_[i + 1] = static_cast<std::uint8_t>(pos % 10);
+    c.siffror_[i] = static_cast<std::uint8_t>(pos % 10);
     s += 48 + pos % 10;
     c.start_siffra_ = pos;
   }
@@ -95,10 +96,20 @@ int Chiffer::Forbered(std::string_view sMasterPassword, std::string_view sKey,
   c.g_ = static_cast<int>(DelaJamnt(wm + r, kSkala) % 93);
   if (c.g_ == 0) return ERANGE;
   const std::int64_t primtal = kPrimtal[c.g_ - 1];
-  c.forsta_q_ = Tillstand(w0 * primtal + r);
-  for (std::int64_t q = 0; q < 239; ++q) {
-    c.nasta_q_[q] =
-        static_cast<std::uint8_t>(Tillstand(q * kSkala * primtal + r));
+  // The states follow one another until one repeats.
+  c.plats_.fill(-1);
+  std::int32_t q = Tillstand(w0 * primtal + r);
+  while (c.plats_[q] < 0) {
+    c.plats_[q] = static_cast<std::int16_t>(c.vag_.size());
+    c.vag_.push_back(static_cast<std::uint8_t>(q));
+    q = Tillstand(q * kSkala * primtal + r);
+  }
+  c.cykel_ = static_cast<std::size_t>(c.plats_[q]);
+  try {
+    c.strommar_[0] = c.Strom(1, false);
+    c.strommar_[1] = c.Strom(1, true);
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
   }
   *ut = std::move(c);
   return 0;
@@ -110,34 +121,32 @@ Chiffer::Lage Chiffer::Start() const {
   return l;
 }
 
+Nyckelstrom Chiffer::Strom(int ggr, bool Enkryptera) const {
+  return Nyckelstrom(vag_, cykel_, siffror_, ggr, Enkryptera);
+}
+
 void Chiffer::Tillampa(unsigned char* p, std::size_t n, bool Enkryptera,
                        Lage* lage) const {
-  const std::uint32_t antal = static_cast<std::uint32_t>(siffror_.size() - 1);
-  std::int32_t q = lage->q;
-  std::uint32_t siffra = lage->siffra;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (lage->forsta) {
-      q = forsta_q_;
-      lage->forsta = false;
-    } else {
-      q = nasta_q_[q];
-    }
-    if (++siffra > antal) siffra = 1;
-    const int k = q + siffror_[siffra];
-    const int kod = p[i];
-    if (kod == 255) continue;  // passes through; its step is taken
-    int c;
-    if (Enkryptera) {
-      c = kod - k;
-      if (c < 0) c += 255;
-    } else {
-      c = kod + k;
-      if (c >= 255) c -= 255;
-    }
-    p[i] = static_cast<unsigned char>(c);
+  Tillampa(strommar_[Enkryptera ? 1 : 0], p, p, n, lage);
+}
+
+void Chiffer::Tillampa(const Nyckelstrom& strom, const unsigned char* fran,
+                       unsigned char* till, std::size_t n, Lage* lage) const {
+  if (n == 0) return;
+  const std::size_t antal = siffror_.size();
+  // The digit after the last one used; the first text character's comes
+  // after the last password character's alphabet position, or is d(1).
+  Nyckelstrom::Plats plats;
+  plats.siffra = lage->siffra < antal ? lage->siffra : 0;
+  if (!lage->forsta) {
+    plats.q = static_cast<std::size_t>(plats_[lage->q]) + 1;
+    if (plats.q == vag_.size()) plats.q = cykel_;
   }
-  lage->q = q;
-  lage->siffra = siffra;
+  strom.Tillampa(fran, till, n, &plats);
+  lage->forsta = false;
+  lage->q = plats.q > 0 ? vag_[plats.q - 1] : vag_.back();
+  lage->siffra =
+      static_cast<std::uint32_t>(plats.siffra > 0 ? plats.siffra : antal);
 }
 
 }  // namespace pyssloarkiv

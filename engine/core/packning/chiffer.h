@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "packning/chiffer_bred.h"
+
 namespace pyssloarkiv {
 
 // The 93 characters whose positions give the password digits.
@@ -53,20 +55,34 @@ class Chiffer {
   Lage Start() const;
 
   // Enciphers (`Enkryptera`) or deciphers the n codes at p in place,
-  // continuing the stream from `*lage` and advancing it. Splitting a text
-  // into consecutive pieces gives the same result as one call.
+  // continuing the stream from `*lage` (from Start() or an earlier call)
+  // and advancing it. Splitting a text into consecutive pieces gives the
+  // same result as one call.
   void Tillampa(unsigned char* p, std::size_t n, bool Enkryptera,
                 Lage* lage) const;
+
+  // The keystream of `ggr` passes (>= 0) in one direction, each from the
+  // text's start, to be applied as one. Throws std::bad_alloc.
+  Nyckelstrom Strom(int ggr, bool Enkryptera) const;
+  // Applies `strom` (from Strom()) to the n codes at `fran` into `till`
+  // (the same memory, or not overlapping), continuing from `*lage` as
+  // Tillampa does.
+  void Tillampa(const Nyckelstrom& strom, const unsigned char* fran,
+                unsigned char* till, std::size_t n, Lage* lage) const;
 
   // The multiplier index g (1 to 92), which selects the prime.
   int MultiplikatorIndex() const { return g_; }
 
  private:
-  std::vector<std::uint8_t> siffror_;  // d(1)..d(count) at indexes 1..count
+  std::vector<std::uint8_t> siffror_;  // d(1)..d(count) at indexes 0..
   std::uint32_t start_siffra_ = 0;     // alphabet position of the last char
   int g_ = 0;
-  std::int32_t forsta_q_ = 0;                // state after the first step
-  std::array<std::uint8_t, 239> nasta_q_{};  // state -> next state
+  // The states of the characters in order, up to the last before the
+  // first repeat; the state after the last is vag_[cykel_].
+  std::vector<std::uint8_t> vag_;
+  std::size_t cykel_ = 0;
+  std::array<std::int16_t, 239> plats_{};  // state -> index in vag_, or -1
+  Nyckelstrom strommar_[2];                // one pass: deciphering, enciphering
 };
 
 // The fixed-point arithmetic that prepares the keystream.

@@ -1,42 +1,50 @@
 #include "packning/chiffer_strom.h"
 
+#include <algorithm>
+
 namespace pyssloarkiv {
 
 namespace {
-constexpr std::size_t kBlock = 1 << 20;
+// Larger than a file sink's own buffer, so that a file sink writes each
+// block straight out instead of copying it once more.
+constexpr std::size_t kBlock = 2 * kFilBuffert;
 }  // namespace
 
 ChifferStrom::ChifferStrom(const Chiffer& chiffer, int ggr, bool kryptera)
     : chiffer_(chiffer),
-      kryptera_(kryptera),
-      lagen_(static_cast<std::size_t>(ggr > 0 ? ggr : 0), chiffer.Start()) {}
+      strom_(chiffer.Strom(std::max(ggr, 0), kryptera)),
+      lage_(chiffer.Start()) {}
 
-void ChifferStrom::Tillampa(char* p, std::size_t n) {
-  auto* u = reinterpret_cast<unsigned char*>(p);
-  for (Chiffer::Lage& lage : lagen_) chiffer_.Tillampa(u, n, kryptera_, &lage);
+void ChifferStrom::Tillampa(char* p, std::size_t n) { Tillampa(p, p, n); }
+
+void ChifferStrom::Tillampa(const char* fran, char* till, std::size_t n) {
+  chiffer_.Tillampa(strom_, reinterpret_cast<const unsigned char*>(fran),
+                    reinterpret_cast<unsigned char*>(till), n, &lage_);
 }
 
 KrypteradSanka::KrypteradSanka(const Chiffer& chiffer, int ggr, ByteSanka& ut,
                                std::function<void()> andas)
-    : strom_(chiffer, ggr, true), ut_(ut), andas_(std::move(andas)) {
-  buf_.reserve(kBlock);
-}
+    : strom_(chiffer, ggr, true),
+      ut_(ut),
+      andas_(std::move(andas)),
+      buf_(new char[kBlock]) {}
 
 bool KrypteradSanka::Skriv(const char* p, std::size_t n) {
   while (n > 0) {
-    const std::size_t m = std::min(n, kBlock - buf_.size());
-    buf_.append(p, m);
+    // Enciphered on the way into the buffer.
+    const std::size_t m = std::min(n, kBlock - fylld_);
+    strom_.Tillampa(p, buf_.get() + fylld_, m);
+    fylld_ += m;
     p += m;
     n -= m;
-    if (buf_.size() == kBlock && !Tom()) return false;
+    if (fylld_ == kBlock && !Tom()) return false;
   }
   return true;
 }
 
 bool KrypteradSanka::Tom() {
-  strom_.Tillampa(buf_.data(), buf_.size());
-  const bool ok = ut_.Skriv(buf_);
-  buf_.clear();
+  const bool ok = ut_.Skriv(buf_.get(), fylld_);
+  fylld_ = 0;
   if (andas_) andas_();
   return ok;
 }

@@ -7,8 +7,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "fil/fil_io.h"
 #include "packning/chiffer.h"
@@ -17,17 +16,21 @@ namespace pyssloarkiv {
 
 // Applies `chiffer` `ggr` times, each pass a keystream of its own from the
 // start of the text, to consecutive pieces of one text: the same result as
-// enciphering (deciphering) the whole text `ggr` times.
+// enciphering (deciphering) the whole text `ggr` times. The passes are
+// applied as one.
 class ChifferStrom {
  public:
+  // Throws std::bad_alloc.
   ChifferStrom(const Chiffer& chiffer, int ggr, bool kryptera);
   // The next `n` bytes of the text at `p`, in place.
   void Tillampa(char* p, std::size_t n);
+  // The next `n` bytes of the text at `fran`, into `till` (not overlapping).
+  void Tillampa(const char* fran, char* till, std::size_t n);
 
  private:
   const Chiffer& chiffer_;
-  bool kryptera_;
-  std::vector<Chiffer::Lage> lagen_;  // one stream position per pass
+  Nyckelstrom strom_;   // all passes in one
+  Chiffer::Lage lage_;  // where they all stand
 };
 
 // Enciphers what is written through it and passes it on to `ut`. Call Tom()
@@ -37,14 +40,15 @@ class KrypteradSanka : public ByteSanka {
   KrypteradSanka(const Chiffer& chiffer, int ggr, ByteSanka& ut,
                  std::function<void()> andas);
   bool Skriv(const char* p, std::size_t n) override;
-  // Enciphers and passes on what is buffered.
+  // Passes on what is buffered.
   bool Tom();
 
  private:
   ChifferStrom strom_;
   ByteSanka& ut_;
   std::function<void()> andas_;
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;  // enciphered bytes not yet passed on
+  std::size_t fylld_ = 0;
 };
 
 }  // namespace pyssloarkiv

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,59 @@ const std::string kNyckel = std::string(kB) + kA;
 std::string Bytes(const std::vector<int>& koder) {
   std::string s;
   for (int k : koder) s.push_back(static_cast<char>(k));
+  return s;
+}
+
+// The cipher one character at a time, straight from its definition, with
+// the state a whole number (the decimal comma) and 255 passing through:
+// `data` enciphered (deciphered) `ggr` times. False when g is 0.
+bool Referens(std::string_view master, std::string_view nyckel,
+              std::string_view losen, bool kryptera, int ggr,
+              std::string* data) {
+  std::vector<int> primtal;
+  for (int n = 3; primtal.size() < 95; n += 2) {
+    bool p = true;
+    for (int d = 3; d * d <= n; d += 2) p = p && n % d != 0;
+    if (p) primtal.push_back(n);
+  }
+  std::vector<int> d;
+  std::int64_t s = 0;
+  std::size_t n = 0;
+  for (char c : losen) {
+    const std::size_t i = kAlfabet.find(c);
+    n = i == std::string_view::npos ? 0 : i + 1;
+    d.push_back(static_cast<int>(n % 10));
+    s += 48 + static_cast<int>(n % 10);
+  }
+  s += 254 * static_cast<std::int64_t>(d.size() - 1);
+  const std::int64_t r = RotFyraDecimaler(KodSumma(nyckel));
+  const std::int64_t w0 = RotFyraDecimaler(static_cast<std::uint64_t>(s));
+  const std::int64_t m = RotFyraDecimaler(KodSumma(master));
+  const std::int64_t g = DelaJamnt(DelaJamnt(w0 * m, 10000) + r, 10000) % 93;
+  if (g == 0) return false;
+  const std::int64_t l = primtal[static_cast<std::size_t>(g - 1)];
+  for (int varv = 0; varv < ggr; ++varv) {
+    std::int64_t w = w0;
+    std::size_t siffra = n;
+    for (char& tecken : *data) {
+      const std::int64_t q = DelaJamnt(w * l + r, 10000) % 239;
+      w = q * 10000;
+      if (++siffra > d.size()) siffra = 1;
+      const int k = static_cast<int>(q) + d[siffra - 1];
+      int c = static_cast<unsigned char>(tecken);
+      if (c == 255) continue;
+      c = kryptera ? (c - k < 0 ? c - k + 255 : c - k)
+                   : (c + k >= 255 ? c + k - 255 : c + k);
+      tecken = static_cast<char>(c);
+    }
+  }
+  return true;
+}
+
+// n random bytes, every value from 0 to 255 among them.
+std::string SlumpBytes(std::mt19937& slump, std::size_t n) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(slump() & 0xFF);
   return s;
 }
 
@@ -205,6 +260,137 @@ TEST(Chiffer, FelForeForstaTecknet) {
             ERANGE);
   EXPECT_EQ(sqz.sqzEncrypt("data", kA, kB, "", &ut), EINVAL);
   EXPECT_EQ(ut, "orord");
+}
+
+// The wide arithmetic against the byte-at-a-time one, for every data code
+// and every pair of keystream parts.
+TEST(Chiffer, BredAdditionForAllaKoder) {
+  const std::size_t n = 256 * 255 + 31;  // a ragged end for the last bytes
+  std::vector<std::uint8_t> a(n), b(n);
+  std::string x(n, '\0'), ut(n, '\0');
+  for (unsigned va = 0; va < 255; ++va) {
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = static_cast<char>(i % 256);
+      a[i] = static_cast<std::uint8_t>(va);
+      b[i] = static_cast<std::uint8_t>(i / 256 % 255);
+    }
+    LaggTillMod255(reinterpret_cast<const unsigned char*>(x.data()),
+                   reinterpret_cast<unsigned char*>(ut.data()), a.data(),
+                   b.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned kod = static_cast<unsigned char>(x[i]);
+      const unsigned vantad = kod == 255 ? 255 : (kod + va + b[i]) % 255;
+      ASSERT_EQ(static_cast<unsigned char>(ut[i]), vantad)
+          << "x " << kod << " a " << va << " b " << unsigned{b[i]};
+    }
+  }
+}
+
+// Random passwords (some longer than a keystream block), data, pieces and
+// pass counts give the bytes of the one-at-a-time definition.
+TEST(Chiffer, SammaSomReferensenISlumpadeFall) {
+  std::mt19937 slump(20261213);
+  int provade = 0;
+  for (int fall = 0; provade < 60; ++fall) {
+    ASSERT_LT(fall, 1000);
+    const std::size_t langd =
+        slump() % 5 == 0 ? 9000 + slump() % 3000 : 1 + slump() % 40;
+    const std::string losen = kNyckel + SlumpBytes(slump, langd);
+    Chiffer c;
+    const int fel = Chiffer::Forbered(kA, kB, losen, &c);
+    std::string vantad = SlumpBytes(slump, slump() % 70000);
+    const std::string text = vantad;
+    const bool kryptera = slump() % 2 == 0;
+    const int ggr = 1 + static_cast<int>(slump() % 4);
+    if (!Referens(kA, kB, losen, kryptera, ggr, &vantad)) {
+      EXPECT_EQ(fel, ERANGE);
+      continue;
+    }
+    ASSERT_EQ(fel, 0);
+    ++provade;
+    // In pieces of random sizes, some of them empty.
+    std::string ut = text;
+    ChifferStrom strom(c, ggr, kryptera);
+    for (std::size_t i = 0; i < ut.size();) {
+      const std::size_t m = std::min<std::size_t>(
+          ut.size() - i, slump() % 3 == 0 ? slump() % 20 : slump() % 20000);
+      strom.Tillampa(ut.data() + i, m);
+      i += m;
+    }
+    ASSERT_EQ(ut, vantad) << "fall " << fall << " ggr " << ggr;
+    // One pass at a time through the text's own calls.
+    if (ggr == 1) {
+      std::string en = text;
+      Chiffer::Lage lage = c.Start();
+      const std::size_t halv = en.size() / 3;
+      auto* p = reinterpret_cast<unsigned char*>(en.data());
+      c.Tillampa(p, halv, kryptera, &lage);
+      c.Tillampa(p + halv, en.size() - halv, kryptera, &lage);
+      EXPECT_EQ(en, vantad) << "fall " << fall;
+    }
+  }
+}
+
+// A multiplier index of 51 picks the prime 239, so that o modulo 239 no
+// longer depends on the state: every state after the first is the same.
+TEST(Chiffer, Primtalet239GerKonstantSteg) {
+  const std::string losen = kNyckel + "jjjjj" + std::string(13, 'a');
+  Chiffer c;
+  ASSERT_EQ(Chiffer::Forbered(kA, kB, losen, &c), 0);
+  ASSERT_EQ(c.MultiplikatorIndex(), 51);
+  std::mt19937 slump(51);
+  for (const bool kryptera : {true, false}) {
+    for (const int ggr : {1, 2, 255, 256}) {
+      const std::string text = SlumpBytes(slump, 40000);
+      std::string vantad = text, ut = text;
+      ASSERT_TRUE(Referens(kA, kB, losen, kryptera, ggr, &vantad));
+      ChifferStrom strom(c, ggr, kryptera);
+      strom.Tillampa(ut.data(), 7);
+      strom.Tillampa(ut.data() + 7, ut.size() - 7);
+      EXPECT_EQ(ut, vantad) << kryptera << " " << ggr;
+    }
+  }
+}
+
+// A file longer than several of the sink's blocks, written in pieces of
+// any size, comes out as the definition has it.
+TEST(Chiffer, KrypteradSankaOverFleraBlock) {
+  std::mt19937 slump(4);
+  const std::string text = SlumpBytes(slump, (5 << 20) + 12345);
+  const std::string losen = kNyckel + "Ärlig";
+  std::string vantad = text;
+  ASSERT_TRUE(Referens(kA, kB, losen, true, 2, &vantad));
+  Chiffer c;
+  ASSERT_EQ(Chiffer::Forbered(kA, kB, losen, &c), 0);
+  std::string ut;
+  StrangSanka strang(&ut);
+  int andningar = 0;
+  KrypteradSanka sanka(c, 2, strang, [&andningar] { ++andningar; });
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t m =
+        std::min<std::size_t>(text.size() - i, slump() % (3 << 20));
+    ASSERT_TRUE(sanka.Skriv(text.data() + i, m));
+    i += m;
+  }
+  ASSERT_TRUE(sanka.Tom());
+  EXPECT_EQ(ut, vantad);
+  EXPECT_GE(andningar, 3);
+}
+
+TEST(Chiffer, KodernaUnder255BlirAldrig255) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text.push_back(static_cast<char>(i % 255));
+  Chiffer c;
+  ASSERT_EQ(Chiffer::Forbered(kA, kB, kNyckel + "Kalle", &c), 0);
+  for (const bool kryptera : {true, false}) {
+    for (const int ggr : {1, 3, 254}) {
+      std::string ut = text;
+      ChifferStrom(c, ggr, kryptera).Tillampa(ut.data(), ut.size());
+      EXPECT_EQ(ut.find('\xFF'), std::string::npos) << kryptera << ggr;
+      ChifferStrom(c, ggr, !kryptera).Tillampa(ut.data(), ut.size());
+      EXPECT_EQ(ut, text);
+    }
+  }
 }
 
 }  // namespace
