@@ -33,7 +33,8 @@ bool ArkivMotor::Sakerhetskopiera(WindowId hwnd, pykSäkerhetskopiering Typ,
                                   bool BekräftaEj) {
   std::string fil = Fil;
   std::string mapp = TillMapp;
-  return KopieraDatabas(*tjanster_, hwnd, Typ, fil, mapp, BekräftaEj, true);
+  return KopieraDatabas(*tjanster_, hwnd, Typ, fil, mapp, BekräftaEj, true,
+                        las_.get());
 }
 
 }  // namespace pyssloarkiv

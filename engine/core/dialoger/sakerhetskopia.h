@@ -11,6 +11,8 @@
 
 namespace pyssloarkiv {
 
+class Skrivlas;
+
 // Copies the file `Fil` into the folder `TillMapp` with the platform's
 // copy (progress, its questions unless `BekräftaEj`). Returns true when
 // copied. When `VisaMeddelanden`, a cancelled copy shows "Kopiering
@@ -29,23 +31,28 @@ std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
                            const std::string& namn, const std::string& datum);
 
 // True when a restore must not replace the database `databas`: another
-// user (or another thread) holds its write lock. Says so first when
-// `VisaMeddelanden`. A lock this thread holds does not refuse.
+// user (or another engine object) holds its write lock, or its lock path
+// holds something else. Says so first when `VisaMeddelanden`. Otherwise
+// the lock is taken into `*las` (asking nothing), to be held until the copy
+// is done; a lock `egen` (the caller's own, may be null) holds for the
+// database does not refuse and is used instead.
 bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
-                      const std::string& databas, bool VisaMeddelanden);
+                      const std::string& databas, bool VisaMeddelanden,
+                      Skrivlas* las, const Skrivlas* egen = nullptr);
 
 // Backs up (`Typ` 0) or restores (any other `Typ`) a database file: asks
 // for the file (`Fil` empty) and the folder (`TillMapp` empty), both
 // written back; copies with SkalKopiera; checks that the file and its copy
 // exist; then, when `VisaMeddelanden`, says that it is done (a backup to a
 // removable medium suggests a label with today's date). A restore over a
-// database whose lock someone else holds is refused (AterlasningNekad). The
+// database whose lock someone else holds is refused (AterlasningNekad);
+// `egen` is the caller's own lock, when it has one. The
 // copy keeps the file's mode. Returns true when
 // the copy was made and found; false when a dialog was cancelled or the
 // copy failed.
 bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
                     std::string& Fil, std::string& TillMapp, bool BekräftaEj,
-                    bool VisaMeddelanden);
+                    bool VisaMeddelanden, const Skrivlas* egen = nullptr);
 
 }  // namespace pyssloarkiv
 

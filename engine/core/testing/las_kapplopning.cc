@@ -227,12 +227,15 @@ int main(int argc, char** argv) {
     resultat = Uppdatera(varv, databas, argc > 3 ? std::atof(argv[3]) : 0,
                          argc > 4 ? std::atoi(argv[4]) : 500);
   } else {
-    ScriptedPlatform p;
-    ArkivMotor m(&p, Installningar());
-    std::string fil = databas;
-    if (m.Skapa(fil, 0, "", pykFilInget, 1, false)) {
-      resultat = Las(varv, databas, mall);
+    bool skapad = false;
+    {
+      // Created and released before the users start.
+      ScriptedPlatform p;
+      ArkivMotor m(&p, Installningar());
+      std::string fil = databas;
+      skapad = m.Skapa(fil, 0, "", pykFilInget, 1, false);
     }
+    if (skapad) resultat = Las(varv, databas, mall);
   }
   fs::remove_all(mall);
   return resultat;
