@@ -141,6 +141,9 @@ LasOrsak OrsakAvFel(int fel) {
     case ENOSPC:
     case EDQUOT:
       return LasOrsak::kDiskenFull;
+    case ENOENT:
+    case ENOTDIR:
+      return LasOrsak::kSokvag;
     default:
       return LasOrsak::kAnnat;
   }

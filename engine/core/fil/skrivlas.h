@@ -128,7 +128,8 @@ enum class LasOrsak {
   kMappLast,        // the folder cannot be written by this user
   kSkrivskyddatFs,  // the file system is read-only
   kDiskenFull,
-  kAnnat  // some other error (see fel)
+  kSokvag,  // the folder does not exist
+  kAnnat    // some other error (see fel)
 };
 
 // The outcome of Ta, Kontrollera or Titta.

@@ -145,6 +145,8 @@ std::string LasMeddelande(PlatformServices& tjanster,
     case LasOrsak::kDiskenFull:
       return "Kan inte spara fillåsning för databasen '" + databas +
              "', det finns inte plats på disken." + skrivskyddad;
+    case LasOrsak::kSokvag:
+      return "Ogiltig sökväg till filen '" + databas + "'.";
     case LasOrsak::kIngen:
     case LasOrsak::kAnnat:
       break;
