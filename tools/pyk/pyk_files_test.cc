@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -391,6 +392,46 @@ TEST_F(PykTest, ReadOnlyTouchesNoLockAndAsksNothing) {
   EXPECT_EQ(
       Pyk({"--read-only", "search", "d.pyk", "T", "F", "x", "--delete"}).code,
       2);
+}
+
+// Two scripts add a record at the same moment, answering every question
+// Yes; every other round starts with a lock left by an ended program, and
+// in the others both wait. Each command either saves its record or fails
+// with exit 1 and a message.
+TEST_F(PykTest, TwoWritersWithYesLoseNothing) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  std::vector<std::string> saved;
+  int failed = 0;
+  for (int round = 0; round < 16; ++round) {
+    if (round % 2 == 0) WriteFile("d.pyl", kForeignLock);
+    std::vector<std::unique_ptr<RunningProcess>> writers;
+    std::vector<std::string> values;
+    for (const char* who : {"a", "b"}) {
+      values.push_back(who + std::to_string(round));
+      std::vector<std::string> args = {"add-record", "d.pyk", "T",
+                                       "F=" + values.back(), "--yes"};
+      // In odd rounds both wait for each other, so both must save.
+      if (round % 2 == 1) args.insert(args.end(), {"--wait", "30"});
+      writers.push_back(std::make_unique<RunningProcess>(Spec(args)));
+    }
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+      const ProcessResult r = writers[i]->Finish();
+      if (r.code == 0) {
+        saved.push_back(values[i]);
+      } else {
+        ++failed;
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err, "");
+      }
+    }
+    EXPECT_FALSE(Exists("d.pyl")) << round;  // taken over and released
+    std::filesystem::remove(Path("d.pyl"));
+  }
+  const ProcessResult dump = Pyk({"dump", "d.pyk", "T"});
+  for (const std::string& v : saved) {
+    EXPECT_NE(dump.out.find("\n" + v + "\r"), std::string::npos) << v;
+  }
+  EXPECT_GE(saved.size(), 8u + 16u);
 }
 
 TEST_F(PykTest, NamesEndingInLKeepTheirRecords) {
