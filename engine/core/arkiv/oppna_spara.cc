@@ -344,10 +344,17 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
   std::unique_ptr<Skrivlas> nylas;
   bool skrivskyddad = false;
   if (!UtanLasning) {
+    const bool hade_las = las_->Haller();
+    // A refusal below keeps the database held before; when that was this
+    // same database, its lock went with the new take, so it can be saved
+    // only under another name now.
+    auto nekad = [&] {
+      if (hade_las && !las_->Haller()) db_.Skrivskyddad = true;
+      return false;
+    };
     const LasBesked b = TaLas(Databasfil, Ny, VisaFelMsg, &nylas);
-    // Something that is no lock file at the lock path: refused, and the
-    // database held before stays with its lock.
-    if (b.lage == LasLage::kEjLasfil) return false;
+    // Something that is no lock file at the lock path: refused.
+    if (b.lage == LasLage::kEjLasfil) return nekad();
     skrivskyddad = b.lage != LasLage::kTagen;
     FilIdentitet nu;
     if (!Ny && !skrivskyddad &&
@@ -357,7 +364,7 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
       ny = Databas();
       if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
                 &id) != Inlast::kOk) {
-        return false;  // the new lock goes with nylas
+        return nekad();  // the new lock goes with nylas
       }
     }
   }

@@ -78,11 +78,11 @@ Overtagandefraga FragaAnvandaren(PlatformServices& tjanster,
   };
 }
 
-std::string HallareText(const LasBesked& b) {
+std::string HallareText(const LasBesked& b, bool lokal) {
   std::string text = "'" + FranCp1252(b.hallare.Anvandare) + "' på dator '" +
                      FranCp1252(b.hallare.Dator) + "'";
   if (b.process > 0) {
-    const std::string namn = Processnamn(b.process);
+    const std::string namn = lokal ? Processnamn(b.process) : "";
     text += " (process " + std::to_string(b.process) +
             (namn.empty() ? "" : ", " + namn) + ")";
   }
@@ -101,7 +101,8 @@ std::string LasMeddelande(PlatformServices& tjanster,
       return "Du har nu tagit över skrivrättigeterna för databasen " + databas +
              ".";
     case LasLage::kLevande:
-      return "Databasen '" + databas + "' används nu av " + HallareText(b) +
+      return "Databasen '" + databas + "' används nu av " +
+             HallareText(b, b.hallare.Dator == NyLasning(tjanster).Dator) +
              ", som har skrivrättigheterna sedan " +
              DatumTidText(tjanster, b.hallare.Tid) + "." +
              (ny ? " Den kan inte ersättas." : skrivskyddad);

@@ -28,9 +28,10 @@ std::string OvertagandeFraga(PlatformServices& tjanster,
 Overtagandefraga FragaAnvandaren(PlatformServices& tjanster,
                                  const std::string& databas, bool VisaFelMsg);
 
-// Who holds a lock: "'user' på dator 'computer'", with " (process N, name)"
-// when the process is known.
-std::string HallareText(const LasBesked& b);
+// Who holds a lock: "'user' på dator 'computer'", with " (process N)" when
+// the process is known, and its program's name when it runs on this
+// computer (`lokal`).
+std::string HallareText(const LasBesked& b, bool lokal);
 
 // The message for the outcome `b` of taking the lock of `databas` (for a
 // new database when `ny`): the take-over done, a live holder, something
