@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -363,6 +364,52 @@ TEST_F(SkrivlasTest, VarjeHinderHarSinEgenOrsak) {
     EXPECT_EQ(fragor_, 0);
     std::error_code fel;
     fs::remove(lasfil_, fel);
+  }
+}
+
+// Another user in a shared folder: run as an unprivileged user (when the
+// tests run as root), each obstacle gets its own cause.
+TEST_F(SkrivlasTest, AnnanAnvandaresLasfilOchOskrivbarMapp) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  constexpr uid_t kAnnan = 65534, kJag = 65533;
+  struct Fall {
+    const char* namn;
+    fs::perms mapp;
+    bool lasfil;  // a lock file of the other user lies there
+    LasOrsak orsak;
+  } fall[] = {
+      {"delad mapp", fs::perms(0777), true, LasOrsak::kAnnanAgare},
+      {"delad mapp med sticky-bit", fs::perms(01777), true,
+       LasOrsak::kAnnanAgare},
+      {"mapp utan skrivrätt", fs::perms(0755), false, LasOrsak::kMappLast},
+  };
+  for (const Fall& f : fall) {
+    fs::permissions(mapp_, f.mapp);
+    if (f.lasfil) {
+      Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 1.0)));
+      ASSERT_EQ(::chown(lasfil_.c_str(), kAnnan, kAnnan), 0);
+      fs::permissions(lasfil_, fs::perms(0644));
+    }
+    const pid_t barn = ::fork();
+    if (barn == 0) {
+      if (::setgid(kJag) != 0 || ::setuid(kJag) != 0) ::_exit(3);
+      Skrivlas las;
+      const LasBesked b =
+          las.Ta(db_, NyLasning(p_), [](const Lasning&, bool) { return true; });
+      const std::string medd = LasMeddelande(p_, db_, b, false);
+      const bool ratt = b.lage == LasLage::kEjSkrivbar && b.orsak == f.orsak &&
+                        medd.find(" '.") == std::string::npos;
+      ::_exit(ratt ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(barn, &status, 0), barn);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << f.namn << " " << status;
+    if (f.lasfil) {
+      EXPECT_EQ(Las(lasfil_), KodaLasning(Post("bertil", "PC2", 1.0)));
+      fs::remove(lasfil_);
+    }
+    fs::permissions(mapp_, fs::perms(0700));
   }
 }
 
