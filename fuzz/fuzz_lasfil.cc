@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,12 +17,18 @@
 
 namespace {
 
-// One folder for the whole run.
+// One folder for the whole run, removed at its end (kept in a plain array,
+// which outlives the exit handlers).
+char mapp_namn[] = "/tmp/fuzz_lasfilXXXXXX";
+
 const std::string& Mapp() {
   static const std::string mapp = [] {
-    std::string m = "/tmp/fuzz_lasfilXXXXXX";
-    if (::mkdtemp(m.data()) == nullptr) __builtin_trap();
-    return m;
+    if (::mkdtemp(mapp_namn) == nullptr) __builtin_trap();
+    std::atexit([] {
+      std::error_code fel;
+      std::filesystem::remove_all(mapp_namn, fel);
+    });
+    return std::string(mapp_namn);
   }();
   return mapp;
 }
