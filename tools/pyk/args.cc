@@ -11,7 +11,7 @@ constexpr unsigned kDb = kDatabaseOptions;
 }  // namespace
 
 const std::vector<CommandInfo>& Commands() {
-  constexpr unsigned kListing = kDb | kFormatOption;
+  constexpr unsigned kListing = kDb | kFormatOption | kReadOnlyOption;
   static constexpr char kText[] = "text|json";
   static constexpr char kTable[] = "csv|tsv|json|sql";
   static const std::vector<CommandInfo> commands = {
@@ -30,7 +30,9 @@ const std::vector<CommandInfo>& Commands() {
        "DB TABLE FIELD INDEX [--format text|json]",
        "Prints one value (records are numbered from 0)."},
       {"dump", 1, 2,
-       kDb | kFormatOption | kAllOption | kBomOption | kSeparatorOption, kTable,
+       kDb | kFormatOption | kAllOption | kBomOption | kSeparatorOption |
+           kReadOnlyOption,
+       kTable,
        "DB (TABLE | --all) [--format csv|tsv|json|sql] [--separator S] "
        "[--bom]",
        "Prints a whole table: CSV (RFC 4180, header row of field names,\n"
@@ -132,6 +134,8 @@ constexpr OptionDef kOptionDefs[] = {
     {"yes", false, kDatabaseOptions},
     {"no", false, kDatabaseOptions},
     {"quiet", false, kDatabaseOptions | kTransformOptions},
+    {"wait", true, kDatabaseOptions},
+    {"read-only", false, kReadOnlyOption},
     {"format", true, kFormatOption},
     {"kind", true, kSearchOptions},
     {"from", true, kSearchOptions},
@@ -180,6 +184,10 @@ bool Apply(std::string_view name, const std::string& value, Invocation* inv,
     o.answer = yes;
   } else if (name == "quiet") {
     o.quiet = true;
+  } else if (name == "wait") {
+    return number(0, 86400, &o.wait);
+  } else if (name == "read-only") {
+    o.read_only = true;
   } else if (name == "format") {
     o.format = value;  // checked against the command's formats later
   } else if (name == "separator") {
@@ -302,6 +310,10 @@ bool ParseArguments(const std::vector<std::string>& argv, Invocation* inv,
                c.name + "'";
       return false;
     }
+  }
+  if (inv->options.read_only && (inv->options.set || inv->options.remove)) {
+    *error = "--read-only cannot be given with --set or --delete";
+    return false;
   }
   if (inv->options.format) {
     const std::string formats = std::string("|") + c.formats + "|";

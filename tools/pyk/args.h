@@ -14,14 +14,15 @@ namespace pyk {
 // Groups of options; each command accepts some of them.
 enum OptionGroup : unsigned {
   kDatabaseOptions = 1,    // --password --password-file --crypt --yes --no
-                           // --quiet
+                           // --quiet --wait
   kFormatOption = 2,       // --format (the values CommandInfo::formats lists)
   kSearchOptions = 4,      // --kind --from --set --delete
   kAllOption = 8,          // --all
   kBomOption = 16,         // --bom
   kTransformOptions = 32,  // --action --password --count --quiet
   kSeparatorOption = 64,   // --separator
-  kEncodingOption = 128    // --encoding
+  kEncodingOption = 128,   // --encoding
+  kReadOnlyOption = 256    // --read-only (the listing commands)
 };
 
 // How an input file is decoded (--encoding).
@@ -33,6 +34,8 @@ struct Options {
   std::int32_t crypt = 0;                    // 0: the file is not enciphered
   std::optional<bool> answer;                // --yes (true) / --no (false)
   bool quiet = false;
+  std::int32_t wait = 0;   // --wait: seconds to wait for a running holder
+  bool read_only = false;  // --read-only: no write lock, no question
   std::optional<std::string> format;  // unset: the command's first format
   std::optional<char> separator;      // ',' ';' or '\t'
   Encoding encoding = Encoding::kAuto;

@@ -104,7 +104,10 @@ int RunCheck(const Invocation& inv) {
             ", \"enciphered_times\": " + std::to_string(crypt) +
             ", \"password\": " + (s.has_password() ? "true" : "false") +
             ", \"write_lock_held_by_another\": " +
-            (db.Skrivskyddad() ? "true" : "false") + "}\n";
+            (inv.options.read_only ? "null"
+             : db.Skrivskyddad()   ? "true"
+                                   : "false") +
+            "}\n";
   } else {
     text += "file:       " + Escaped(db.Filnamn()) + "\n";
     text += "tables:     " + std::to_string(db.AntalTabeller()) + "\n";
@@ -118,7 +121,8 @@ int RunCheck(const Invocation& inv) {
     text +=
         std::string("password:   ") + (s.has_password() ? "yes" : "no") + "\n";
     text += std::string("write lock: ") +
-            (!db.Skrivskyddad() ? "free"
+            (inv.options.read_only ? "not looked at (--read-only)"
+             : !db.Skrivskyddad()  ? "free"
              : pyssloarkiv::LasHallarenBorta(s.platform(), path)
                  ? "left by a program that no longer runs"
                  : "held by another user") +

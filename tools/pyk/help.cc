@@ -22,7 +22,16 @@ constexpr char kDatabaseOptionsHelp[] =
     "                a question is asked on the terminal, or gets its\n"
     "                default answer when there is none\n"
     "  --quiet, -q   show no information messages or notes, and with\n"
-    "                --yes or --no not the questions either\n";
+    "                --yes or --no not the questions either\n"
+    "  --wait S      when a running program holds the write lock, wait up\n"
+    "                to S seconds for it to finish (otherwise pyk fails at\n"
+    "                once, naming the holder); no answer takes a lock from\n"
+    "                a running program\n"
+    "  --read-only   (info, tables, fields, count, get, dump, search,\n"
+    "                check) read without the write lock: no lock file is\n"
+    "                looked at or written, no question is asked, and a\n"
+    "                password is never asked for when standard input is\n"
+    "                not a terminal\n";
 
 }  // namespace
 

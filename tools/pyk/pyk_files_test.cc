@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,18 +317,142 @@ TEST_F(PykTest, ASecondProcessMeetsTheLockAndCtrlCLeavesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(Exists("d.pyl"));
-  // A second process that wants to change the database gets the take-over
-  // question.
-  const ProcessResult second = Pyk({"add-table", "d.pyk", "T", "--no"});
-  EXPECT_EQ(second.code, 1);
-  EXPECT_NE(second.err.find("Vill du ta över skrivrättigheterna ?"),
-            std::string::npos)
-      << second.err;
+  // A second process that wants to change the database cannot take the
+  // lock from a running program, not even with --yes: it names the holder.
+  const std::string holder = "används nu av '";
+  for (const char* answer : {"--yes", "--no"}) {
+    const ProcessResult second = Pyk({"add-table", "d.pyk", "T", answer});
+    EXPECT_EQ(second.code, 1);
+    EXPECT_NE(second.err.find(holder), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("(process " + std::to_string(import.pid())),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.err.find("Vill du ta över"), std::string::npos);
+  }
+  // A reader is not troubled by it, with or without the lock.
+  EXPECT_EQ(Pyk({"count", "d.pyk", "X"}).err.find(holder), std::string::npos);
+  EXPECT_EQ(Pyk({"--read-only", "tables", "d.pyk"}).code, 0);
+  // One that waits goes on once the holder is gone.
+  RunningProcess waiting(
+      Spec({"add-table", "d.pyk", "W", "--yes", "--wait", "30"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   import.Signal(SIGINT);
   const ProcessResult r = import.Finish();
   EXPECT_EQ(r.code, 130) << r.err;
+  const ProcessResult waited = waiting.Finish();
+  EXPECT_EQ(waited.code, 0) << waited.err;
+  EXPECT_EQ(waited.err, "");
   EXPECT_FALSE(Exists("d.pyl"));
-  EXPECT_EQ(ReadFile("d.pyk"), before);
+  EXPECT_EQ(Pyk({"tables", "d.pyk"}).out, "W\n");
+}
+
+TEST_F(PykTest, ReadOnlyTouchesNoLockAndAsksNothing) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  ASSERT_EQ(Pyk({"add-field", "d.pyk", "T", "F"}).code, 0);
+  ASSERT_EQ(Pyk({"create", "p.pyk", "--password", "hemligt"}).code, 0);
+  // Whatever lies at the lock path stays as it is.
+  const std::string kassa = "Kassabok 2026\n";
+  WriteFile("d.pyl", kassa);
+  allowed_leftovers_.insert("d.pyl");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--read-only", "tables", "d.pyk"}, "T\n"},
+      {{"fields", "d.pyk", "T", "--read-only"}, "F\n"},
+      {{"--read-only", "count", "d.pyk", "T"}, "0\n"},
+      {{"--read-only", "check", "d.pyk", "--format", "json"}, ""},
+      {{"--read-only", "dump", "d.pyk", "T"}, "F\r\n"},
+      {{"--read-only", "search", "d.pyk", "T", "F", "x"}, "-1\n"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = Pyk(c.args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+    EXPECT_EQ(ReadFile("d.pyl"), kassa);
+  }
+  // With the lock the read is refused, naming the file, which stays.
+  const ProcessResult locked = Pyk({"tables", "d.pyk"});
+  EXPECT_EQ(locked.code, 1);
+  EXPECT_NE(locked.err.find("'d.pyl'"), std::string::npos) << locked.err;
+  EXPECT_NE(locked.err.find("ingen låsningsfil"), std::string::npos);
+  EXPECT_EQ(Pyk({"add-table", "d.pyk", "U", "--yes"}).code, 1);
+  EXPECT_EQ(ReadFile("d.pyl"), kassa);
+
+  // A password is not asked for without a terminal: a quick refusal.
+  const ProcessResult p = Pyk({"--read-only", "tables", "p.pyk"});
+  EXPECT_EQ(p.code, 1);
+  EXPECT_NE(p.err.find("--password-file"), std::string::npos) << p.err;
+  EXPECT_EQ(
+      Pyk({"--read-only", "tables", "p.pyk", "--password", "hemligt"}).code, 0);
+  // Only for reading.
+  EXPECT_EQ(Pyk({"--read-only", "add-table", "d.pyk", "U"}).code, 2);
+  EXPECT_EQ(
+      Pyk({"--read-only", "search", "d.pyk", "T", "F", "x", "--delete"}).code,
+      2);
+}
+
+// Two scripts add a record at the same moment, answering every question
+// Yes; every other round starts with a lock left by an ended program, and
+// in the others both wait. Each command either saves its record or fails
+// with exit 1 and a message.
+TEST_F(PykTest, TwoWritersWithYesLoseNothing) {
+  ASSERT_EQ(Pyk({"create", "d.pyk"}).code, 0);
+  std::vector<std::string> saved;
+  int failed = 0;
+  for (int round = 0; round < 16; ++round) {
+    if (round % 2 == 0) WriteFile("d.pyl", kForeignLock);
+    std::vector<std::unique_ptr<RunningProcess>> writers;
+    std::vector<std::string> values;
+    for (const char* who : {"a", "b"}) {
+      values.push_back(who + std::to_string(round));
+      std::vector<std::string> args = {"add-record", "d.pyk", "T",
+                                       "F=" + values.back(), "--yes"};
+      // In odd rounds both wait for each other, so both must save.
+      if (round % 2 == 1) args.insert(args.end(), {"--wait", "30"});
+      writers.push_back(std::make_unique<RunningProcess>(Spec(args)));
+    }
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+      const ProcessResult r = writers[i]->Finish();
+      if (r.code == 0) {
+        saved.push_back(values[i]);
+      } else {
+        ++failed;
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err, "");
+      }
+    }
+    EXPECT_FALSE(Exists("d.pyl")) << round;  // taken over and released
+    std::filesystem::remove(Path("d.pyl"));
+  }
+  const ProcessResult dump = Pyk({"dump", "d.pyk", "T"});
+  for (const std::string& v : saved) {
+    EXPECT_NE(dump.out.find("\n" + v + "\r"), std::string::npos) << v;
+  }
+  EXPECT_GE(saved.size(), 8u + 16u);
+}
+
+TEST_F(PykTest, NamesEndingInLKeepTheirRecords) {
+  for (const char* name : {"register.xml", "hemlig.sql", "journal"}) {
+    const bool enciphered = std::string(name) == "hemlig.sql";
+    std::vector<std::string> crypt;
+    if (enciphered) crypt = {"--crypt", "1"};
+    auto with = [&](std::vector<std::string> args) {
+      args.insert(args.end(), crypt.begin(), crypt.end());
+      return Pyk(args);
+    };
+    // A file of such a name is made by a save under it (create adds .pyk).
+    ASSERT_EQ(with({"create", "n.pyk"}).code, 0);
+    std::filesystem::rename(Path("n.pyk"), Path(name));
+    ASSERT_EQ(with({"add-record", name, "T", "F=1"}).code, 0) << name;
+    const ProcessResult count = with({"count", name, "T"});
+    EXPECT_EQ(count.out, "1\n") << count.err;
+    ASSERT_EQ(with({"add-record", name, "T", "F=2"}).code, 0) << name;
+    EXPECT_EQ(with({"count", name, "T"}).out, "2\n") << name;
+    EXPECT_FALSE(Exists(std::string(name) + ".lock"));
+  }
 }
 
 }  // namespace

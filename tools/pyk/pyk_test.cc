@@ -216,7 +216,7 @@ const Script kScripts[] = {
          // Every error starts with "pyk:" and names its file or table.
          {.args = {"create", "/nonexistent/x.pyk"},
           .code = 1,
-          .err_has = "pyk: /nonexistent/x.pyk: "},
+          .err_has = "pyk: Ogiltig sökväg till filen '/nonexistent/x.pyk'."},
          {.args = {"create", "d.pyk"}},
          {.args = {"add-table", "d.pyk", "T"}},
          {.args = {"add-table", "d.pyk", "t"},

@@ -1,7 +1,12 @@
 #include "session.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "interrupt.h"
 #include "password.h"
 #include "pyssloarkiv/types.h"
 
@@ -33,6 +38,13 @@ MessageAnswer PykPlatform::ShowMessage(const MessageRequest& request) {
     captured_.push_back(request);
     return pyssloarkiv::kAnswerOk;
   }
+  if (silent) {
+    silenced_.push_back(request);
+    return pyssloarkiv::kAnswerOk;
+  }
+  if (drop_information && request.icon == MessageIcon::kInformation) {
+    return pyssloarkiv::kAnswerOk;
+  }
   ++messages_;
   if (hold_information_ && request.icon == MessageIcon::kInformation) {
     held_.push_back(request.text);
@@ -40,6 +52,10 @@ MessageAnswer PykPlatform::ShowMessage(const MessageRequest& request) {
     Print(request.text);
   }
   return pyssloarkiv::kAnswerOk;
+}
+
+std::vector<MessageRequest> PykPlatform::TakeSilenced() {
+  return std::move(silenced_);
 }
 
 std::vector<MessageRequest> PykPlatform::StopCapture() {
@@ -87,6 +103,11 @@ Session::~Session() { db_.reset(); }
 
 bool Session::OpenWith(const std::string& path, const std::string& password) {
   std::string file = path;
+  if (options_.read_only) {
+    return db_->OppnaSkrivskyddad(file, password, ReadAction(options_.crypt),
+                                  options_.crypt > 0 ? options_.crypt : 1,
+                                  true);
+  }
   return db_->Oppna(file, 0, password, ReadAction(options_.crypt),
                     options_.crypt > 0 ? options_.crypt : 1, true);
 }
@@ -109,8 +130,15 @@ bool Session::Open(const std::string& path) {
     return opened;
   }
   if (!password_given_) {
-    switch (PromptPassword("Lösenord för '" + path + "': ", &password_)) {
+    // A read-only listing (say, for completion) never waits for a password
+    // unless a user typed the command.
+    const PromptResult prompted =
+        options_.read_only && ::isatty(STDIN_FILENO) == 0
+            ? PromptResult::kNoTerminal
+            : PromptPassword("Lösenord för '" + path + "': ", &password_);
+    switch (prompted) {
       case PromptResult::kAnswered:
+        password_given_ = true;  // a retry asks no more
         break;
       case PromptResult::kNoTerminal:
         Refuse(path +
@@ -128,14 +156,39 @@ bool Session::Open(const std::string& path) {
 
 bool Session::OpenToRead(const std::string& path) {
   platform_.decline_questions = true;
+  platform_.drop_information = true;
   const bool opened = Open(path);
   platform_.decline_questions = false;
+  platform_.drop_information = false;
   return opened;
+}
+
+bool Session::WaitingForHolder(const std::string* path,
+                               const std::function<bool()>& attempt) {
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options_.wait);
+  for (;;) {
+    const bool may_wait =
+        options_.wait > 0 && std::chrono::steady_clock::now() < end;
+    platform_.silent = may_wait;
+    const bool done = attempt();
+    platform_.silent = false;
+    const std::vector<MessageRequest> said = platform_.TakeSilenced();
+    if (may_wait && db_->Skrivskyddad() && !Interrupted() &&
+        pyssloarkiv::LasAnvandsNu(*path)) {
+      db_.reset();  // what it held goes
+      db_ = pyssloarkiv::SkapaPyssloArkiv(&platform_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    for (const MessageRequest& m : said) platform_.ShowMessage(m);
+    return done;
+  }
 }
 
 bool Session::OpenToChange(const std::string& path) {
   const int before = platform_.messages();
-  if (!Open(path)) return false;
+  if (!WaitingForHolder(&path, [&] { return Open(path); })) return false;
   if (db_->Skrivskyddad()) {
     // The engine has said why (a lock that could not be written).
     if (platform_.messages() > before) {
@@ -157,7 +210,12 @@ bool Session::OpenToChange(const std::string& path) {
 bool Session::Create(std::string* path) {
   path_ = *path;
   platform_.set_database(*path);
-  if (!db_->Skapa(*path, 0, password_, pyssloarkiv::pykFilInget, 1, true)) {
+  const std::string given = *path;
+  if (!WaitingForHolder(path, [&] {
+        *path = given;
+        return db_->Skapa(*path, 0, password_, pyssloarkiv::pykFilInget, 1,
+                          true);
+      })) {
     return false;
   }
   path_ = *path;

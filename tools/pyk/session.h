@@ -4,6 +4,7 @@
 #ifndef PYK_SESSION_H_
 #define PYK_SESSION_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ class PykPlatform : public pyssloarkiv::TerminalPlatform {
 
   // While true every question is answered No without being shown.
   bool decline_questions = false;
+  // While true information messages are dropped (neither shown nor
+  // counted).
+  bool drop_information = false;
+  // While true messages (not questions) are kept aside uncounted;
+  // TakeSilenced returns them.
+  bool silent = false;
+  std::vector<pyssloarkiv::MessageRequest> TakeSilenced();
 
   // The database the messages are about.
   void set_database(const std::string& path) { database_ = path; }
@@ -64,6 +72,7 @@ class PykPlatform : public pyssloarkiv::TerminalPlatform {
   std::vector<std::string> held_;
   bool capturing_ = false;
   std::vector<pyssloarkiv::MessageRequest> captured_;
+  std::vector<pyssloarkiv::MessageRequest> silenced_;
 };
 
 // A database opened by one command.
@@ -80,20 +89,26 @@ class Session {
 
   // Opens `path` for reading. A write lock held by someone else is left to
   // them (the question whether to take it over is answered No: reading
-  // needs no write right). Returns false after the engine said why.
+  // needs no write right, and a running holder is not mentioned). With
+  // --read-only the lock is not looked at at all. Returns false after the
+  // engine said why.
   //
   // A database that needs a password when none was given (option, file or
-  // environment) asks for it on the terminal; without a terminal the open
-  // is refused with a message that says how to give one.
+  // environment) asks for it on the terminal; without a terminal (with
+  // --read-only: when standard input is no terminal) the open is refused
+  // with a message that says how to give one.
   bool OpenToRead(const std::string& path);
 
   // Opens `path` for a change: the write right is needed, so the take-over
-  // question is asked (or answered by --yes/--no). Returns false, after a
+  // question is asked (or answered by --yes/--no) when the holder has gone.
+  // A running holder is waited for up to --wait seconds; then, or without
+  // --wait, the open fails naming the holder. Returns false, after a
   // message, when it does not open or stays read-only.
   bool OpenToChange(const std::string& path);
 
   // Creates `*path` (".pyk" appended when missing) as an empty database
-  // with the password and encipherment of the options.
+  // with the password and encipherment of the options. A running holder of
+  // its lock is waited for as by OpenToChange.
   bool Create(std::string* path);
 
   // Saves the database with the password it had and the encipherment of
@@ -108,6 +123,12 @@ class Session {
  private:
   bool Open(const std::string& path);
   bool OpenWith(const std::string& path, const std::string& password);
+  // Runs `attempt` (an open or a create of `*path`), and again, with a new
+  // engine object, while it leaves the database read-only because a
+  // running program holds its lock and --wait has time left. Only the last
+  // attempt's messages are shown. Returns what the last attempt returned.
+  bool WaitingForHolder(const std::string* path,
+                        const std::function<bool()>& attempt);
 
   Options options_;
   std::string password_;

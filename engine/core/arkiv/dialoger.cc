@@ -34,7 +34,7 @@ bool ArkivMotor::Sakerhetskopiera(WindowId hwnd, pykSäkerhetskopiering Typ,
   std::string fil = Fil;
   std::string mapp = TillMapp;
   return KopieraDatabas(*tjanster_, hwnd, Typ, fil, mapp, BekräftaEj, true,
-                        installningar_);
+                        installningar_, las_.get());
 }
 
 }  // namespace pyssloarkiv

@@ -164,7 +164,8 @@ TEST_F(HallbarhetTest, AterlasningErsatterIngenHallenDatabas) {
     EXPECT_EQ(p_.LastText(),
               "Kan inte återläsa till databasen '" + x_ +
                   "', 'bertil' på dator 'PC1' har skrivrättigheterna till "
-                  "den.\r\nÖppna databasen och ta över skrivrättigheterna "
+                  "den. Den används nu.\r\nÖppna databasen och ta över "
+                  "skrivrättigheterna "
                   "först, om du vill ersätta den.");
     std::string efter;
     ASSERT_EQ(LasHelaFilen(x_, &efter), 0);

@@ -30,6 +30,10 @@ bool LasHallarenBorta(PlatformServices& tjanster,
   return Skrivlas::HallarenBorta(tjanster, Databasfil);
 }
 
+bool LasAnvandsNu(const std::string& Databasfil) {
+  return Skrivlas::Titta(Databasfil).lage == LasLage::kLevande;
+}
+
 ArkivMotor::ArkivMotor(PlatformServices* tjanster,
                        const Installningar& installningar)
     : tjanster_(tjanster),

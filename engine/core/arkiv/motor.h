@@ -22,6 +22,7 @@
 
 #include "data/databas.h"
 #include "fil/fil_io.h"
+#include "fil/skrivlas.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 
 namespace pyssloarkiv {
@@ -122,6 +123,9 @@ class ArkivMotor final : public PyssloArkiv {
                  std::string* Utdata, const std::string& Lösenord,
                  std::int32_t KryperaDekrypteraAntalggr,
                  bool VisaFelMsg) override;
+  bool OppnaSkrivskyddad(const std::string& Databasfil,
+                         const std::string& Lösenord, pykFilAction Action,
+                         std::int32_t AntalGgr, bool VisaFelMsg) override;
 
   // --- Engine-internal: the model, the file steps and the parts they use ---
 
@@ -138,7 +142,8 @@ class ArkivMotor final : public PyssloArkiv {
   // Reads the database file `Databasfil` (through a link to its target),
   // deciphered by `Action` `AntalGgr` times, checks its signature and
   // `Lösenord`, and makes it the database held; then takes the file's write
-  // lock, holding the database read-only when another program has it. With
+  // lock, holding the database read-only when another program has it, and
+  // refusing (false) when the lock path holds something else. With
   // `Ny` nothing is read: the database held now gets `Databasfil` (about to
   // be written) as its file, and the lock. `UtanLasning` leaves the lock
   // alone. Returns false, saying why when `VisaFelMsg`, when the file is
@@ -243,8 +248,14 @@ class ArkivMotor final : public PyssloArkiv {
   // Removes record `PostIndex` from every field of table number `tabell`
   // (which has fields); true when a field held it.
   bool RaderaPostI(int tabell, std::int32_t PostIndex);
-  // Releases the write lock of this thread when the object goes away.
+  // Releases this object's write lock when the object goes away.
   void SlappLasVidSlut();
+  // Takes the write lock of `Databasfil` (a new database when `Ny`) into
+  // `*ny`, asking the take-over question as `VisaFelMsg` says and telling
+  // the outcome; this object's own lock of that database goes first.
+  // Returns the outcome.
+  LasBesked TaLas(const std::string& Databasfil, bool Ny, bool VisaFelMsg,
+                  std::unique_ptr<Skrivlas>* ny);
   // The save-as dialogue of a save while read-only.
   bool SparaSomDialog(WindowId hwnd);
 
@@ -273,6 +284,9 @@ class ArkivMotor final : public PyssloArkiv {
   std::unique_ptr<cSQueZe> squeeze_;
   std::uint64_t namnversion_ = 1;
   Namnminne namnminne_;
+  // The write lock of this object's database: held by this object alone,
+  // so two objects of one thread are two writers.
+  std::unique_ptr<Skrivlas> las_ = std::make_unique<Skrivlas>();
 };
 
 }  // namespace pyssloarkiv

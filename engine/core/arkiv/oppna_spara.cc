@@ -12,11 +12,15 @@
 // is taken (so that a wrong password is told before the take-over
 // question), and once the lock is held the file is checked to be the one
 // read and read again when another writer saved it meanwhile. A save checks
-// that the file is still the one this object read or last wrote and refuses
-// to write over another writer's work.
+// that its lock is still its own and that the file is still the one this
+// object read or last wrote, and refuses to write over another writer's
+// work. The lock's kernel lock is held from the take to the release, so no
+// program on this computer can take the lock over between that check and
+// the rename that replaces the file.
 //
 // A database reached through a symbolic link is read and written through
-// to its target; its lock file and temporary files lie beside the target.
+// to its target (created when it does not exist yet); its lock file and
+// temporary files lie beside the target.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,7 +35,9 @@
 #include "arkiv/motor.h"
 #include "fil/databas_fil.h"
 #include "fil/fil_io.h"
+#include "fil/lankmal.h"
 #include "fil/skrivlas.h"
+#include "fil/skrivlas_besked.h"
 #include "packning/chiffer.h"
 #include "packning/chiffer_strom.h"
 #include "packning/squeeze.h"
@@ -130,6 +136,9 @@ Inlasning LasPost(const std::string& sokvag, const Avkodning& avkoda,
 bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
                           bool VisaFelMsg) {
   const std::string& fil = db_.Filnamn;
+  // Through a link to its final target, also one that does not exist yet.
+  std::string mal;
+  if (NyMalsokvag(fil, &mal) != 0) mal = fil;
   std::string post;  // a text the format cannot hold
   int fel = 0;
   FilIdentitet ny;
@@ -145,14 +154,14 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
   };
   if (Action == pykFilInget) {
     fel = ErsattFilSakert(
-        fil,
+        mal,
         [this, &post](ByteSanka& ut) { return SkrivDatabas(db_, ut, &post); },
         -1, &ny);
   } else if (Action == pykFilKryptera) {
     // Enciphered block by block on its way to the file.
     if (ForberedChiffer(&chiffer) != 0) return okrypterbar();
     fel = ErsattFilSakert(
-        fil,
+        mal,
         [this, &post, &chiffer, AntalGgr](ByteSanka& ut) {
           KrypteradSanka sanka(chiffer, AntalGgr, ut,
                                [this] { Tjanster().ProcessEvents(); });
@@ -169,7 +178,7 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
     } else {
       if (Omforma(Action, AntalGgr, "", &klar) != 0) return okrypterbar();
       fel = ErsattFilSakert(
-          fil, [&klar](ByteSanka& ut) { return ut.Skriv(klar); }, -1, &ny);
+          mal, [&klar](ByteSanka& ut) { return ut.Skriv(klar); }, -1, &ny);
     }
   }
   if (fel == 0) {
@@ -228,13 +237,15 @@ bool ArkivMotor::Skapa(std::string& Databasfil, WindowId hwnd,
   if (!SlutarPaPyk(Databasfil)) Databasfil += ".pyk";
   // An existing file is not deleted here: the save below replaces it whole,
   // and it stays when the save cannot be made or the right is declined.
-  LasDatabas(Databasfil, true, Lösenord, Action, AntalGgr, false, VisaFelMsg);
+  // Nothing is written when the lock is refused.
+  const bool lasad = LasDatabas(Databasfil, true, Lösenord, Action, AntalGgr,
+                                false, VisaFelMsg);
   const bool skrivskyddad = db_.Skrivskyddad;
   // A new database asked to be enciphered is written enciphered and read
   // back deciphered.
   const bool krypterad = Action == pykFilKryptera || Action == pykFilDekryptera;
   bool skapad = false;
-  if (!skrivskyddad &&
+  if (lasad && !skrivskyddad &&
       Spara(Lösenord, hwnd, krypterad ? pykFilKryptera : pykFilInget,
             krypterad ? AntalGgr : 1, VisaFelMsg)) {
     skapad = LasDatabas(Databasfil, false, Lösenord,
@@ -310,20 +321,29 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
   return Inlast::kOk;
 }
 
+LasBesked ArkivMotor::TaLas(const std::string& Databasfil, bool Ny,
+                            bool VisaFelMsg, std::unique_ptr<Skrivlas>* ny) {
+  // This object's own lock of the database goes first: it is taken afresh.
+  if (!las_->Lasfil().empty() && las_->Lasfil() == LasfilFor(Databasfil)) {
+    las_->Slapp();
+  }
+  *ny = std::make_unique<Skrivlas>();
+  const LasBesked b =
+      (*ny)->Ta(Databasfil, NyLasning(*tjanster_),
+                FragaAnvandaren(*tjanster_, Databasfil, VisaFelMsg));
+  if (VisaFelMsg) VisaLasBesked(*tjanster_, Databasfil, b, Ny);
+  return b;
+}
+
 bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
                             const std::string& Lösenord, std::int32_t Action,
                             std::int32_t AntalGgr, bool UtanLasning,
                             bool VisaFelMsg) {
-  Skrivlas& las = Skrivlas::Tradens();
   std::string mal;
   const int malfel = Malsokvag(Databasfil, &mal);
-  if (Ny) {
-    // The file is about to be written: nothing is read. A lock of this
-    // thread's own left for it goes.
-    if (las.Prova(Databasfil) == LasLage::kTagen) las.Slapp(Databasfil);
-    identitet_ = FilIdentitet();
-    identitet_fil_.clear();
-  } else {
+  Databas ny;
+  FilIdentitet id;
+  if (!Ny) {
     if (Databasfil.empty() || malfel != 0 || !FilFinns(mal)) {
       if (VisaFelMsg) {
         Meddela("Kan inte hitta databasen '" + Databasfil + "'.",
@@ -331,59 +351,84 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
       }
       return false;
     }
-    Databas ny;
-    FilIdentitet id;
     if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
               &id) != Inlast::kOk) {
       return false;
     }
-    if (!UtanLasning &&
-        las.Ta(*tjanster_, Databasfil, VisaFelMsg) == LasLage::kTagen) {
-      // Another writer may have saved between the read and the lock: the
-      // file is read again under the lock, so nothing it saved is lost.
-      FilIdentitet nu;
-      if (IdentitetFranSokvag(mal, &nu) != 0 || !(nu == id)) {
-        ny = Databas();
-        if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
-                  &id) != Inlast::kOk) {
-          las.Slapp(Databasfil);
-          // The earlier database's lock went with the take: it can be
-          // saved only under another name now.
-          if (!db_.Filnamn.empty()) db_.Skrivskyddad = true;
-          return false;
-        }
+  }
+  std::unique_ptr<Skrivlas> nylas;
+  bool skrivskyddad = false;
+  if (!UtanLasning) {
+    const bool hade_las = las_->Haller();
+    // A refusal below keeps the database held before; when that was this
+    // same database, its lock went with the new take, so it can be saved
+    // only under another name now.
+    auto nekad = [&] {
+      if (hade_las && !las_->Haller()) db_.Skrivskyddad = true;
+      return false;
+    };
+    const LasBesked b = TaLas(Databasfil, Ny, VisaFelMsg, &nylas);
+    // Something that is no lock file at the lock path: refused.
+    if (b.lage == LasLage::kEjLasfil) return nekad();
+    skrivskyddad = b.lage != LasLage::kTagen;
+    FilIdentitet nu;
+    if (!Ny && !skrivskyddad &&
+        (IdentitetFranSokvag(mal, &nu) != 0 || !(nu == id))) {
+      // Another writer saved between the read and the lock: the file is
+      // read again under the lock, so nothing it saved is lost.
+      ny = Databas();
+      if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
+                &id) != Inlast::kOk) {
+        return nekad();  // the new lock goes with nylas
       }
     }
+  }
+  if (Ny) {
+    // The file is about to be written: nothing was read.
+    identitet_ = FilIdentitet();
+    identitet_fil_.clear();
+  } else {
     db_ = Databas();
     db_ = std::move(ny);
     NamnAndrade();
     identitet_ = id;
     identitet_fil_ = mal;
-    if (UtanLasning) {
-      db_.Filnamn = Databasfil;
-      return true;
-    }
-    db_.Skrivskyddad = !las.Haller(Databasfil);
-    db_.Filnamn = Databasfil;
-    return true;
   }
-  if (!UtanLasning) {
-    db_.Skrivskyddad =
-        las.Ta(*tjanster_, Databasfil, VisaFelMsg) != LasLage::kTagen;
+  if (nylas) {
+    las_ = std::move(nylas);  // the lock held before is released
+    db_.Skrivskyddad = skrivskyddad;
   }
   db_.Filnamn = Databasfil;
+  return true;
+}
+
+bool ArkivMotor::OppnaSkrivskyddad(const std::string& Databasfil,
+                                   const std::string& Lösenord,
+                                   pykFilAction Action, std::int32_t AntalGgr,
+                                   bool VisaFelMsg) {
+  if (Databasfil.empty()) return false;
+  if (!LasDatabas(Databasfil, false, Lösenord, Action, AntalGgr, true,
+                  VisaFelMsg)) {
+    return false;
+  }
+  las_->Slapp();
+  db_.Skrivskyddad = true;
+  db_.Andrad = false;
   return true;
 }
 
 bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
                        pykFilAction Action, std::int32_t AntalGgr,
                        bool VisaFelMsg) {
-  Skrivlas& las = Skrivlas::Tradens();
   // A database saved for the first time through the dialog has no lock to
-  // check.
-  if (!db_.Skrivskyddad && las.Aktiv() && !db_.Filnamn.empty()) {
-    db_.Skrivskyddad =
-        las.Kontrollera(*tjanster_, db_.Filnamn, VisaFelMsg) != LasLage::kTagen;
+  // check. A lock taken over (from another computer, or by an older
+  // version) or deleted refuses the save before anything is written.
+  if (!db_.Skrivskyddad && !las_->Lasfil().empty() && !db_.Filnamn.empty()) {
+    const LasBesked b = las_->Kontrollera();
+    if (b.lage != LasLage::kTagen) {
+      db_.Skrivskyddad = true;
+      if (VisaFelMsg) VisaForloradRatt(*tjanster_, db_.Filnamn, b);
+    }
   }
   if (db_.Skrivskyddad) return VisaFelMsg && SparaSomDialog(hwnd);
   if (db_.Filnamn.empty()) {
@@ -473,14 +518,14 @@ bool ArkivMotor::SparaSomDialog(WindowId) {
               MessageIcon::kCritical);
       continue;
     }
-    if (Skrivlas::Tradens().Prova(valt) != LasLage::kRaderad) {
+    if (Skrivlas::Titta(valt).lage != LasLage::kRaderad) {
       Meddela("Kan inte ersätta databasen '" + valt + "', den är skrivskyddad.",
               MessageIcon::kCritical);
       continue;
     }
     // The read-only database is let go (its lock is someone else's) and
     // the copy is written afresh under the chosen name.
-    Skrivlas::Tradens().SlappAllt();
+    las_->Slapp();
     const std::string tidigare = db_.Filnamn;
     db_.Filnamn = valt;
     db_.Skrivskyddad = false;
@@ -489,17 +534,15 @@ bool ArkivMotor::SparaSomDialog(WindowId) {
       db_.Filnamn = tidigare;
       continue;
     }
-    db_.Skrivskyddad =
-        Skrivlas::Tradens().Ta(*tjanster_, valt, true) != LasLage::kTagen;
+    std::unique_ptr<Skrivlas> nylas;
+    db_.Skrivskyddad = TaLas(valt, false, true, &nylas).lage != LasLage::kTagen;
+    las_ = std::move(nylas);
     return true;
   }
 }
 
 void ArkivMotor::SlappLasVidSlut() {
-  // Only the lock of this object's own database is released: another
-  // object of this thread may hold the thread's lock on another one.
-  if (db_.Filnamn.empty()) return;
-  Skrivlas::Tradens().Slapp(db_.Filnamn);
+  las_->Slapp();
   db_.Skrivskyddad = false;
 }
 

@@ -20,6 +20,7 @@
 
 #include "arkiv/motor.h"
 #include "fil/fil_io.h"
+#include "fil/ole_datum.h"
 #include "fil/skrivlas.h"
 #include "pyssloarkiv_testing/scripted.h"
 #include "testing/test_miljo.h"
@@ -180,12 +181,15 @@ TEST_F(ArkivFilTest, SkapaSparaOchOppnaTillbaka) {
 
     ArkivMotor andra(&anna.p, Installningar());
     std::string namn = x_;
-    ASSERT_TRUE(andra.Oppna(namn, 0, "vad som helst", pykFilInget, 1, true));
+    // A second object is a second writer: it reads without the lock.
+    ASSERT_TRUE(
+        andra.OppnaSkrivskyddad(namn, "vad som helst", pykFilInget, 1, true));
     EXPECT_EQ(andra.Data().Tabeller, m.Data().Tabeller);
     EXPECT_EQ(andra.Data().Reserv, "reserv");
     EXPECT_EQ(andra.Filnamn(), x_);
     EXPECT_TRUE(andra.Sparad());
-    EXPECT_TRUE(anna.p.messages.empty());  // its own lock: no question
+    EXPECT_TRUE(andra.Skrivskyddad());
+    EXPECT_TRUE(anna.p.messages.empty());
   });
 }
 
@@ -252,7 +256,8 @@ TEST_F(ArkivFilTest, Losenord) {
     // A save without a password removes it.
     ASSERT_TRUE(m.Spara("", 0, pykFilInget, 1, true));
     ArkivMotor andra(&anna.p, Installningar());
-    EXPECT_TRUE(andra.Oppna(fil, 0, "vilket som helst", pykFilInget, 1, true));
+    EXPECT_TRUE(
+        andra.OppnaSkrivskyddad(fil, "vilket som helst", pykFilInget, 1, true));
     EXPECT_EQ(anna.p.messages.size(), 1u);
   });
 }
@@ -280,7 +285,7 @@ TEST_F(ArkivFilTest, KrypteradTreGanger) {
     for (const Fall& f : fall) {
       anna.p.messages.clear();
       ArkivMotor andra(&anna.p, Installningar());
-      EXPECT_EQ(andra.Oppna(fil, 0, "", f.action, f.ggr, true), f.ok);
+      EXPECT_EQ(andra.OppnaSkrivskyddad(fil, "", f.action, f.ggr, true), f.ok);
       if (f.ok) {
         EXPECT_EQ(andra.Data().Tabeller, m.Data().Tabeller);
         EXPECT_TRUE(anna.p.messages.empty());
@@ -419,8 +424,9 @@ TEST_F(ArkivFilTest, LasfilSomInteFarSkrivasGerSkrivskydd) {
   anna.Kor([&] { EXPECT_TRUE(anna.motor->Skrivskyddad()); });
   EXPECT_EQ(Texter(anna.p),
             std::vector<std::string>{
-                "Kan inte spara fillåsning, någon har skrivskyddat filen '" +
-                x_ + " '."});
+                "Kan inte ta skrivrättigheterna till databasen '" + x_ +
+                "', du har inte rätt att skriva i mappen '" + mapp_ +
+                "'. Databasen öppnas skrivskyddad."});
   EXPECT_EQ(Namnen(mapp_), std::vector<std::string>{"X.pyk"});
 }
 
@@ -430,9 +436,18 @@ TEST_F(ArkivFilTest, AnnanAnvandareNejUtanMeddelandenOchSlapp) {
   ASSERT_TRUE(anna.Oppna(x_));
   const std::string annas_las = Las(mapp_ + "/X.pyl");
 
-  bertil.p.answers = {kAnswerNo};
+  // Anna's program runs: no question, whatever the answer would be.
+  bertil.p.answers = {kAnswerYes};
   ASSERT_TRUE(bertil.Oppna(x_));
-  EXPECT_EQ(bertil.p.messages.size(), 1u);  // the take-over question
+  ASSERT_EQ(bertil.p.messages.size(), 1u);
+  EXPECT_EQ(bertil.p.messages[0].buttons, MessageButtons::kOk);
+  EXPECT_EQ(bertil.p.messages[0].text.rfind(
+                "Databasen '" + x_ +
+                    "' används nu av 'anna' på dator 'PC-anna' (process " +
+                    std::to_string(::getpid()),
+                0),
+            0u)
+      << bertil.p.messages[0].text;
   bertil.Kor([&] { EXPECT_TRUE(bertil.motor->Skrivskyddad()); });
   EXPECT_FALSE(bertil.Spara(false));
   bertil.p.messages.clear();
@@ -454,11 +469,16 @@ TEST_F(ArkivFilTest, AnnanAnvandareNejUtanMeddelandenOchSlapp) {
 
 TEST_F(ArkivFilTest, OvertagenLasVidSparningOchSparaSom) {
   SkapaX();
-  Anvandare anna("anna"), bertil("bertil");
+  Anvandare anna("anna");
   ASSERT_TRUE(anna.Oppna(x_));
-  bertil.p.answers = {kAnswerYes};
-  ASSERT_TRUE(bertil.Oppna(x_));
-  bertil.Kor([&] { EXPECT_FALSE(bertil.motor->Skrivskyddad()); });
+  // Bertil, on a computer whose kernel locks this one cannot see, takes
+  // the lock over.
+  Lasning bertil;
+  bertil.Anvandare = "bertil";
+  bertil.Dator = "PC-bertil";
+  bertil.Tid = OleDatum(anna.p.now);
+  Skriv(mapp_ + "/ny", KodaLasning(bertil));
+  fs::rename(mapp_ + "/ny", mapp_ + "/X.pyl");
   const std::string fore = Las(x_);
 
   anna.p.answers = {kAnswerOk, kAnswerNo};
@@ -579,6 +599,120 @@ TEST_F(ArkivFilTest, TrasigaFilerOppnasEllerAvvisas) {
   ::close(fd);
   EXPECT_GT(oppnade, 0);
   EXPECT_GT(avvisade, 0);
+}
+
+}  // namespace
+}  // namespace pyssloarkiv
+
+namespace pyssloarkiv {
+namespace {
+
+// Databases whose names end in "l", plain and enciphered: the lock goes
+// beside them under another name, and a change keeps every record.
+TEST_F(ArkivFilTest, NamnSomSlutarPaLBehallerDatabasen) {
+  struct Fall {
+    const char* namn;
+    pykFilAction action;
+  } fall[] = {{"register.xml", pykFilInget},
+              {"hemlig.sql", pykFilKryptera},
+              {"journal", pykFilInget},
+              {"Kö med åäö.PYL", pykFilKryptera}};
+  for (const Fall& f : fall) {
+    const std::string db = mapp_ + "/" + f.namn;
+    const pykFilAction las =
+        f.action == pykFilInget ? pykFilInget : pykFilDekryptera;
+    {
+      Anvandare anna("anna");
+      anna.Kor([&] {
+        ArkivMotor& m = *anna.motor;
+        FyllKunder(m);
+        m.Data().Filnamn = db;
+        ASSERT_TRUE(m.Spara("", 0, f.action, 1, true));
+        std::string fil = db;
+        // A read, then a change.
+        ASSERT_TRUE(m.Oppna(fil, 0, "", las, 1, true)) << anna.p.LastText();
+        EXPECT_FALSE(m.Skrivskyddad());
+        EXPECT_TRUE(FilFinns(db + ".lock")) << f.namn;
+        EXPECT_GE(m.NyPost("Kunder", "Namn", "Ny"), 0);
+        ASSERT_TRUE(m.Spara("", 0, f.action, 1, true)) << anna.p.LastText();
+      });
+    }
+    EXPECT_FALSE(FilFinns(db + ".lock")) << f.namn;
+    ScriptedPlatform p;
+    ArkivMotor m(&p, Installningar());
+    ASSERT_TRUE(m.LasDatabas(db, false, "", las, 1, true, false)) << f.namn;
+    EXPECT_EQ(m.AntalPoster("Kunder", false), 4) << f.namn;
+  }
+}
+
+// A user's own file at the lock path is never changed: the open (and a
+// create) is refused, naming it.
+TEST_F(ArkivFilTest, AnvandarensFilPaLassokvagenOverleverLasOchSkrivning) {
+  SkapaX();
+  const std::string kassa = mapp_ + "/X.pyl";
+  const std::string innehall = "Kassabok 2026\nJan: 1200 kr\n";
+  Skriv(kassa, innehall);
+  Anvandare anna("anna");
+  EXPECT_FALSE(anna.Oppna(x_));
+  EXPECT_EQ(anna.p.LastText(),
+            "Kan inte öppna databasen '" + x_ + "': filen '" + kassa +
+                "' ligger där databasens låsningsfil ska ligga, men är ingen "
+                "låsningsfil. Den lämnas orörd; flytta den eller byt namn på "
+                "den.");
+  anna.Kor([&] {
+    // A read-only open touches no lock at all.
+    EXPECT_TRUE(anna.motor->OppnaSkrivskyddad(x_, "", pykFilInget, 1, true));
+    EXPECT_TRUE(anna.motor->Skrivskyddad());
+    EXPECT_EQ(anna.motor->AntalPoster("Kunder", false), 3);
+    std::string fil = x_;
+    EXPECT_FALSE(anna.motor->Skapa(fil, 0, "", pykFilInget, 1, true));
+  });
+  anna.Ny();
+  EXPECT_EQ(Las(kassa), innehall);
+  EXPECT_TRUE(FilFinns(x_));
+}
+
+// Creating through a link whose target does not exist yet creates the
+// target, with the lock beside it.
+TEST_F(ArkivFilTest, SkapaGenomLankTillMalSomInteFinns) {
+  fs::create_directory(mapp_ + "/lankar");
+  const std::string lank = mapp_ + "/lankar/L.pyk";
+  fs::create_symlink("../X.pyk", lank);
+  Anvandare anna("anna");
+  anna.Kor([&] {
+    FyllKunder(*anna.motor);
+    std::string fil = lank;
+    ASSERT_TRUE(anna.motor->Skapa(fil, 0, "", pykFilInget, 1, true))
+        << anna.p.LastText();
+    EXPECT_FALSE(anna.motor->Skrivskyddad());
+  });
+  EXPECT_TRUE(fs::is_symlink(lank));
+  EXPECT_TRUE(fs::is_regular_file(x_));
+  EXPECT_TRUE(FilFinns(mapp_ + "/X.pyl"));
+  EXPECT_FALSE(FilFinns(mapp_ + "/lankar/L.pyl"));
+  anna.Ny();
+  EXPECT_FALSE(FilFinns(mapp_ + "/X.pyl"));
+}
+
+// Two engine objects of one thread are two writers: the second gets the
+// database read-only, and the first one's save goes through.
+TEST_F(ArkivFilTest, TvaObjektITradenArTvaSkrivare) {
+  SkapaX();
+  Anvandare anna("anna");
+  anna.Kor([&] {
+    ArkivMotor forsta(&anna.p, Installningar()),
+        andra(&anna.p, Installningar());
+    std::string fil = x_;
+    ASSERT_TRUE(forsta.Oppna(fil, 0, "", pykFilInget, 1, true));
+    anna.p.answers = {kAnswerYes};
+    ASSERT_TRUE(andra.Oppna(fil, 0, "", pykFilInget, 1, true));
+    EXPECT_FALSE(forsta.Skrivskyddad());
+    EXPECT_TRUE(andra.Skrivskyddad());
+    EXPECT_GE(forsta.NyPost("Kunder", "Namn", "Ny"), 0);
+    EXPECT_TRUE(forsta.Spara("", 0, pykFilInget, 1, true));
+    EXPECT_FALSE(andra.Spara("", 0, pykFilInget, 1, false));
+  });
+  EXPECT_FALSE(FilFinns(mapp_ + "/X.pyl"));
 }
 
 }  // namespace

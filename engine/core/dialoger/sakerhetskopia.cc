@@ -10,6 +10,7 @@
 #include "fil/databas_prov.h"
 #include "fil/fil_io.h"
 #include "fil/skrivlas.h"
+#include "fil/skrivlas_besked.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 #include "text/motor_meddelande.h"
 #include "text/teckentabell.h"
@@ -66,19 +67,28 @@ std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
 }
 
 bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
-                      const std::string& databas, bool VisaMeddelanden) {
-  Lasning last;
-  if (Skrivlas::Tradens().Prova(databas, &last) != LasLage::kAnnanHar) {
-    return false;
+                      const std::string& databas, bool VisaMeddelanden,
+                      Skrivlas* las, const Skrivlas* egen) {
+  if (egen != nullptr && egen->Haller() &&
+      egen->Lasfil() == LasfilFor(databas)) {
+    return false;  // the caller's own lock covers the restore
   }
-  if (VisaMeddelanden) {
+  // Taken without a question: a lock someone else has refuses.
+  const LasBesked b = las->Ta(databas, NyLasning(tjanster), nullptr);
+  if (b.lage == LasLage::kTagen) return false;
+  if (VisaMeddelanden && !b.last) {
+    VisaMeddelande(tjanster, LasMeddelande(tjanster, databas, b, false),
+                   MessageIcon::kCritical, hwnd);
+  } else if (VisaMeddelanden) {
+    const Lasning& last = b.hallare;
     const std::string anv = FranCp1252(last.Anvandare);
     VisaMeddelande(
         tjanster,
         "Kan inte återläsa till databasen '" + databas + "', '" + anv +
             "' på dator '" + FranCp1252(last.Dator) +
             "' har skrivrättigheterna till den." +
-            (Skrivlas::HallarenBorta(tjanster, databas)
+            (b.lage == LasLage::kLevande ? " Den används nu."
+             : Skrivlas::HallarenBorta(tjanster, databas)
                  ? " Programmet som tog dem körs inte längre."
                  : "") +
             "\r\n" +
@@ -137,7 +147,8 @@ KopieKontroll AterlasningsKontroll(PlatformServices& tjanster, WindowId hwnd,
 
 bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
                     std::string& Fil, std::string& TillMapp, bool BekräftaEj,
-                    bool VisaMeddelanden, const Installningar& nycklar) {
+                    bool VisaMeddelanden, const Installningar& nycklar,
+                    const Skrivlas* egen) {
   const bool sakerhetskopia = Typ == pykKopiera;
   if (Fil.empty()) {
     std::int32_t index = 0;
@@ -159,8 +170,11 @@ bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
   }
   const std::string mapp = KlippSnedstreck(TillMapp);
   const std::string kopia = (mapp == "/" ? "" : mapp) + "/" + namn;
+  // A restore holds the database's write lock from this check to the end
+  // of the copy.
+  Skrivlas las;
   if (!sakerhetskopia &&
-      AterlasningNekad(tjanster, hwnd, kopia, VisaMeddelanden)) {
+      AterlasningNekad(tjanster, hwnd, kopia, VisaMeddelanden, &las, egen)) {
     return false;
   }
   if (!KopieraPaPlats(

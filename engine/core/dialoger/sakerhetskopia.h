@@ -13,6 +13,8 @@
 
 namespace pyssloarkiv {
 
+class Skrivlas;
+
 // Copies the file `Fil` into the folder `TillMapp` with the platform's
 // copy (progress, its questions unless `BekräftaEj`). Returns true when
 // copied. When `VisaMeddelanden`, a cancelled copy shows "Kopiering
@@ -31,10 +33,14 @@ std::string KlarMeddelande(bool sakerhetskopia, const std::string& mapp,
                            const std::string& namn, const std::string& datum);
 
 // True when a restore must not replace the database `databas`: another
-// user (or another thread) holds its write lock. Says so first when
-// `VisaMeddelanden`. A lock this thread holds does not refuse.
+// user (or another engine object) holds its write lock, or its lock path
+// holds something else. Says so first when `VisaMeddelanden`. Otherwise
+// the lock is taken into `*las` (asking nothing), to be held until the copy
+// is done; a lock `egen` (the caller's own, may be null) holds for the
+// database does not refuse and is used instead.
 bool AterlasningNekad(PlatformServices& tjanster, WindowId hwnd,
-                      const std::string& databas, bool VisaMeddelanden);
+                      const std::string& databas, bool VisaMeddelanden,
+                      Skrivlas* las, const Skrivlas* egen = nullptr);
 
 // The message of a restore refused because the file `Fil` does not read as
 // a database (deciphered `ggr` times when that is above 0) that could replace
@@ -65,15 +71,17 @@ KopieKontroll AterlasningsKontroll(PlatformServices& tjanster, WindowId hwnd,
 // file and its copy exist; then, when `VisaMeddelanden`, says that it is
 // done (a backup to a removable medium suggests a label with today's date).
 // A restore over a database whose lock someone else holds is refused
-// (AterlasningNekad), and so is one from a file that does not read as a
-// database (AterlasningsKontroll, with the whole-file cipher of `nycklar`).
-// A backup keeps the file's mode; a restore the mode of the database it
-// replaces. Returns true when the copy was made and found; false when a
-// dialog was cancelled or the copy failed or was refused.
+// (AterlasningNekad; `egen` is the caller's own lock, when it has one), and
+// so is one from a file that does not read as a database
+// (AterlasningsKontroll, with the whole-file cipher of `nycklar`). A backup
+// keeps the file's mode; a restore the mode of the database it replaces.
+// Returns true when the copy was made and found; false when a dialog was
+// cancelled or the copy failed or was refused.
 bool KopieraDatabas(PlatformServices& tjanster, WindowId hwnd, std::int32_t Typ,
                     std::string& Fil, std::string& TillMapp, bool BekräftaEj,
                     bool VisaMeddelanden,
-                    const Installningar& nycklar = Installningar());
+                    const Installningar& nycklar = Installningar(),
+                    const Skrivlas* egen = nullptr);
 
 }  // namespace pyssloarkiv
 

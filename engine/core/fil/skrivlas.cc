@@ -1,107 +1,221 @@
 #include "fil/skrivlas.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "fil/fil_io.h"
+#include "fil/lankmal.h"
 #include "fil/ole_datum.h"
 #include "pyssloarkiv/pyssloarkiv.h"
-#include "text/motor_meddelande.h"
 #include "text/teckentabell.h"
 
 namespace pyssloarkiv {
 
 namespace {
 
-// The longest record a lock file can hold.
-constexpr std::size_t kMaxPost = 2 + kLangstaText + 2 + kLangstaText + 8;
-
-bool IsAtkomstFel(int fel) {
-  return fel == EACCES || fel == EPERM || fel == EROFS;
-}
-
-enum class Lasresultat {
-  kOk,
-  kSaknas,        // no file at the path
-  kOfullstandig,  // the file ends inside its record
-  kFel,           // the file could not be read; see *fel
+// What lies at a lock path.
+enum class Fund {
+  kSaknas,    // nothing
+  kLasfil,    // a lock file (the strict test passed); fd open to read
+  kEjLasfil,  // a regular file that is no lock file
+  kMapp,
+  kInteVanlig,  // FIFO, device, socket
+  kLank,
+  kFel  // see fel
 };
 
-// Reads the lock file at `lasfil` into `*rec`. Reads at most one record's
-// worth of bytes and never follows a symbolic link.
-Lasresultat LasLasfil(const std::string& lasfil, Lasning* rec, int* fel) {
-  int fd;
-  std::uint64_t storlek;
-  *fel = OppnaForLasning(lasfil, O_NOFOLLOW | O_NONBLOCK, true, &fd, &storlek);
-  if (*fel != 0) {
-    return *fel == ENOENT ? Lasresultat::kSaknas : Lasresultat::kFel;
+struct Oppnad {
+  Fund fund = Fund::kSaknas;
+  int fd = -1;
+  Lasning rec;
+  int fel = 0;
+};
+
+// Looks at the lock path `lasfil` without following a link or blocking on
+// a FIFO. A lock file is left open (read-only) in `fd`.
+Oppnad OppnaLasfil(const std::string& lasfil) {
+  Oppnad o;
+  struct stat st;
+  if (::lstat(lasfil.c_str(), &st) != 0) {
+    o.fel = errno;
+    o.fund = o.fel == ENOENT ? Fund::kSaknas : Fund::kFel;
+    return o;
+  }
+  if (S_ISLNK(st.st_mode)) o.fund = Fund::kLank;
+  if (S_ISDIR(st.st_mode)) o.fund = Fund::kMapp;
+  if (!S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+    o.fund = Fund::kInteVanlig;
+  }
+  if (o.fund != Fund::kSaknas) return o;
+  const int fd =
+      ::open(lasfil.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    o.fel = errno;
+    o.fund = o.fel == ENOENT  ? Fund::kSaknas
+             : o.fel == ELOOP ? Fund::kLank
+                              : Fund::kFel;
+    return o;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    o.fel = errno;
+    ::close(fd);
+    o.fund = Fund::kInteVanlig;
+    return o;
   }
   std::string data;
-  *fel = LasHogst(fd, std::min<std::uint64_t>(storlek, kMaxPost), &data);
-  ::close(fd);
-  if (*fel != 0) return Lasresultat::kFel;
-  return AvkodaLasning(data, rec) ? Lasresultat::kOk
-                                  : Lasresultat::kOfullstandig;
+  if (static_cast<std::uint64_t>(st.st_size) <= kStorstaLasfil) {
+    o.fel = LasHogst(fd, kStorstaLasfil + 1, &data);
+  }
+  if (o.fel != 0) {
+    ::close(fd);
+    o.fund = Fund::kFel;
+    return o;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kStorstaLasfil ||
+      !ArLasfil(data, &o.rec)) {
+    ::close(fd);
+    o.fund = Fund::kEjLasfil;
+    return o;
+  }
+  o.fd = fd;
+  o.fund = Fund::kLasfil;
+  return o;
 }
 
-// Marks the lock file open at `fd` as held for as long as the descriptor
-// stays open: an open-file-description lock, which the system drops when
-// the holding process ends however it ends. Best effort.
-void MarkeraHallen(int fd) {
+// Takes the kernel lock on the lock file open at `fd` (see skrivlas.h).
+// Returns 0 or the errno (EAGAIN or EACCES: someone holds it).
+int TaKarnlas(int fd) {
   struct flock fl = {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  (void)::fcntl(fd, F_OFD_SETLK, &fl);
+  fl.l_start = ::getpid();
+  fl.l_len = 0;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
 }
 
-// Writes `rec` as the lock file `lasfil`. With `ersatt` an existing lock file
-// is replaced (unless it is write-protected); otherwise the file is created
-// only when none exists, and EEXIST is returned when one does. Returns 0,
-// with the lock file's descriptor (marked as held) in `*fd`, or the errno of
-// the failure; a failure leaves no file behind.
-int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
-                int* fd) {
-  *fd = -1;
-  if (ersatt && ::access(lasfil.c_str(), W_OK) != 0 && errno != ENOENT) {
-    return errno;
+// True when another open file description holds a kernel lock on the file
+// open at `fd`; `*pid` gets the holder's process when the lock tells it.
+// A kernel lock that cannot be asked about counts as not held.
+bool KarnlasHallen(int fd, pid_t* pid) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) {
+    return false;
   }
-  const std::string innehall = KodaLasning(rec);
-  // The record goes into a new private file beside the lock file first.
-  int fel = 0;
-  std::string temp;
-  const int tfd = SkrivTempfilBredvid(
+  *pid = fl.l_start > 0 && fl.l_start <= INT_MAX
+             ? static_cast<pid_t>(fl.l_start)
+             : 0;
+  return true;
+}
+
+// True when the path `sokvag` (not followed) is the file open at `fd`.
+bool SammaFil(const std::string& sokvag, int fd) {
+  struct stat a, b;
+  return ::lstat(sokvag.c_str(), &a) == 0 && ::fstat(fd, &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The record of the lock file open at `fd`, when it passes the strict test.
+bool LasPost(int fd, Lasning* rec) {
+  char buf[kStorstaLasfil + 1];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  return n >= 0 &&
+         ArLasfil(std::string_view(buf, static_cast<std::size_t>(n)), rec);
+}
+
+LasOrsak OrsakAvFel(int fel) {
+  switch (fel) {
+    case EACCES:
+    case EPERM:
+      return LasOrsak::kMappLast;
+    case EROFS:
+      return LasOrsak::kSkrivskyddatFs;
+    case ENOSPC:
+    case EDQUOT:
+      return LasOrsak::kDiskenFull;
+    case ENOENT:
+    case ENOTDIR:
+      return LasOrsak::kSokvag;
+    default:
+      return LasOrsak::kAnnat;
+  }
+}
+
+LasBesked EjSkrivbar(const std::string& lasfil, LasOrsak orsak, int fel) {
+  LasBesked b;
+  b.lage = LasLage::kEjSkrivbar;
+  b.lasfil = lasfil;
+  b.orsak = orsak;
+  b.fel = fel;
+  return b;
+}
+
+// The besked for what OppnaLasfil found, other than kSaknas and kLasfil.
+LasBesked BeskedForFund(const std::string& lasfil, const Oppnad& o) {
+  switch (o.fund) {
+    case Fund::kEjLasfil: {
+      LasBesked b;
+      b.lage = LasLage::kEjLasfil;
+      b.lasfil = lasfil;
+      return b;
+    }
+    case Fund::kMapp:
+      return EjSkrivbar(lasfil, LasOrsak::kMapp, EISDIR);
+    case Fund::kInteVanlig:
+      return EjSkrivbar(lasfil, LasOrsak::kInteVanlig, EINVAL);
+    case Fund::kLank:
+      return EjSkrivbar(lasfil, LasOrsak::kLank, ELOOP);
+    default:
+      return EjSkrivbar(
+          lasfil, o.fel == EACCES ? LasOrsak::kAnnanAgare : LasOrsak::kAnnat,
+          o.fel);
+  }
+}
+
+// Writes `innehall` into a new private file beside `lasfil`, holding its
+// kernel lock. Returns its descriptor with its path in `*temp`, or -1 with
+// the errno in `*fel`.
+int NyLasfil(const std::string& lasfil, const std::string& innehall,
+             std::string* temp, int* fel) {
+  const int fd = SkrivTempfilBredvid(
       lasfil, 0666, [&innehall](ByteSanka& ut) { return ut.Skriv(innehall); },
-      &temp, &fel);
+      temp, fel);
+  if (fd >= 0) (void)TaKarnlas(fd);  // a file system without: not visible
+  return fd;
+}
+
+// Links a new lock file in where there is none. 0 with its descriptor in
+// `*fd`, EEXIST when one appeared first, or another errno.
+int SkapaLasfil(const std::string& lasfil, const std::string& innehall,
+                int* fd) {
+  std::string temp;
+  int fel = 0;
+  const int tfd = NyLasfil(lasfil, innehall, &temp, &fel);
   if (tfd < 0) return fel;
-  MarkeraHallen(tfd);
-  if (ersatt) {
-    fel = ::rename(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
-  } else {
-    fel = ::link(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
-  }
-  if (fel == 0 && !ersatt) ::unlink(temp.c_str());
+  fel = ::link(temp.c_str(), lasfil.c_str()) == 0 ? 0 : errno;
+  ::unlink(temp.c_str());
   if (fel == 0) {
     *fd = tfd;
     return 0;
   }
   ::close(tfd);
-  ::unlink(temp.c_str());
-  if (ersatt || (fel != EPERM && fel != ENOTSUP && fel != EOPNOTSUPP &&
-                 fel != ENOSYS && fel != EMLINK)) {
+  if (fel != EPERM && fel != ENOTSUP && fel != EOPNOTSUPP && fel != ENOSYS &&
+      fel != EMLINK) {
     return fel;
   }
   // A file system without hard links: an exclusive create, then the write.
-  const int nfd =
-      ::open(lasfil.c_str(),
-             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  const int nfd = ::open(
+      lasfil.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (nfd < 0) return errno;
-  MarkeraHallen(nfd);
+  (void)TaKarnlas(nfd);
   fel = SkrivAllt(nfd, innehall.data(), innehall.size());
   if (fel != 0) {
     ::close(nfd);
@@ -112,103 +226,11 @@ int SkrivLasfil(const std::string& lasfil, const Lasning& rec, bool ersatt,
   return 0;
 }
 
-// The descriptor that keeps this thread's lock file marked as held, and the
-// lock file it belongs to.
-thread_local int hallen_fd = -1;
-thread_local std::string hallen_sokvag;
-
-void SlappMarkering() {
-  if (hallen_fd >= 0) ::close(hallen_fd);
-  hallen_fd = -1;
-  hallen_sokvag.clear();
-}
-
-// True when some open file description holds the lock file at `lasfil`.
-bool MarkeradSomHallen(const std::string& lasfil) {
-  const int fd =
-      ::open(lasfil.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct flock fl = {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  const bool hallen =
-      ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
-  ::close(fd);
-  return hallen;
-}
-
-// The lock file of the database at `databas` (beside a link's target).
-std::string LasfilFor(const std::string& databas) {
-  std::string mal;
-  if (Malsokvag(databas, &mal) != 0) mal = databas;
-  return LasfilNamn(mal);
-}
-
-// This computer's name as a lock file records it: "okänd" when unknown.
-std::string DatornamnForLasfil(PlatformServices& tjanster) {
-  std::string dator = Skrivratt::HamtaDatornamn(tjanster);
-  return dator.empty() ? TillCp1252Ungefar("okänd") : dator;
-}
-
-// The record this thread writes when it takes the right now.
-Lasning NyLasning(PlatformServices& tjanster) {
-  Lasning rec;
-  rec.Dator = DatornamnForLasfil(tjanster);
-  rec.Anvandare = Skrivratt::HamtaAnvandarnamn(tjanster);
-  if (rec.Anvandare.empty()) {
-    rec.Anvandare = TillCp1252Ungefar("okänd användare");
-  }
-  rec.Tid = OleDatum(tjanster.Now());
-  return rec;
-}
-
-// The take-over question for the lock `rec` of `databas`, `timmar` old.
-std::string OvertagandeFraga(PlatformServices& tjanster,
-                             const std::string& databas, const Lasning& rec,
-                             std::int64_t timmar) {
-  const std::string anv = FranCp1252(rec.Anvandare);
-  return "Kan inte öppna '" + databas + "' för skrivning, '" + anv +
-         "' på dator '" + FranCp1252(rec.Dator) + "' öppnade den " +
-         Skrivratt::DatumTidText(tjanster, rec.Tid) + "." + " Det är nu ca " +
-         std::to_string(timmar) + " tim" + (timmar == 1 ? "me" : "mar") +
-         " sedan " + anv + " öppnade databasen." + "\r\n" +
-         "Detta meddelande kan även visas om ex. " + kAppTitel +
-         " har avslutats felaktigt. Då inte databasfilens låsningsfil kunnat "
-         "raderas." +
-         " I detta fall eller om lång tid förflutit sedan '" + anv +
-         "' öppnade databasen, kan du lungt svara 'Ja' på " +
-         "nedanstående fråga. Om nu ägaren till skrivrättiheten jobbar " +
-         "med databasen, kommer denna att få meddelande om detta, " +
-         "och få möjlihet att spara ner databasen med ett annat namn. " +
-         "Svarar du 'Nej' kommer databasen" + " att öppnas skrivskyddad." +
-         "\r\n\r\n" + "Vill du ta över skrivrättigheterna ?";
-}
-
-// Tells the user that the right to write the database of `lasfil` is lost:
-// `last` took it over, or (nullptr) the lock file was deleted.
-void VisaForloradRatt(PlatformServices& tjanster, const std::string& lasfil,
-                      const Lasning* last) {
-  Lasning okand;
-  std::string not_;
-  if (last == nullptr) {
-    okand.Anvandare = okand.Dator = TillCp1252Ungefar("okänd");
-    okand.Tid = 0;
-    last = &okand;
-    not_ = "Någon kan har raderat, låsningsfilen '" + lasfil + "'." + "\n" +
-           "Prova med att öppna databasen " + "på nytt." + "\r\n" +
-           "Om du vill vara på säkra sidan, " +
-           "kan du nu välja att spara ned databasen med ett annat namn." +
-           " För att vara säker på att inte förlora den data du nu "
-           "innehar." +
-           "\r\n" + "\r\n";
-  }
-  VisaMeddelande(tjanster,
-                 not_ + "Kan inte spara databsen '" + DatabasNamn(lasfil) +
-                     "'." + "\n" + "'" + FranCp1252(last->Anvandare) +
-                     "' på dator '" + FranCp1252(last->Dator) +
-                     "' fråntog dig skrivrättigheterna vid tiden " +
-                     Skrivratt::DatumTidText(tjanster, last->Tid) + ".",
-                 MessageIcon::kCritical);
+bool ArKontrolltecken(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
 }
 
 }  // namespace
@@ -258,159 +280,22 @@ bool AvkodaLasning(std::string_view data, Lasning* rec) {
   return true;
 }
 
+bool ArLasfil(std::string_view data, Lasning* rec) {
+  return data.size() <= kStorstaLasfil && AvkodaLasning(data, rec) &&
+         !ArKontrolltecken(rec->Anvandare) && !ArKontrolltecken(rec->Dator);
+}
+
 std::string LasfilNamn(const std::string& databas) {
+  if (!databas.empty() && (databas.back() == 'l' || databas.back() == 'L')) {
+    return databas + ".lock";
+  }
   return ErsattSistaTecken(databas, 1, "l");
 }
 
-std::string DatabasNamn(const std::string& lasfil) {
-  return ErsattSistaTecken(lasfil, 1, "k");
-}
-
-namespace Skrivratt {
-
-thread_local std::string Lasfil;
-thread_local Lasning MinLasning;
-thread_local bool Skrivskydd = false;
-thread_local bool LasForlorad = false;
-
-void TaLas(PlatformServices& tjanster, const std::string& databas,
-           bool VisaFelMsg) {
-  Lasfil = LasfilFor(databas);
-  Skrivskydd = true;
-  bool mott = false;       // a lock file has been read once
-  bool overtagen = false;  // the user chose to take the right over
-  // Each round either takes the right or stops; a round repeats only when
-  // another user created the lock file between our look and our create.
-  for (int varv = 0; varv < 100; ++varv) {
-    while (FilFinns(Lasfil)) {
-      KontrolleraLas(tjanster, Lasfil, false, VisaFelMsg);
-      if (!FilFinns(Lasfil)) break;  // it was unreadable and is gone
-      if (!mott) {
-        mott = true;  // read it once more before asking
-        continue;
-      }
-      const std::int64_t timmar =
-          TimgranserMellan(MinLasning.Tid, OleDatum(tjanster.Now()));
-      if (!VisaFelMsg) return;
-      MessageRequest fraga;
-      fraga.caption = kAppTitel;
-      fraga.text = OvertagandeFraga(tjanster, databas, MinLasning, timmar);
-      fraga.icon = timmar > 8 ? MessageIcon::kQuestion : MessageIcon::kCritical;
-      fraga.buttons = MessageButtons::kYesNo;
-      fraga.default_button = timmar > 8 ? 0 : 1;
-      if (Skrivlas::HallarenBorta(tjanster, databas)) {
-        fraga.detail =
-            "Programmet som tog skrivrättigheterna körs inte längre på den "
-            "här datorn; det är ofarligt att ta över dem.";
-      }
-      if (tjanster.ShowMessage(fraga) != kAnswerYes) return;
-      overtagen = true;
-      break;
-    }
-    MinLasning = NyLasning(tjanster);
-    int fd = -1;
-    const int fel = SkrivLasfil(Lasfil, MinLasning, overtagen, &fd);
-    if (fel == EEXIST && !overtagen) continue;  // someone was first
-    if (fel != 0) {
-      if (!VisaFelMsg) return;
-      if (fel == EROFS) {
-        // Nobody can write here: the database is simply read-only.
-        VisaMeddelande(tjanster,
-                       "Kan inte spara fillåsning för databasen '" + databas +
-                           "', filsystemet är skrivskyddat. Databasen öppnas "
-                           "skrivskyddad.",
-                       MessageIcon::kInformation);
-      } else if (fel == ENOSPC || fel == EDQUOT) {
-        VisaMeddelande(tjanster,
-                       "Kan inte spara fillåsning för databasen '" + databas +
-                           "', det finns inte plats på disken. Databasen "
-                           "öppnas skrivskyddad.",
-                       MessageIcon::kInformation);
-      } else {
-        VisaMeddelande(tjanster,
-                       IsAtkomstFel(fel) ? "Kan inte spara fillåsning, "
-                                           "någon har skrivskyddat filen '" +
-                                               databas + " '."
-                                         : OsFelText(fel),
-                       MessageIcon::kCritical);
-      }
-      return;
-    }
-    Skrivskydd = false;
-    SlappMarkering();
-    hallen_fd = fd;
-    hallen_sokvag = Lasfil;
-    // The holder of the lock clears away what killed writers left.
-    RaderaOvergivnaTempfiler(DatabasNamn(Lasfil));
-    RaderaOvergivnaTempfiler(Lasfil);
-    if (overtagen && VisaFelMsg) {
-      VisaMeddelande(tjanster,
-                     "Du har nu tagit över skrivrättigeterna för databasen " +
-                         databas + ".",
-                     MessageIcon::kInformation);
-    }
-    return;
-  }
-}
-
-void KontrolleraLas(PlatformServices& tjanster, std::string& lasfil,
-                    bool Jamfor, bool VisaFelMsg) {
-  if (lasfil.empty()) return;
-  LasForlorad = false;
-  Lasning last;
-  int fel = 0;
-  const Lasresultat utfall = LasLasfil(lasfil, &last, &fel);
-  switch (utfall) {
-    case Lasresultat::kOk:
-      break;
-    case Lasresultat::kSaknas:
-      if (!Jamfor) return;  // gone since it was seen: nothing to read
-      break;
-    case Lasresultat::kOfullstandig:
-      ::unlink(lasfil.c_str());
-      return;
-    case Lasresultat::kFel:
-      if (VisaFelMsg)
-        VisaMeddelande(tjanster, OsFelText(fel), MessageIcon::kCritical);
-      return;
-  }
-  const bool fanns = utfall == Lasresultat::kOk;
-  if (fanns && !Jamfor) {
-    MinLasning = last;
-    return;
-  }
-  const bool egen = fanns && SammaLasning(last, MinLasning);
-  Skrivskydd = !egen;
-  if (egen) return;
-  LasForlorad = true;
-  if (VisaFelMsg) VisaForloradRatt(tjanster, lasfil, fanns ? &last : nullptr);
-}
-
-bool AnnanHarLas(PlatformServices& tjanster, std::string& sokvag) {
-  std::string lasfil = LasfilNamn(sokvag);
-  if (!FilFinns(lasfil)) return false;
-  KontrolleraLas(tjanster, lasfil, true, false);
-  const bool annan = LasForlorad;
-  LasForlorad = false;
-  return annan;
-}
-
-void RaderaLasfil(std::string& lasfil) {
-  // The held mark goes with the release, whatever becomes of the file.
-  struct Slut {
-    const std::string& lasfil;
-    ~Slut() {
-      if (!lasfil.empty() && lasfil == hallen_sokvag) SlappMarkering();
-    }
-  } slut{lasfil};
-  if (lasfil.empty() || Skrivskydd || !FilFinns(lasfil)) return;
-  Lasning last;
-  int fel = 0;
-  if (LasLasfil(lasfil, &last, &fel) != Lasresultat::kOk ||
-      !SammaLasning(last, MinLasning)) {
-    return;
-  }
-  ::unlink(lasfil.c_str());
+std::string LasfilFor(const std::string& databas) {
+  std::string mal;
+  if (NyMalsokvag(databas, &mal) != 0) mal = databas;
+  return LasfilNamn(mal);
 }
 
 std::string HamtaAnvandarnamn(PlatformServices& tjanster) {
@@ -427,101 +312,183 @@ std::string KlippVidNoll(std::string_view s) {
   return std::string(s.substr(0, s.find('\0')));
 }
 
-std::string DatumTidText(PlatformServices& tjanster, double tid) {
-  if (!GiltigtOleDatum(tid)) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", tid);
-    return buf;
-  }
-  const auto t = FranOleDatum(tid);
-  std::string text = tjanster.FormatDateTime(t);
-  if (static_cast<std::int64_t>(tid) != 0) return text;
-  // No date part: the time alone.
-  const std::string datum = tjanster.FormatShortDate(t);
-  if (!datum.empty() && text.compare(0, datum.size(), datum) == 0) {
-    text.erase(0, text.find_first_not_of(' ', datum.size()));
-  }
-  return text;
-}
-
-}  // namespace Skrivratt
-
-Skrivlas& Skrivlas::Tradens() {
-  thread_local Skrivlas las;
-  return las;
-}
-
-LasLage Skrivlas::Ta(PlatformServices& tjanster, const std::string& databas,
-                     bool VisaFelMsg) {
-  SlappAllt();
-  Skrivratt::TaLas(tjanster, databas, VisaFelMsg);
-  return Skrivratt::Skrivskydd ? LasLage::kAnnanHar : LasLage::kTagen;
-}
-
-LasLage Skrivlas::Prova(const std::string& databas, Lasning* last) const {
-  const std::string lasfil = LasfilFor(databas);
+Lasning NyLasning(PlatformServices& tjanster) {
+  // A control character would make the file fail the strict test.
+  auto rensa = [](std::string s) {
+    for (char& c : s) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7F) c = '?';
+    }
+    return s;
+  };
   Lasning rec;
-  int fel = 0;
-  switch (LasLasfil(lasfil, &rec, &fel)) {
-    case Lasresultat::kSaknas:
-      return LasLage::kRaderad;
-    case Lasresultat::kOk:
-      if (last != nullptr) *last = rec;
-      return lasfil == Skrivratt::Lasfil && !Skrivratt::Skrivskydd &&
-                     SammaLasning(rec, Skrivratt::MinLasning)
-                 ? LasLage::kTagen
-                 : LasLage::kAnnanHar;
-    default:
-      return LasLage::kAnnanHar;
+  rec.Dator = rensa(HamtaDatornamn(tjanster));
+  if (rec.Dator.empty()) rec.Dator = TillCp1252Ungefar("okänd");
+  rec.Anvandare = rensa(HamtaAnvandarnamn(tjanster));
+  if (rec.Anvandare.empty()) {
+    rec.Anvandare = TillCp1252Ungefar("okänd användare");
   }
+  rec.Tid = OleDatum(tjanster.Now());
+  return rec;
 }
 
-LasLage Skrivlas::Kontrollera(PlatformServices& tjanster,
-                              const std::string& databas, bool VisaFelMsg) {
+Skrivlas::~Skrivlas() { Slapp(); }
+
+LasBesked Skrivlas::Ta(const std::string& databas, const Lasning& min,
+                       const Overtagandefraga& fraga) {
+  Slapp();
+  databas_ = databas;
+  std::string mal;
+  if (NyMalsokvag(databas, &mal) != 0) mal = databas;
+  lasfil_ = LasfilNamn(mal);
+  min_ = min;
+  const std::string innehall = KodaLasning(min_);
+  LasBesked b;
+  b.lasfil = lasfil_;
+  // Each round either ends or repeats because another program changed the
+  // lock path between our look and our step.
+  for (int varv = 0; varv < 100; ++varv) {
+    Oppnad o = OppnaLasfil(lasfil_);
+    if (o.fund == Fund::kSaknas) {
+      int fd = -1;
+      const int fel = SkapaLasfil(lasfil_, innehall, &fd);
+      if (fel == EEXIST) continue;  // someone was first
+      if (fel != 0) return EjSkrivbar(lasfil_, OrsakAvFel(fel), fel);
+      fd_ = fd;
+      break;
+    }
+    if (o.fund != Fund::kLasfil) return BeskedForFund(lasfil_, o);
+    b.hallare = o.rec;
+    b.last = true;
+    if (KarnlasHallen(o.fd, &b.process)) {
+      ::close(o.fd);
+      b.lage = LasLage::kLevande;
+      return b;
+    }
+    ::close(o.fd);
+    // The take-over holds the old lock file's kernel lock, so that no one
+    // else takes it over at the same time.
+    const int gammal =
+        ::open(lasfil_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (gammal < 0) {
+      const int fel = errno;
+      if (fel == ENOENT) continue;
+      LasBesked e =
+          EjSkrivbar(lasfil_,
+                     fel == EACCES || fel == EPERM ? LasOrsak::kAnnanAgare
+                                                   : OrsakAvFel(fel),
+                     fel);
+      e.hallare = b.hallare;
+      e.last = true;
+      return e;
+    }
+    const int kfel = TaKarnlas(gammal);
+    if ((kfel == EAGAIN || kfel == EACCES) || !SammaFil(lasfil_, gammal) ||
+        !LasPost(gammal, &b.hallare)) {
+      // Taken, replaced or changed meanwhile: look again.
+      ::close(gammal);
+      continue;
+    }
+    const bool borta =
+        kfel == 0 && b.hallare.Dator == min_.Dator;  // ended on this computer
+    if (!fraga || !fraga(b.hallare, borta)) {
+      ::close(gammal);
+      b.lage = LasLage::kAnnanHar;
+      return b;
+    }
+    std::string temp;
+    int fel = 0;
+    const int fd = NyLasfil(lasfil_, innehall, &temp, &fel);
+    if (fd >= 0) {
+      fel = ::rename(temp.c_str(), lasfil_.c_str()) == 0 ? 0 : errno;
+      if (fel != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+      }
+    }
+    ::close(gammal);
+    if (fel != 0) {
+      LasBesked e = EjSkrivbar(
+          lasfil_, fel == EPERM ? LasOrsak::kAnnanAgare : OrsakAvFel(fel), fel);
+      e.hallare = b.hallare;
+      e.last = true;
+      return e;
+    }
+    fd_ = fd;
+    b.overtagen = true;
+    break;
+  }
+  if (fd_ < 0) return EjSkrivbar(lasfil_, LasOrsak::kAnnat, EAGAIN);
+  // The holder of the lock clears away what ended writers left.
+  RaderaOvergivnaTempfiler(mal);
+  RaderaOvergivnaTempfiler(lasfil_);
+  b.lage = LasLage::kTagen;
+  return b;
+}
+
+LasBesked Skrivlas::Kontrollera() {
+  LasBesked b;
+  b.lasfil = lasfil_;
+  if (fd_ >= 0 && SammaFil(lasfil_, fd_)) {
+    Lasning rec;
+    if (LasPost(fd_, &rec) && SammaLasning(rec, min_)) return b;  // kTagen
+  }
+  // Lost: whatever lies there now is someone else's.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  Oppnad o = OppnaLasfil(lasfil_);
+  if (o.fund == Fund::kSaknas) {
+    b.lage = LasLage::kRaderad;
+    return b;
+  }
+  b.lage = LasLage::kForlorad;
+  if (o.fund == Fund::kLasfil) {
+    b.hallare = o.rec;
+    b.last = true;
+    ::close(o.fd);
+  }
+  return b;
+}
+
+void Skrivlas::Slapp() {
+  if (fd_ >= 0) {
+    Lasning rec;
+    // Deleted while its kernel lock is still held: nobody can have taken
+    // it over in between.
+    if (SammaFil(lasfil_, fd_) && LasPost(fd_, &rec) &&
+        SammaLasning(rec, min_)) {
+      ::unlink(lasfil_.c_str());
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  databas_.clear();
+  lasfil_.clear();
+}
+
+LasBesked Skrivlas::Titta(const std::string& databas) {
   const std::string lasfil = LasfilFor(databas);
-  Lasning last;
-  const LasLage lage = Prova(databas, &last);
-  if (lage == LasLage::kTagen) return lage;
-  if (lasfil == Skrivratt::Lasfil) {
-    Skrivratt::Skrivskydd = true;  // this thread's lock is gone
-    Skrivratt::LasForlorad = true;
+  Oppnad o = OppnaLasfil(lasfil);
+  LasBesked b;
+  b.lasfil = lasfil;
+  if (o.fund == Fund::kSaknas) {
+    b.lage = LasLage::kRaderad;
+    return b;
   }
-  if (VisaFelMsg) {
-    VisaForloradRatt(tjanster, lasfil,
-                     lage == LasLage::kRaderad ? nullptr : &last);
-  }
-  return lage == LasLage::kRaderad ? LasLage::kRaderad : LasLage::kForlorad;
-}
-
-bool Skrivlas::Haller(const std::string& databas) const {
-  return !Skrivratt::Lasfil.empty() && !Skrivratt::Skrivskydd &&
-         LasfilFor(databas) == Skrivratt::Lasfil;
-}
-
-bool Skrivlas::Aktiv() const { return !Skrivratt::Lasfil.empty(); }
-
-void Skrivlas::Slapp(const std::string& databas) {
-  if (Skrivratt::Lasfil.empty() || LasfilFor(databas) != Skrivratt::Lasfil) {
-    return;
-  }
-  SlappAllt();
-}
-
-void Skrivlas::SlappAllt() {
-  if (!Skrivratt::Lasfil.empty()) Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
-  Skrivratt::Lasfil.clear();
-  Skrivratt::Skrivskydd = false;
-  Skrivratt::LasForlorad = false;
+  if (o.fund != Fund::kLasfil) return BeskedForFund(lasfil, o);
+  b.hallare = o.rec;
+  b.last = true;
+  b.lage =
+      KarnlasHallen(o.fd, &b.process) ? LasLage::kLevande : LasLage::kAnnanHar;
+  ::close(o.fd);
+  return b;
 }
 
 bool Skrivlas::HallarenBorta(PlatformServices& tjanster,
                              const std::string& databas) {
-  const std::string lasfil = LasfilFor(databas);
-  Lasning rec;
-  int fel = 0;
-  if (LasLasfil(lasfil, &rec, &fel) != Lasresultat::kOk) return false;
-  return rec.Dator == DatornamnForLasfil(tjanster) &&
-         !MarkeradSomHallen(lasfil);
+  const LasBesked b = Titta(databas);
+  return b.lage == LasLage::kAnnanHar &&
+         b.hallare.Dator == NyLasning(tjanster).Dator;
 }
 
 }  // namespace pyssloarkiv

@@ -2,36 +2,56 @@
 // beside the database.
 //
 // Whoever opens a database while no lock file exists writes one holding
-// their user name, computer name and the time, and may write the database;
-// anyone opening it while a lock file exists is told who holds it and asked
-// whether to take the right over, else gets it read-only. The lock is
-// advisory: the database file itself is never kept open.
+// their user name, computer name and the time, and may write the database.
+// The lock is advisory: the database file itself is never kept open.
 //
-// The lock file of X.pyk is X.pyl (the path's last character replaced by
-// "l"). It holds one Lasning record in the database file's encodings: each
-// text as a 16-bit little-endian byte count and Windows-1252 bytes, then the
-// time as an 8-byte little-endian double (an OLE date, see ole_datum.h).
-// Readers read one record from offset 0 and ignore what follows it; a file
-// that ends inside the record is unreadable and is deleted when met.
+// Lock file name: the database's path (a link's final target) with its last
+// character replaced by "l", so X.pyk has X.pyl; when that last character is
+// already "l" (or "L") the lock file is the path with ".lock" appended, so
+// register.xml has register.xml.lock. The lock file is never the database
+// itself.
+//
+// Content: one Lasning record in the database file's encodings: each text
+// as a 16-bit little-endian byte count and Windows-1252 bytes, then the time
+// as an 8-byte little-endian double (an OLE date, see ole_datum.h). A file
+// at the lock path counts as a lock file only when it passes a strict test:
+// it is a regular file of at most 4 KiB, the record parses from offset 0,
+// and neither of its texts holds a control character (a byte below 0x20, or
+// 0x7F). Bytes after the record are allowed (older versions wrote over
+// longer records without shortening). Anything else at the lock path is
+// never changed or deleted: the lock is refused.
 //
 // A lock file is created whole and exclusively: its content is written to a
 // private file first, which is then linked in under the lock file's name, so
-// two users who open the database at the same moment cannot both win and no
-// reader ever sees a half-written lock file. A take-over replaces the file
-// by a rename. While a program holds a lock it keeps the lock file open with
-// an open-file-description lock on it, which the system drops when the
-// program ends, however it ends: a lock file without it, written on this
-// computer, belongs to a program that no longer runs. The file's bytes are
-// the record alone, as ever.
+// two programs that open the database at the same moment cannot both win
+// and no reader ever sees a half-written lock file.
 //
-// The state is one copy per thread, shared by all engine objects of that
-// thread. Every message goes through the PlatformServices passed in, with the
-// engine's caption. Paths are UTF-8; the texts of Lasning are Windows-1252.
+// The kernel lock: while a program holds the right it keeps the lock file
+// open with an open-file-description write lock on it (fcntl F_OFD_SETLK),
+// from the byte offset of its process id to the end of all offsets; the
+// system drops it when the program ends, however it ends. So the holder of
+// a lock file on this computer is alive exactly while that kernel lock is
+// held, and a conflicting lock's start names the holder's process (0 for
+// an older version, which locks the whole file). A live holder is never
+// displaced. A take-over (of a lock whose kernel lock is free, or cannot be
+// seen, as on another computer) first takes the kernel lock of the old lock
+// file itself, so two programs cannot take it over at once, and then
+// renames its own new lock file over it. The file's bytes are the record
+// alone, as ever.
+//
+// The lock belongs to one Skrivlas object (one engine object each): two
+// objects in one process are two writers. The object shows nothing; the
+// question whether to take a foreign lock over is its caller's
+// (Overtagandefraga), and so are the messages (skrivlas_besked.h). Paths are
+// UTF-8; the texts of Lasning are Windows-1252.
 
 #ifndef PYSSLOARKIV_CORE_FIL_SKRIVLAS_H_
 #define PYSSLOARKIV_CORE_FIL_SKRIVLAS_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +66,9 @@ struct Lasning {
   double Tid = 0;         // when the right was taken, an OLE date
 };
 
+// The largest file that can be a lock file.
+inline constexpr std::size_t kStorstaLasfil = 4096;
+
 // True when both records are equal: texts byte for byte (case-sensitive),
 // the times bit for bit.
 bool SammaLasning(const Lasning& a, const Lasning& b);
@@ -58,131 +81,127 @@ std::string KodaLasning(const Lasning& rec);
 // past the end of `data`. Bytes after the record are ignored.
 bool AvkodaLasning(std::string_view data, Lasning* rec);
 
-// The lock file of a database: the last character replaced by "l". A lock
-// file's name is returned unchanged.
+// The strict test of a lock file's bytes (see above): at most
+// kStorstaLasfil bytes, a record from offset 0 (into `*rec`), no control
+// characters in its texts.
+bool ArLasfil(std::string_view data, Lasning* rec);
+
+// The lock file of a database path (no link is followed): the last
+// character replaced by "l", or ".lock" appended when it is "l" or "L".
 std::string LasfilNamn(const std::string& databas);
-// The database of a lock file: the last character replaced by "k".
-std::string DatabasNamn(const std::string& lasfil);
+// The lock file of the database at `databas`: LasfilNamn of the final
+// target when it is a symbolic link (whether or not the target exists).
+std::string LasfilFor(const std::string& databas);
 
-namespace Skrivratt {
-
-// --- Per-thread state ---
-
-// The lock file of the database this thread last opened or created; "" when
-// none.
-extern thread_local std::string Lasfil;
-// The record this thread wrote when it took the right; after a refused
-// take-over, the other holder's record as last read.
-extern thread_local Lasning MinLasning;
-// True when this thread does not hold the right to write the database of
-// Lasfil.
-extern thread_local bool Skrivskydd;
-// Set by KontrolleraLas when a lock file is missing or not this thread's;
-// read and cleared by AnnanHarLas.
-extern thread_local bool LasForlorad;
-
-// --- Routines ---
-
-// Takes the right to write `databas`: sets Lasfil, and leaves Skrivskydd
-// false when the right was taken, true when not. While a lock file exists
-// the user is asked whether to take over (not when `VisaFelMsg` is false:
-// then the database stays read-only). A lock file that cannot be written
-// leaves the database read-only and says why (when `VisaFelMsg`).
-void TaLas(PlatformServices& tjanster, const std::string& databas,
-           bool VisaFelMsg);
-
-// Reads the lock file `lasfil`. With `Jamfor` false a record read is copied
-// into MinLasning. With `Jamfor` true the file is compared with MinLasning:
-// Skrivskydd becomes true unless it is this thread's own, and when it is not
-// (or is missing) LasForlorad is set and, when `VisaFelMsg`, the user is
-// told who took the right. An empty path does nothing. An unreadable file
-// (ending inside its record) is deleted and nothing else changes; a file
-// that cannot be read at all is reported (when `VisaFelMsg`) and nothing
-// else changes.
-void KontrolleraLas(PlatformServices& tjanster, std::string& lasfil,
-                    bool Jamfor, bool VisaFelMsg);
-
-// True when a lock file exists for `sokvag` (a database or lock file path)
-// and is not this thread's own. Sets Skrivskydd as KontrolleraLas does;
-// shows nothing.
-bool AnnanHarLas(PlatformServices& tjanster, std::string& sokvag);
-
-// Deletes the lock file `lasfil` when this thread holds the right
-// (Skrivskydd false) and the file is still this thread's own record; a lock
-// file another user has taken over is left alone. Ignores every error.
-void RaderaLasfil(std::string& lasfil);
+// The record a program writes when it takes the right now: this computer's
+// user and computer names (cut to what a lock file holds; "okänd användare"
+// and "okänd" when unknown) and the time.
+Lasning NyLasning(PlatformServices& tjanster);
 
 // The logged-on user's name in Windows-1252 (characters it lacks become
 // "?"); "" when unknown or longer than 200 characters.
 std::string HamtaAnvandarnamn(PlatformServices& tjanster);
-
 // This computer's name in Windows-1252, cut at its first zero character;
 // "" when unknown or longer than 127 characters.
 std::string HamtaDatornamn(PlatformServices& tjanster);
-
 // `s` up to, not including, its first character of code 0.
 std::string KlippVidNoll(std::string_view s);
 
-// The OLE date `tid` as a local date-and-time text as the platform services
-// write it (FormatDateTime), without the date when the date part is 0. A
-// value outside the calendar is shown as a number.
-std::string DatumTidText(PlatformServices& tjanster, double tid);
-
-}  // namespace Skrivratt
-
 // What became of a write right.
 enum class LasLage {
-  kTagen,     // this thread holds it
-  kAnnanHar,  // another user (or thread) holds it: read-only
-  kForlorad,  // this thread held it and another user has taken it over
-  kRaderad,   // there is no lock file (it was deleted while held)
+  kTagen,      // this object holds it
+  kLevande,    // a running program holds it (its kernel lock): read-only
+  kAnnanHar,   // another holder's lock file, not taken over: read-only
+  kForlorad,   // this object held it and another has taken it over
+  kRaderad,    // this object held it and the lock file is gone
+  kEjLasfil,   // the lock path holds something that is no lock file
+  kEjSkrivbar  // no lock file could be written: read-only (see orsak)
 };
 
-// The write right of one thread: the routines above as one object whose
-// calls return what happened. Every engine object of the thread shares it.
-// While this thread holds a lock, the lock file is kept open and marked
-// (an open-file-description lock) so that others can tell a live holder
-// from one that ended without releasing it.
+// Why a lock file could not be taken or written.
+enum class LasOrsak {
+  kIngen,
+  kMapp,            // the lock path is a folder
+  kInteVanlig,      // the lock path is a FIFO, device or socket
+  kLank,            // the lock path is a symbolic link
+  kAnnanAgare,      // another user's lock file that this user cannot replace
+  kMappLast,        // the folder cannot be written by this user
+  kSkrivskyddatFs,  // the file system is read-only
+  kDiskenFull,
+  kSokvag,  // the folder does not exist
+  kAnnat    // some other error (see fel)
+};
+
+// The outcome of Ta, Kontrollera or Titta.
+struct LasBesked {
+  LasLage lage = LasLage::kTagen;
+  std::string lasfil;      // the lock file concerned
+  Lasning hallare;         // the other holder's record, when one was read
+  bool last = false;       // hallare was read from a lock file
+  pid_t process = 0;       // kLevande: the holder's process id when known
+  bool overtagen = false;  // kTagen: the right was taken over
+  LasOrsak orsak = LasOrsak::kIngen;
+  int fel = 0;  // the errno behind orsak
+};
+
+// The caller's answer to the take-over question for the lock file `hallare`
+// whose kernel lock is free or cannot be seen; `borta` is true when the
+// lock was written on this computer by a program that no longer runs. True
+// takes the right over.
+using Overtagandefraga =
+    std::function<bool(const Lasning& hallare, bool borta)>;
+
+// The write right of one engine object to one database.
 class Skrivlas {
  public:
-  // The calling thread's object.
-  static Skrivlas& Tradens();
+  Skrivlas() = default;
+  // Releases the right (see Slapp).
+  ~Skrivlas();
+  Skrivlas(const Skrivlas&) = delete;
+  Skrivlas& operator=(const Skrivlas&) = delete;
 
-  // Releases what the thread held and takes the right to write `databas`
-  // (a link's target's lock), asking whether to take over a foreign lock
-  // (see TaLas). Removes the temporary files that ended writers left.
-  LasLage Ta(PlatformServices& tjanster, const std::string& databas,
-             bool VisaFelMsg);
+  // Releases what this object held, then takes the right to write
+  // `databas` with the record `min`. Without a lock file one is written
+  // (kTagen). A lock file whose kernel lock is held gives kLevande and no
+  // question. Another lock file gives the question `fraga`: true takes it
+  // over (kTagen with overtagen), false leaves it (kAnnanHar). Anything at
+  // the lock path that is not a lock file gives kEjLasfil and is left as
+  // it is; a lock file that cannot be written gives kEjSkrivbar.
+  LasBesked Ta(const std::string& databas, const Lasning& min,
+               const Overtagandefraga& fraga);
 
-  // The state of the lock file of `databas` seen from this thread; changes
-  // nothing. kTagen: this thread's own and held; kAnnanHar: someone else's
-  // (its record in `*last` when given); kRaderad: none.
-  LasLage Prova(const std::string& databas, Lasning* last = nullptr) const;
+  // At a save: kTagen while this object still holds the right (its own
+  // lock file at the lock path, its kernel lock held, so nobody can take it
+  // over until Slapp); kForlorad with the record found, or kRaderad, when
+  // the right is lost. Called again for each save.
+  LasBesked Kontrollera();
 
-  // At a save of `databas`: kTagen when this thread still holds its lock;
-  // otherwise kForlorad or kRaderad after telling the user who took it
-  // (when `VisaFelMsg`). When `databas` is the thread's current database
-  // the thread no longer counts as holding it.
-  LasLage Kontrollera(PlatformServices& tjanster, const std::string& databas,
-                      bool VisaFelMsg);
+  // True while the right is held (as the last Ta or Kontrollera found).
+  bool Haller() const { return fd_ >= 0; }
+  // The database and lock file of the last Ta; "" before.
+  const std::string& Databas() const { return databas_; }
+  const std::string& Lasfil() const { return lasfil_; }
 
-  // True when the thread holds the right to write `databas`.
-  bool Haller(const std::string& databas) const;
-  // True when the thread has a current database whose lock it took or
-  // tried to take, and has not released it.
-  bool Aktiv() const;
+  // Releases the right: the lock file goes when it is still this object's
+  // own. Forgets the database. Ignores every error.
+  void Slapp();
 
-  // Releases the right when the thread's current database is `databas`
-  // (its lock file goes when it is still the thread's own).
-  void Slapp(const std::string& databas);
-  // Releases whatever the thread holds.
-  void SlappAllt();
+  // The lock of `databas` as seen from outside; changes nothing. kRaderad:
+  // no lock file. kLevande: a running program holds it. kAnnanHar: a lock
+  // file whose kernel lock is free or cannot be seen (in `hallare`).
+  // kEjLasfil: something else lies at the lock path.
+  static LasBesked Titta(const std::string& databas);
 
   // True when the lock file of `databas` was written on this computer (the
-  // name `tjanster` gives) by a program that no longer runs: it ended without
-  // releasing the lock, and taking the right over harms nobody.
+  // name `tjanster` gives) by a program that no longer runs.
   static bool HallarenBorta(PlatformServices& tjanster,
                             const std::string& databas);
+
+ private:
+  std::string databas_;
+  std::string lasfil_;
+  Lasning min_;
+  int fd_ = -1;  // the lock file held, with its kernel lock
 };
 
 }  // namespace pyssloarkiv

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "fil/fil_io.h"
 #include "fil/ole_datum.h"
+#include "fil/skrivlas_besked.h"
 #include "pyssloarkiv_testing/scripted.h"
 #include "testing/test_miljo.h"
 
@@ -18,8 +22,6 @@ namespace pyssloarkiv {
 namespace {
 
 namespace fs = std::filesystem;
-using Skrivratt::KontrolleraLas;
-using Skrivratt::TaLas;
 
 // The lock of user1 on PC1 at 2002-05-14 13:45, as bytes.
 const std::string kExempel(
@@ -42,32 +44,6 @@ Lasning Post(const std::string& anv, const std::string& dator, double tid) {
   r.Tid = tid;
   return r;
 }
-
-// A fresh folder and lock state for each test.
-class SkrivrattTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mapp_ = temp_.Sokvag();
-    ASSERT_FALSE(mapp_.empty());
-    db_ = mapp_ + "/X.pyk";
-    lasfil_ = mapp_ + "/X.pyl";
-    Skrivratt::Lasfil.clear();
-    Skrivratt::MinLasning = Lasning();
-    Skrivratt::Skrivskydd = false;
-    Skrivratt::LasForlorad = false;
-  }
-
-  // The question or message texts shown so far.
-  std::vector<std::string> Texter() const {
-    std::vector<std::string> t;
-    for (const auto& m : p_.messages) t.push_back(m.text);
-    return t;
-  }
-
-  ScriptedPlatform p_;
-  TempMapp temp_;
-  std::string mapp_, db_, lasfil_;
-};
 
 TEST(Lasning, ExempletKodasByteForByteOchTillbaka) {
   const Lasning rec =
@@ -96,10 +72,24 @@ TEST(Lasning, SammaJamforTidenBitForBit) {
 }
 
 TEST(Namn, SistaTeckenBytsUtMedUtf8) {
-  EXPECT_EQ(LasfilNamn("/a/X.pyk"), "/a/X.pyl");
-  EXPECT_EQ(LasfilNamn("/a/X.pyl"), "/a/X.pyl");
-  EXPECT_EQ(DatabasNamn("/a/X.pyl"), "/a/X.pyk");
-  EXPECT_EQ(LasfilNamn("/a/Kö"), "/a/Kl");
+  struct Fall {
+    const char* databas;
+    const char* lasfil;
+  } fall[] = {
+      {"/a/X.pyk", "/a/X.pyl"},
+      {"/a/Kö", "/a/Kl"},  // the last byte of a UTF-8 letter
+      {"/a/med mellanslag.pyk", "/a/med mellanslag.pyl"},
+      // A name ending in "l" would be its own lock file.
+      {"/a/register.xml", "/a/register.xml.lock"},
+      {"/a/x.sql", "/a/x.sql.lock"},
+      {"/a/journal", "/a/journal.lock"},
+      {"/a/X.pyl", "/a/X.pyl.lock"},
+      {"/a/GAMMAL", "/a/GAMMAL.lock"},
+  };
+  for (const Fall& f : fall) {
+    EXPECT_EQ(LasfilNamn(f.databas), f.lasfil) << f.databas;
+    EXPECT_NE(LasfilNamn(f.databas), f.databas);
+  }
 }
 
 TEST(OleDatum, KalenderdagarOchBrakdel) {
@@ -135,41 +125,306 @@ TEST(OleDatum, TimgranserRaknasSomHelaTimmar) {
 TEST(Namn, AnvandareOchDator) {
   ScriptedPlatform p;
   p.user = std::string(200, 'a');
-  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), p.user);
+  EXPECT_EQ(HamtaAnvandarnamn(p), p.user);
   p.user += "a";
-  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), "");
+  EXPECT_EQ(HamtaAnvandarnamn(p), "");
   p.user = "Åsa";
-  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), "\xC5sa");
+  EXPECT_EQ(HamtaAnvandarnamn(p), "\xC5sa");
   p.user = "Ωmega";
-  EXPECT_EQ(Skrivratt::HamtaAnvandarnamn(p), "?mega");
+  EXPECT_EQ(HamtaAnvandarnamn(p), "?mega");
   p.computer = std::string("PC1\0xyz", 7);
-  EXPECT_EQ(Skrivratt::HamtaDatornamn(p), "PC1");
+  EXPECT_EQ(HamtaDatornamn(p), "PC1");
   p.computer = std::string(128, 'c');
-  EXPECT_EQ(Skrivratt::HamtaDatornamn(p), "");
-  EXPECT_EQ(Skrivratt::KlippVidNoll(std::string("ab\0c", 4)), "ab");
-  EXPECT_EQ(Skrivratt::KlippVidNoll("abc"), "abc");
+  EXPECT_EQ(HamtaDatornamn(p), "");
+  EXPECT_EQ(KlippVidNoll(std::string("ab\0c", 4)), "ab");
+  EXPECT_EQ(KlippVidNoll("abc"), "abc");
 }
 
-TEST_F(SkrivrattTest, UtanLasfilSkrivsExempletUtanFraga) {
-  TaLas(p_, db_, true);
-  EXPECT_FALSE(Skrivratt::Skrivskydd);
-  EXPECT_EQ(Skrivratt::Lasfil, lasfil_);
+TEST(Lasning, StriktProvAvEnLasfil) {
+  struct Fall {
+    const char* namn;
+    std::string data;
+    bool lasfil;
+  } fall[] = {
+      {"exemplet", kExempel, true},
+      {"skräp efter posten", kExempel + "skräp", true},
+      {"4 KiB", kExempel + std::string(4096 - kExempel.size(), 'x'), true},
+      {"över 4 KiB", kExempel + std::string(4097 - kExempel.size(), 'x'),
+       false},
+      {"avkortad", kExempel.substr(0, 19), false},
+      {"tom", "", false},
+      {"radbrytning i namnet",
+       std::string("\x05\x00us\ner\x03\x00PC1", 12) + kExempel.substr(12),
+       false},
+      {"DEL i datornamnet",
+       std::string("\x05\x00user1\x03\x00P\x7F"
+                   "1",
+                   12) +
+           kExempel.substr(12),
+       false},
+      {"en vanlig textfil", "Inköpslista: mjölk, smör, bröd\n", false},
+  };
+  for (const Fall& f : fall) {
+    Lasning rec;
+    EXPECT_EQ(ArLasfil(f.data, &rec), f.lasfil) << f.namn;
+  }
+}
+
+// A fresh folder for each test; X.pyk's lock is X.pyl.
+class SkrivlasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapp_ = temp_.Sokvag();
+    ASSERT_FALSE(mapp_.empty());
+    db_ = mapp_ + "/X.pyk";
+    lasfil_ = mapp_ + "/X.pyl";
+  }
+
+  // A take-over question that answers `svar` and counts how often it was
+  // asked.
+  Overtagandefraga Svara(bool svar) {
+    return [this, svar](const Lasning& rec, bool) {
+      ++fragor_;
+      fragad_ = rec;
+      return svar;
+    };
+  }
+
+  ScriptedPlatform p_;
+  TempMapp temp_;
+  std::string mapp_, db_, lasfil_;
+  int fragor_ = 0;
+  Lasning fragad_;
+};
+
+TEST_F(SkrivlasTest, UtanLasfilSkrivsExempletUtanFraga) {
+  Skrivlas las;
+  const LasBesked b = las.Ta(db_, NyLasning(p_), Svara(true));
+  EXPECT_EQ(b.lage, LasLage::kTagen);
+  EXPECT_FALSE(b.overtagen);
+  EXPECT_EQ(fragor_, 0);
+  EXPECT_TRUE(las.Haller());
+  EXPECT_EQ(las.Lasfil(), lasfil_);
   EXPECT_EQ(Las(lasfil_), kExempel);
-  EXPECT_TRUE(p_.messages.empty());
-  EXPECT_EQ(std::distance(fs::directory_iterator(mapp_), {}), 1);
+  las.Slapp();
+  EXPECT_FALSE(FilFinns(lasfil_));
+  EXPECT_FALSE(las.Haller());
 }
 
-TEST_F(SkrivrattTest, OkandAnvandareOchDator) {
+TEST_F(SkrivlasTest, OkandAnvandareOchDatorOchKontrolltecken) {
   p_.user = "";
   p_.computer = "";
-  TaLas(p_, db_, true);
-  Lasning rec;
-  ASSERT_TRUE(AvkodaLasning(Las(lasfil_), &rec));
+  Lasning rec = NyLasning(p_);
   EXPECT_EQ(rec.Anvandare, "ok\xE4nd anv\xE4ndare");
   EXPECT_EQ(rec.Dator, "ok\xE4nd");
+  // A name with a control character still makes a lock file.
+  p_.user = "ny\trad";
+  rec = NyLasning(p_);
+  EXPECT_EQ(rec.Anvandare, "ny?rad");
+  Lasning tillbaka;
+  EXPECT_TRUE(ArLasfil(KodaLasning(rec), &tillbaka));
 }
 
-TEST_F(SkrivrattTest, OvertagandeFragansIkonOchStandardEfterAlder) {
+TEST_F(SkrivlasTest, AvslutadHallareFragasNejLamnarJaTarOver) {
+  const std::string bertil = KodaLasning(Post("bertil", "PC2", 37390.5));
+  for (const bool svar : {false, true}) {
+    Skriv(lasfil_, bertil);
+    Skrivlas las;
+    const LasBesked b = las.Ta(db_, NyLasning(p_), Svara(svar));
+    EXPECT_EQ(fragor_, 1);
+    fragor_ = 0;
+    EXPECT_EQ(fragad_.Anvandare, "bertil");
+    if (!svar) {
+      EXPECT_EQ(b.lage, LasLage::kAnnanHar);
+      EXPECT_FALSE(las.Haller());
+      EXPECT_EQ(Las(lasfil_), bertil);
+    } else {
+      EXPECT_EQ(b.lage, LasLage::kTagen);
+      EXPECT_TRUE(b.overtagen);
+      EXPECT_EQ(Las(lasfil_), kExempel);
+    }
+  }
+}
+
+TEST_F(SkrivlasTest, LevandeHallareTrangsAldrigUndan) {
+  ScriptedPlatform bertil;
+  bertil.user = "bertil";
+  Skrivlas hans;
+  ASSERT_EQ(hans.Ta(db_, NyLasning(bertil), nullptr).lage, LasLage::kTagen);
+  const std::string hans_fil = Las(lasfil_);
+  // Another object, in the same thread, answering yes: read-only, no
+  // question, the holder named.
+  Skrivlas min;
+  const LasBesked b = min.Ta(db_, NyLasning(p_), Svara(true));
+  EXPECT_EQ(b.lage, LasLage::kLevande);
+  EXPECT_EQ(fragor_, 0);
+  EXPECT_EQ(b.hallare.Anvandare, "bertil");
+  EXPECT_EQ(b.process, ::getpid());
+  EXPECT_FALSE(min.Haller());
+  EXPECT_EQ(Las(lasfil_), hans_fil);
+  EXPECT_EQ(Skrivlas::Titta(db_).lage, LasLage::kLevande);
+  EXPECT_EQ(hans.Kontrollera().lage, LasLage::kTagen);
+  EXPECT_NE(LasMeddelande(p_, db_, b, false)
+                .find("'bertil' på dator 'PC1' "
+                      "(process " +
+                      std::to_string(::getpid())),
+            std::string::npos)
+      << LasMeddelande(p_, db_, b, false);
+  // Once he releases it, it is free to take without a question.
+  hans.Slapp();
+  EXPECT_EQ(Skrivlas::Titta(db_).lage, LasLage::kRaderad);
+  EXPECT_EQ(min.Ta(db_, NyLasning(p_), Svara(true)).lage, LasLage::kTagen);
+  EXPECT_EQ(fragor_, 0);
+}
+
+TEST_F(SkrivlasTest, KontrolleraEfterOvertagandeOchRadering) {
+  Skrivlas las;
+  ASSERT_EQ(las.Ta(db_, NyLasning(p_), nullptr).lage, LasLage::kTagen);
+  EXPECT_EQ(las.Kontrollera().lage, LasLage::kTagen);
+  // Another computer's program, whose kernel lock this one cannot see,
+  // renames its own lock file in.
+  Skriv(mapp_ + "/ny", KodaLasning(Post("bertil", "PC2", 1.0)));
+  fs::rename(mapp_ + "/ny", lasfil_);
+  LasBesked b = las.Kontrollera();
+  EXPECT_EQ(b.lage, LasLage::kForlorad);
+  EXPECT_EQ(b.hallare.Anvandare, "bertil");
+  EXPECT_FALSE(las.Haller());
+  // Releasing leaves the new holder's file.
+  las.Slapp();
+  EXPECT_TRUE(FilFinns(lasfil_));
+
+  fs::remove(lasfil_);
+  ASSERT_EQ(las.Ta(db_, NyLasning(p_), nullptr).lage, LasLage::kTagen);
+  fs::remove(lasfil_);
+  EXPECT_EQ(las.Kontrollera().lage, LasLage::kRaderad);
+}
+
+TEST_F(SkrivlasTest, AnnatPaLassokvagenRorsAldrig) {
+  const std::string text = "Inköpslista: mjölk, smör, bröd\n";
+  const std::string lang = kExempel + std::string(5000, 'x');
+  for (const std::string& innehall : {text, lang, kExempel.substr(0, 13)}) {
+    Skriv(lasfil_, innehall);
+    Skrivlas las;
+    const LasBesked b = las.Ta(db_, NyLasning(p_), Svara(true));
+    EXPECT_EQ(b.lage, LasLage::kEjLasfil);
+    EXPECT_EQ(b.lasfil, lasfil_);
+    EXPECT_EQ(fragor_, 0);
+    EXPECT_EQ(Skrivlas::Titta(db_).lage, LasLage::kEjLasfil);
+    las.Slapp();
+    EXPECT_EQ(Las(lasfil_), innehall);
+    const std::string medd = LasMeddelande(p_, db_, b, false);
+    EXPECT_NE(medd.find("'" + lasfil_ + "'"), std::string::npos) << medd;
+    EXPECT_NE(medd.find("ingen låsningsfil"), std::string::npos) << medd;
+  }
+}
+
+TEST_F(SkrivlasTest, DatabasSomSlutarPaLFarEgenLasfil) {
+  const std::string db = mapp_ + "/register.xml";
+  Skriv(db, "databasen");
+  Skrivlas las;
+  ASSERT_EQ(las.Ta(db, NyLasning(p_), nullptr).lage, LasLage::kTagen);
+  EXPECT_EQ(las.Lasfil(), db + ".lock");
+  EXPECT_EQ(Las(db + ".lock"), kExempel);
+  las.Slapp();
+  EXPECT_EQ(Las(db), "databasen");
+  EXPECT_FALSE(FilFinns(db + ".lock"));
+}
+
+TEST_F(SkrivlasTest, VarjeHinderHarSinEgenOrsak) {
+  const bool rot = ::geteuid() == 0;
+  struct Fall {
+    const char* namn;
+    std::function<void()> gor;
+    LasOrsak orsak;
+    const char* text;  // in the message
+  } fall[] = {
+      {"mapp", [&] { fs::create_directory(lasfil_); }, LasOrsak::kMapp,
+       "' är en mapp, inte en låsningsfil."},
+      {"fifo", [&] { ::mkfifo(lasfil_.c_str(), 0600); }, LasOrsak::kInteVanlig,
+       "' är ingen vanlig fil"},
+      {"länk", [&] { fs::create_symlink(mapp_ + "/någon", lasfil_); },
+       LasOrsak::kLank, "' är en symbolisk länk"},
+      {"oskrivbar mapp", [&] { fs::permissions(mapp_, fs::perms(0500)); },
+       LasOrsak::kMappLast, "du har inte rätt att skriva i mappen '"},
+  };
+  for (const Fall& f : fall) {
+    if (rot && f.orsak == LasOrsak::kMappLast) continue;
+    f.gor();
+    Skrivlas las;
+    const LasBesked b = las.Ta(db_, NyLasning(p_), Svara(true));
+    fs::permissions(mapp_, fs::perms(0700));
+    EXPECT_EQ(b.lage, LasLage::kEjSkrivbar) << f.namn;
+    EXPECT_EQ(b.orsak, f.orsak) << f.namn;
+    const std::string medd = LasMeddelande(p_, db_, b, false);
+    EXPECT_NE(medd.find(f.text), std::string::npos) << medd;
+    EXPECT_EQ(medd.find(" '."), std::string::npos) << medd;  // no stray space
+    EXPECT_NE(medd.find(f.orsak == LasOrsak::kMappLast ? mapp_ : lasfil_),
+              std::string::npos)
+        << medd;
+    EXPECT_EQ(fragor_, 0);
+    std::error_code fel;
+    fs::remove(lasfil_, fel);
+  }
+}
+
+// Another user in a shared folder: run as an unprivileged user (when the
+// tests run as root), each obstacle gets its own cause.
+TEST_F(SkrivlasTest, AnnanAnvandaresLasfilOchOskrivbarMapp) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  constexpr uid_t kAnnan = 65534, kJag = 65533;
+  struct Fall {
+    const char* namn;
+    fs::perms mapp;
+    bool lasfil;  // a lock file of the other user lies there
+    LasOrsak orsak;
+  } fall[] = {
+      {"delad mapp", fs::perms(0777), true, LasOrsak::kAnnanAgare},
+      {"delad mapp med sticky-bit", fs::perms(01777), true,
+       LasOrsak::kAnnanAgare},
+      {"mapp utan skrivrätt", fs::perms(0755), false, LasOrsak::kMappLast},
+  };
+  for (const Fall& f : fall) {
+    fs::permissions(mapp_, f.mapp);
+    if (f.lasfil) {
+      Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 1.0)));
+      ASSERT_EQ(::chown(lasfil_.c_str(), kAnnan, kAnnan), 0);
+      fs::permissions(lasfil_, fs::perms(0644));
+    }
+    const pid_t barn = ::fork();
+    if (barn == 0) {
+      if (::setgid(kJag) != 0 || ::setuid(kJag) != 0) ::_exit(3);
+      Skrivlas las;
+      const LasBesked b =
+          las.Ta(db_, NyLasning(p_), [](const Lasning&, bool) { return true; });
+      const std::string medd = LasMeddelande(p_, db_, b, false);
+      const bool ratt = b.lage == LasLage::kEjSkrivbar && b.orsak == f.orsak &&
+                        medd.find(" '.") == std::string::npos;
+      ::_exit(ratt ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(barn, &status, 0), barn);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << f.namn << " " << status;
+    if (f.lasfil) {
+      EXPECT_EQ(Las(lasfil_), KodaLasning(Post("bertil", "PC2", 1.0)));
+      fs::remove(lasfil_);
+    }
+    fs::permissions(mapp_, fs::perms(0700));
+  }
+}
+
+TEST_F(SkrivlasTest, LankTillDatabasSomInteFinnsFarLasBredvidMalet) {
+  fs::create_directory(mapp_ + "/lankar");
+  const std::string lank = mapp_ + "/lankar/L.pyk";
+  fs::create_symlink("../X.pyk", lank);
+  EXPECT_EQ(LasfilFor(lank), mapp_ + "/lankar/../X.pyl");
+  Skrivlas las;
+  ASSERT_EQ(las.Ta(lank, NyLasning(p_), nullptr).lage, LasLage::kTagen);
+  EXPECT_TRUE(FilFinns(lasfil_));
+  EXPECT_FALSE(FilFinns(mapp_ + "/lankar/L.pyl"));
+}
+
+TEST_F(SkrivlasTest, OvertagandeFragansIkonOchStandardEfterAlder) {
   struct Fall {
     int tim, min;  // when the other user took the lock (now is 13:45)
     const char* ord;
@@ -181,16 +436,17 @@ TEST_F(SkrivrattTest, OvertagandeFragansIkonOchStandardEfterAlder) {
               {4, 59, " 9 timmar", MessageIcon::kQuestion, 0}};
   for (const Fall& f : fall) {
     const auto tid = LocalTime(2002, 5, 14, f.tim, f.min);
-    Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", OleDatum(tid))));
     ScriptedPlatform p;
     p.answers = {kAnswerNo};
-    TaLas(p, db_, true);
+    EXPECT_FALSE(FragaAnvandaren(p, db_, true)(
+        Post("bertil", "PC2", OleDatum(tid)), false));
     ASSERT_EQ(p.messages.size(), 1u);
     const MessageRequest& m = p.messages[0];
     EXPECT_EQ(m.caption, "Pysslo Arkiv - Motor (DLL)");
     EXPECT_EQ(m.icon, f.ikon);
     EXPECT_EQ(m.buttons, MessageButtons::kYesNo);
     EXPECT_EQ(m.default_button, f.standard);
+    EXPECT_EQ(m.detail, "");
     EXPECT_EQ(
         m.text,
         "Kan inte öppna '" + db_ +
@@ -211,123 +467,56 @@ TEST_F(SkrivrattTest, OvertagandeFragansIkonOchStandardEfterAlder) {
             "ett annat namn. Svarar du 'Nej' kommer databasen att öppnas "
             "skrivskyddad.\r\n\r\nVill du ta över skrivrättigheterna ?");
   }
+  // Without messages: no question, the answer is No.
+  ScriptedPlatform p;
+  p.answers = {kAnswerYes};
+  EXPECT_FALSE(FragaAnvandaren(p, db_, false)(Post("b", "PC2", 1.0), true));
+  EXPECT_TRUE(p.messages.empty());
 }
 
-TEST_F(SkrivrattTest, NejGerSkrivskyddOchOrordLasfil) {
-  const std::string annan = KodaLasning(Post("bertil", "PC2", 37390.5));
-  Skriv(lasfil_, annan);
-  p_.answers = {kAnswerNo};
-  TaLas(p_, db_, true);
-  EXPECT_TRUE(Skrivratt::Skrivskydd);
-  EXPECT_EQ(Las(lasfil_), annan);
-  EXPECT_EQ(Skrivratt::MinLasning.Anvandare, "bertil");
-  // Read-only: releasing leaves the other user's file alone.
-  Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
-  EXPECT_TRUE(FilFinns(lasfil_));
-}
-
-TEST_F(SkrivrattTest, JaSkriverOverOchMeddelar) {
-  Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 37390.5)) + "extra");
-  p_.answers = {kAnswerYes};
-  TaLas(p_, db_, true);
-  EXPECT_FALSE(Skrivratt::Skrivskydd);
-  Lasning rec;
-  ASSERT_TRUE(AvkodaLasning(Las(lasfil_), &rec));
-  EXPECT_TRUE(SammaLasning(rec, Skrivratt::MinLasning));
-  EXPECT_EQ(rec.Anvandare, "user1");
-  ASSERT_EQ(p_.messages.size(), 2u);
-  EXPECT_EQ(
-      p_.messages[1].text,
-      "Du har nu tagit över skrivrättigeterna för databasen " + db_ + ".");
-  EXPECT_EQ(p_.messages[1].icon, MessageIcon::kInformation);
-}
-
-TEST_F(SkrivrattTest, UtanMeddelandenBlirDetSkrivskyddUtanFraga) {
-  Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 37390.5)));
-  TaLas(p_, db_, false);
-  EXPECT_TRUE(Skrivratt::Skrivskydd);
-  EXPECT_TRUE(p_.messages.empty());
-}
-
-TEST_F(SkrivrattTest, AvkortadLasfilTasBortOchLasetTas) {
-  Skriv(lasfil_, kExempel.substr(0, 13));
-  p_.user = "anna";
-  TaLas(p_, db_, true);
-  EXPECT_FALSE(Skrivratt::Skrivskydd);
-  EXPECT_TRUE(p_.messages.empty());
-  EXPECT_EQ(Skrivratt::MinLasning.Anvandare, "anna");
-}
-
-TEST_F(SkrivrattTest, LasfilSomInteKanSkrivasGerSkrivskyddOchOrsak) {
-  const std::string db = mapp_ + "/saknas/X.pyk";
-  TaLas(p_, db, true);
-  EXPECT_TRUE(Skrivratt::Skrivskydd);
-  EXPECT_EQ(Texter(), std::vector<std::string>{OsFelText(ENOENT)});
-}
-
-TEST_F(SkrivrattTest, KontrolleraLasMedJamforelse) {
-  TaLas(p_, db_, true);
-  std::string lasfil = lasfil_;
-  KontrolleraLas(p_, lasfil, true, true);  // own: silent
-  EXPECT_FALSE(Skrivratt::Skrivskydd);
-  EXPECT_TRUE(p_.messages.empty());
-
+TEST_F(SkrivlasTest, ForloradRattNamnerDatabasenOchDenSomTogDen) {
   const auto tid = LocalTime(2002, 5, 14, 15, 0);
-  Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", OleDatum(tid))));
-  KontrolleraLas(p_, lasfil, true, true);
-  EXPECT_TRUE(Skrivratt::Skrivskydd);
-  EXPECT_TRUE(Skrivratt::LasForlorad);
-  EXPECT_EQ(Texter(),
-            std::vector<std::string>{"Kan inte spara databsen '" + db_ +
+  LasBesked b;
+  b.lage = LasLage::kForlorad;
+  b.lasfil = lasfil_;
+  b.hallare = Post("bertil", "PC2", OleDatum(tid));
+  b.last = true;
+  // A database whose name does not end in "k" is named as it is.
+  const std::string db = mapp_ + "/Kassa.dat";
+  VisaForloradRatt(p_, db, b);
+  b.lage = LasLage::kRaderad;
+  b.last = false;
+  VisaForloradRatt(p_, db, b);
+  ASSERT_EQ(p_.messages.size(), 2u);
+  EXPECT_EQ(p_.messages[0].text, "Kan inte spara databsen '" + db +
                                      "'.\n'bertil' på dator 'PC2' fråntog dig "
                                      "skrivrättigheterna vid tiden " +
-                                     p_.FormatDateTime(tid) + "."});
+                                     p_.FormatDateTime(tid) + ".");
   EXPECT_EQ(p_.messages[0].icon, MessageIcon::kCritical);
-
-  fs::remove(lasfil_);
-  p_.messages.clear();
-  KontrolleraLas(p_, lasfil, true, true);
-  const std::string tid0 = Skrivratt::DatumTidText(p_, 0);
+  const std::string tid0 = DatumTidText(p_, 0);
   EXPECT_EQ(tid0.find("1899"), std::string::npos) << tid0;
-  EXPECT_EQ(Texter(),
-            std::vector<std::string>{
-                "Någon kan har raderat, låsningsfilen '" + lasfil_ +
+  EXPECT_EQ(p_.messages[1].text,
+            "Någon kan har raderat, låsningsfilen '" + lasfil_ +
                 "'.\nProva med att öppna databasen på nytt.\r\nOm du vill "
                 "vara på säkra sidan, kan du nu välja att spara ned databasen "
                 "med ett annat namn. För att vara säker på att inte förlora "
                 "den data du nu innehar.\r\n\r\nKan inte spara databsen '" +
-                db_ +
+                db +
                 "'.\n'okänd' på dator 'okänd' fråntog dig "
                 "skrivrättigheterna vid tiden " +
-                tid0 + "."});
+                tid0 + ".");
 }
 
-TEST_F(SkrivrattTest, AnnanHarLasOchRadering) {
-  EXPECT_FALSE(Skrivratt::AnnanHarLas(p_, db_));
-  TaLas(p_, db_, true);
-  EXPECT_FALSE(Skrivratt::AnnanHarLas(p_, db_));
-  Skriv(lasfil_, KodaLasning(Post("bertil", "PC2", 1.0)));
-  EXPECT_TRUE(Skrivratt::AnnanHarLas(p_, lasfil_));
-  EXPECT_FALSE(Skrivratt::LasForlorad);
-  EXPECT_TRUE(p_.messages.empty());
-
-  // Taken over: releasing must not delete the new holder's file, even while
-  // this thread still believes it holds the right.
-  Skrivratt::Skrivskydd = false;
-  Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
-  EXPECT_TRUE(FilFinns(lasfil_));
-
-  Skriv(lasfil_, KodaLasning(Skrivratt::MinLasning));
-  Skrivratt::RaderaLasfil(Skrivratt::Lasfil);
-  EXPECT_FALSE(FilFinns(lasfil_));
-}
-
-TEST_F(SkrivrattTest, TillstandetFinnsEnGangPerTrad) {
-  TaLas(p_, db_, true);
-  std::string annan_trad = "ej satt";
-  std::thread([&annan_trad] { annan_trad = Skrivratt::Lasfil; }).join();
-  EXPECT_EQ(annan_trad, "");
-  EXPECT_EQ(Skrivratt::Lasfil, lasfil_);
+TEST_F(SkrivlasTest, SkrivskyddatFilsystemVidSkapandeSagsSomSadant) {
+  LasBesked b;
+  b.lage = LasLage::kEjSkrivbar;
+  b.lasfil = lasfil_;
+  b.orsak = LasOrsak::kSkrivskyddatFs;
+  b.fel = EROFS;
+  EXPECT_EQ(
+      LasMeddelande(p_, db_, b, true),
+      "Kan inte skapa databasen '" + db_ + "', filsystemet är skrivskyddat.");
+  EXPECT_EQ(LasMeddelande(p_, db_, b, false).find("skapa"), std::string::npos);
 }
 
 }  // namespace

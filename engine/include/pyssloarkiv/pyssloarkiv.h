@@ -302,6 +302,27 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
                          std::string* Utdata, const std::string& Lösenord = "",
                          std::int32_t KryperaDekrypteraAntalggr = 1,
                          bool VisaFelMsg = true) = 0;
+
+  // Opens `Databasfil` to read it only, as Oppna does without the write
+  // lock: no lock file is looked at, taken or changed, and no question is
+  // asked (with `VisaFelMsg` a failure is still shown). The database is
+  // then held read-only (Skrivskyddad), and a write lock this object held
+  // on an earlier database is released. An empty `Databasfil` shows no
+  // dialog and returns false. Returns false, leaving the earlier database,
+  // when the file is missing, unreadable or the password is wrong. An
+  // engine without it returns false.
+  virtual bool OppnaSkrivskyddad(const std::string& Databasfil,
+                                 const std::string& Lösenord = "",
+                                 pykFilAction Action = pykFilInget,
+                                 std::int32_t AntalGgr = 1,
+                                 bool VisaFelMsg = true) {
+    (void)Databasfil;
+    (void)Lösenord;
+    (void)Action;
+    (void)AntalGgr;
+    (void)VisaFelMsg;
+    return false;
+  }
 };
 
 // Creates an engine object that reaches the user through `tjanster`, which
@@ -329,6 +350,11 @@ PYSSLOARKIV_EXPORT int SkapaTempfil(const std::string& Fil, std::string* Temp);
 // engine for `Fil`) whose process ran on this computer and has ended.
 // Returns how many were removed.
 PYSSLOARKIV_EXPORT int TaBortOvergivnaTempfiler(const std::string& Fil);
+
+// True when a running program holds the write lock of `Databasfil` now (on
+// this computer, or on another whose locks this one sees): it cannot be
+// taken over until that program releases it or ends.
+PYSSLOARKIV_EXPORT bool LasAnvandsNu(const std::string& Databasfil);
 
 }  // namespace pyssloarkiv
 
