@@ -1,6 +1,7 @@
 #include "packning/automat.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "packning/andning.h"
 
@@ -18,8 +19,7 @@ int Sok(const std::uint8_t (&tecken)[N], int antal, std::uint8_t c) {
 
 }  // namespace
 
-SuffixAutomat::SuffixAutomat(std::string_view text,
-                             const std::function<void()>& andas)
+SuffixAutomat::SuffixAutomat(std::string_view text, std::function<void()> andas)
     : text_(text),
       // A text of n characters has at most 2n states and 3n transitions; a
       // state with a block of 6 has at least 2 of them, with a block of 12
@@ -29,14 +29,16 @@ SuffixAutomat::SuffixAutomat(std::string_view text,
       sma_(3 * text.size() / 2 + 16),
       mellan_(3 * text.size() / 7 + 16),
       tabeller_(3 * text.size() / 13 + 16),
-      prefix_(text.size()) {
+      prefix_(text.size()),
+      andas_(std::move(andas)) {
   sista_ = NyttTillstand(0, -1);
-  // A query at s only wants occurrences that end before s, so the last
-  // character never ends one: the automaton of all but the last character
-  // answers every query (and its lengths fit in 28 bits).
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    Utoka(static_cast<std::uint8_t>(text[i]), static_cast<std::int32_t>(i));
-    if (andas && (i + 1) % kAndningsSteg == 0) andas();
+}
+
+void SuffixAutomat::Bygg(std::size_t till) {
+  for (; byggt_ < till; ++byggt_) {
+    Utoka(static_cast<std::uint8_t>(text_[byggt_]),
+          static_cast<std::int32_t>(byggt_));
+    if (andas_ && (byggt_ + 1) % kAndningsSteg == 0) andas_();
   }
 }
 

@@ -45,13 +45,20 @@ class SuffixAutomat {
     std::size_t langd = 0;
   };
 
-  // Builds the automaton of `text` (at most kMaxLangd characters), which
-  // must outlive it. Calls `andas` (when set) after every kAndningsSteg
-  // characters. Throws std::bad_alloc when the memory runs out.
-  SuffixAutomat(std::string_view text, const std::function<void()>& andas);
+  // Prepares the automaton of `text` (at most kMaxLangd characters), which
+  // must outlive it; Bygg adds the characters. Throws std::bad_alloc when
+  // the address space cannot be had.
+  SuffixAutomat(std::string_view text, std::function<void()> andas);
+
+  // Adds the characters up to text[till - 1] (those not added yet), calling
+  // `andas` (when set) after every kAndningsSteg characters. Requires
+  // till < size: the last character never ends an earlier occurrence.
+  // Throws std::bad_alloc when the memory runs out.
+  void Bygg(std::size_t till);
 
   // The longest prefix of text[s..] that occurs wholly within text[0..s),
-  // with the start of its leftmost occurrence. Requires s < size.
+  // with the start of its leftmost occurrence. Requires s < size and the
+  // characters before s added (Bygg(s) or later).
   Traff LangstaTidigare(std::size_t s) const;
 
  private:
@@ -132,6 +139,8 @@ class SuffixAutomat {
   // The state made for each position i: the one of text[0..i].
   StorVektor<std::int32_t> prefix_;
   std::int32_t sista_ = 0;
+  std::function<void()> andas_;
+  std::size_t byggt_ = 0;  // characters added
 };
 
 }  // namespace pyssloarkiv
