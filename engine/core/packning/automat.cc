@@ -131,17 +131,21 @@ bool SuffixAutomat::ByttMal(Namn t, std::uint8_t c, Namn fran,
 }
 
 std::uint32_t SuffixAutomat::LaggTill(Namn t, std::uint8_t c,
-                                      std::uint32_t kant) {
+                                      std::uint32_t kant,
+                                      std::uint32_t** plats) {
   // The next state of the suffix-link walk is fetched while this one's
   // transitions are searched.
   if (!ArKopia(t)) {
     Prefix& p = PrefixAv(t);
     Forhamta(p.lank);
-    if (p.kant != 0) return LaggTillIBlock(&p.kant, c, kant);
+    if (p.kant != 0) return LaggTillIBlock(&p.kant, c, kant, plats);
     // The walk only reaches prefix states shorter than the last one, so
     // the next prefix state is there.
     const auto forra = static_cast<std::uint8_t>(text_[t]);
-    if (forra == c) return (t + 1) | kFast;
+    if (forra == c) {
+      *plats = nullptr;  // solid: never moved
+      return (t + 1) | kFast;
+    }
     const auto nr = static_cast<std::uint32_t>(sma_.size());
     Liten& b = sma_.LaggTill();
     b.tecken[0] = forra;
@@ -154,14 +158,17 @@ std::uint32_t SuffixAutomat::LaggTill(Namn t, std::uint8_t c,
   }
   Kopia& s = KopiaAv(t);
   Forhamta(s.lank);
-  if ((s.kant >> 30) != kEnkel) return LaggTillIBlock(&s.kant, c, kant);
+  if ((s.kant >> 30) != kEnkel) return LaggTillIBlock(&s.kant, c, kant, plats);
   const std::uint32_t varde = s.kant;
   if (varde == 0) {
     s.kant = kant;
     s.lf = (s.lf & kUtomTecken) | (static_cast<std::uint64_t>(c) << 56);
     return 0;
   }
-  if (Tecken(s.lf) == c) return varde;
+  if (Tecken(s.lf) == c) {
+    *plats = &s.kant;
+    return varde;
+  }
   const auto nr = static_cast<std::uint32_t>(sma_.size());
   Liten& b = sma_.LaggTill();
   b.tecken[0] = Tecken(s.lf);
@@ -174,13 +181,17 @@ std::uint32_t SuffixAutomat::LaggTill(Namn t, std::uint8_t c,
 }
 
 std::uint32_t SuffixAutomat::LaggTillIBlock(std::uint32_t* falt, std::uint8_t c,
-                                            std::uint32_t kant) {
+                                            std::uint32_t kant,
+                                            std::uint32_t** plats) {
   const std::uint32_t varde = *falt & kVarde;
   switch (*falt >> 30) {
     case kLiten: {
       Liten& b = sma_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      if (i >= 0) return b.mal[i];
+      if (i >= 0) {
+        *plats = &b.mal[i];
+        return b.mal[i];
+      }
       if (b.antal < 6) {
         b.tecken[b.antal] = c;
         b.mal[b.antal] = kant;
@@ -201,7 +212,10 @@ std::uint32_t SuffixAutomat::LaggTillIBlock(std::uint32_t* falt, std::uint8_t c,
     case kMellan: {
       Mellan& b = mellan_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      if (i >= 0) return b.mal[i];
+      if (i >= 0) {
+        *plats = &b.mal[i];
+        return b.mal[i];
+      }
       if (b.antal < 12) {
         b.tecken[b.antal] = c;
         b.mal[b.antal] = kant;
@@ -217,7 +231,10 @@ std::uint32_t SuffixAutomat::LaggTillIBlock(std::uint32_t* falt, std::uint8_t c,
     }
     default: {
       std::uint32_t& m = tabeller_[varde].mal[c];
-      if (m != 0) return m;
+      if (m != 0) {
+        *plats = &m;
+        return m;
+      }
       m = kant;
       return 0;
     }
@@ -289,10 +306,11 @@ void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
     rot.lf |= static_cast<std::uint64_t>(c) << 56;
   }
   std::uint32_t kant = 0;
+  std::uint32_t* plats = nullptr;  // where p keeps `kant`
   while (kant == 0) {
     p = Lank(p);
     if (p == 0) break;
-    kant = LaggTill(p, c, ny);
+    kant = LaggTill(p, c, ny, &plats);
   }
   sista_ = ny;
   if (p == 0) {
@@ -308,10 +326,9 @@ void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
   KopieraKanter(q, kopia);
   KopiaAv(kopia).lank = Lank(q);
   // p's transition to the copy is solid, those of shorter states are not.
-  if (ByttMal(p, c, q, kopia | kFast)) {
-    p = Lank(p);
-    while (p != 0 && ByttMal(p, c, q, kopia)) p = Lank(p);
-  }
+  *plats = kopia | kFast;
+  p = Lank(p);
+  while (p != 0 && ByttMal(p, c, q, kopia)) p = Lank(p);
   SattLank(q, kopia);
   PrefixAv(ny).lank = kopia;
 }

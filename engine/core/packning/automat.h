@@ -168,12 +168,14 @@ class SuffixAutomat {
   // (changing nothing) otherwise.
   bool ByttMal(Namn t, std::uint8_t c, Namn fran, std::uint32_t till);
   // Adds the transition `kant` on c to t when t has none on c and returns 0;
-  // when it has one, returns it and adds nothing.
-  std::uint32_t LaggTill(Namn t, std::uint8_t c, std::uint32_t kant);
+  // when it has one, returns it, sets `*plats` to where t keeps it (nullptr
+  // when it is solid and kept nowhere) and adds nothing.
+  std::uint32_t LaggTill(Namn t, std::uint8_t c, std::uint32_t kant,
+                         std::uint32_t** plats);
   // The same for the block `*falt` (not kEnkel), which grows to the next
   // size (and `*falt` with it) when it is full.
   std::uint32_t LaggTillIBlock(std::uint32_t* falt, std::uint8_t c,
-                               std::uint32_t kant);
+                               std::uint32_t kant, std::uint32_t** plats);
   // A block of the same kind as `falt` with its transitions, none solid.
   std::uint32_t KopieraBlock(std::uint32_t falt);
   // Gives the copy `kopia` the transitions of `original`.
