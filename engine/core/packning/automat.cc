@@ -41,9 +41,15 @@ SuffixAutomat::SuffixAutomat(std::string_view text, std::function<void()> andas)
 }
 
 void SuffixAutomat::Bygg(std::size_t till) {
-  for (std::size_t i = prefix_.size(); i < till; ++i) {
-    Utoka(static_cast<std::uint8_t>(text_[i]), static_cast<std::int32_t>(i));
-    if (andas_ && (i + 1) % kAndningsSteg == 0) andas_();
+  std::size_t i = prefix_.size();
+  while (i < till) {
+    // Up to the next breath.
+    const std::size_t steg =
+        std::min(till, (i / kAndningsSteg + 1) * kAndningsSteg);
+    for (; i < steg; ++i) {
+      Utoka(static_cast<std::uint8_t>(text_[i]), static_cast<std::int32_t>(i));
+    }
+    if (andas_ && i % kAndningsSteg == 0) andas_();
   }
 }
 
