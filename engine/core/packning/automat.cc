@@ -53,6 +53,39 @@ void SuffixAutomat::Bygg(std::size_t till) {
   }
 }
 
+namespace {
+
+std::size_t Hash(std::uint32_t t) {
+  return static_cast<std::size_t>((t * std::uint64_t{0x9E3779B97F4A7C15}) >>
+                                  32);
+}
+
+}  // namespace
+
+const SuffixAutomat::KartPost* SuffixAutomat::Hitta(Namn t) const {
+  const std::size_t mask = karta_.size() - 1;
+  for (std::size_t i = Hash(t);; ++i) {
+    const KartPost& post = karta_[i & mask];
+    if (post.nyckel == t) return &post;
+  }
+}
+
+void SuffixAutomat::NyPost(Namn t, std::uint32_t kant) {
+  if (3 * (karta_antal_ + 1) > 2 * karta_.size()) {
+    std::vector<KartPost> gamla(std::max<std::size_t>(1024, 2 * karta_.size()));
+    gamla.swap(karta_);
+    karta_antal_ = 0;
+    for (const KartPost& post : gamla) {
+      if (post.nyckel != 0) NyPost(post.nyckel, post.kant);
+    }
+  }
+  const std::size_t mask = karta_.size() - 1;
+  std::size_t i = Hash(t);
+  while (karta_[i & mask].nyckel != 0) ++i;
+  karta_[i & mask] = {t, kant};
+  ++karta_antal_;
+}
+
 SuffixAutomat::Namn SuffixAutomat::NyKopia(std::int32_t langd,
                                            std::int32_t forsta) {
   Kopia& k = kopior_.LaggTill();
@@ -91,8 +124,8 @@ std::uint32_t SuffixAutomat::Kant(Namn t, std::uint8_t c) const {
     }
     kant = k.kant;
   } else {
-    kant = PrefixAv(t).kant;
-    if (kant == 0) {
+    const std::uint32_t* falt = PrefixBlock(t);
+    if (falt == nullptr) {
       // The transition to the next prefix state, once that is there.
       const std::size_t nasta = t;  // its position
       return nasta < prefix_.size() &&
@@ -100,6 +133,7 @@ std::uint32_t SuffixAutomat::Kant(Namn t, std::uint8_t c) const {
                  ? (t + 1) | kFast
                  : 0;
     }
+    kant = *falt;
   }
   const std::uint32_t* plats = BlockPlats(kant, c);
   return plats == nullptr ? 0 : *plats;
@@ -121,13 +155,12 @@ bool SuffixAutomat::ByttMal(Namn t, std::uint8_t c, Namn fran,
     }
     falt = &k.kant;
   } else {
-    Prefix& p = PrefixAv(t);
-    Forhamta(p.lank);
+    Forhamta(Lank(t));
     // The transition to the next prefix state is solid, and a solid
     // transition is the only one leading to its target: it never leads to
     // a state that is being split.
-    if (p.kant == 0) return false;
-    falt = &p.kant;
+    falt = PrefixBlock(t);
+    if (falt == nullptr) return false;
   }
   // The automaton itself is not const here, so neither is the slot.
   auto* plats = const_cast<std::uint32_t*>(BlockPlats(*falt, c));
@@ -142,9 +175,10 @@ std::uint32_t SuffixAutomat::LaggTill(Namn t, std::uint8_t c,
   // The next state of the suffix-link walk is fetched while this one's
   // transitions are searched.
   if (!ArKopia(t)) {
-    Prefix& p = PrefixAv(t);
-    Forhamta(p.lank);
-    if (p.kant != 0) return LaggTillIBlock(&p.kant, c, kant, plats);
+    Forhamta(Lank(t));
+    if (std::uint32_t* falt = PrefixBlock(t)) {
+      return LaggTillIBlock(falt, c, kant, plats);
+    }
     // The walk only reaches prefix states shorter than the last one, so
     // the next prefix state is there.
     const auto forra = static_cast<std::uint8_t>(text_[t]);
@@ -159,7 +193,8 @@ std::uint32_t SuffixAutomat::LaggTill(Namn t, std::uint8_t c,
     b.tecken[1] = c;
     b.mal[1] = kant;
     b.antal = 2;
-    p.kant = (kLiten << 30) | nr;
+    NyPost(t, (kLiten << 30) | nr);
+    prefix_[t - 1] |= kHarBlock;
     return 0;
   }
   Kopia& s = KopiaAv(t);
@@ -284,7 +319,8 @@ void SuffixAutomat::KopieraKanter(Namn original, Namn kopia) {
     kant = o.kant;
     tecken = Tecken(o.lf);
   } else {
-    kant = PrefixAv(original).kant;
+    const std::uint32_t* falt = PrefixBlock(original);
+    kant = falt == nullptr ? 0 : *falt;
     if (kant == 0 && original < prefix_.size()) {
       kant = original + 1;
       tecken = static_cast<std::uint8_t>(text_[original]);
@@ -320,12 +356,12 @@ void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
   }
   sista_ = ny;
   if (p == 0) {
-    PrefixAv(ny).lank = kRot;
+    prefix_[ny - 1] = kRot;
     return;
   }
   const Namn q = kant & kMal;
   if ((kant & kFast) != 0) {
-    PrefixAv(ny).lank = q;
+    prefix_[ny - 1] = q;
     return;
   }
   const Namn kopia = NyKopia(Langd(p) + 1, Forsta(q));
@@ -336,7 +372,7 @@ void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
   p = Lank(p);
   while (p != 0 && ByttMal(p, c, q, kopia)) p = Lank(p);
   SattLank(q, kopia);
-  PrefixAv(ny).lank = kopia;
+  prefix_[ny - 1] = kopia;
 }
 
 SuffixAutomat::Namn SuffixAutomat::ForstaForekomst(std::int32_t e,

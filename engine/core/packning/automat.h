@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "packning/minne.h"
 
@@ -76,13 +77,15 @@ class SuffixAutomat {
   static constexpr Namn kKopia = Namn{1} << 28;
   static constexpr Namn kRot = kKopia;
 
-  // A prefix state: its suffix link, and 0 or the block (kind and index,
-  // as in `kant` below) that holds all its transitions.
-  struct Prefix {
-    std::uint32_t lank;
+  // A prefix state is its suffix link, with kHarBlock set when its
+  // transitions are in a block; the block (kind and index, as in `kant`
+  // below) is then found in a small hash table, as few prefix states ever
+  // get a second transition.
+  static constexpr std::uint32_t kHarBlock = std::uint32_t{1} << 31;
+  struct KartPost {
+    Namn nyckel;  // 0: empty
     std::uint32_t kant;
   };
-  static_assert(sizeof(Prefix) == 8);
 
   // A copy. `lf` holds the length of its longest string (bits 0-27), the
   // end index of its first occurrence + 1 (bits 28-55) and the character of
@@ -122,8 +125,18 @@ class SuffixAutomat {
   static bool ArKopia(Namn t) { return t >= kKopia; }
   const Kopia& KopiaAv(Namn t) const { return kopior_[t - kKopia]; }
   Kopia& KopiaAv(Namn t) { return kopior_[t - kKopia]; }
-  const Prefix& PrefixAv(Namn t) const { return prefix_[t - 1]; }
-  Prefix& PrefixAv(Namn t) { return prefix_[t - 1]; }
+  // Where the prefix state t keeps its block, or nullptr when it has none.
+  const std::uint32_t* PrefixBlock(Namn t) const {
+    return (prefix_[t - 1] & kHarBlock) != 0 ? &Hitta(t)->kant : nullptr;
+  }
+  std::uint32_t* PrefixBlock(Namn t) {
+    return const_cast<std::uint32_t*>(
+        static_cast<const SuffixAutomat*>(this)->PrefixBlock(t));
+  }
+  // The hash table's entry for t (which must be there).
+  const KartPost* Hitta(Namn t) const;
+  // Makes t's entry in the hash table and gives it the block `kant`.
+  void NyPost(Namn t, std::uint32_t kant);
 
   // Length of t's longest string; end index of its first occurrence; its
   // suffix link (0 for the root).
@@ -138,13 +151,13 @@ class SuffixAutomat {
                : static_cast<std::int32_t>(t) - 1;
   }
   Namn Lank(Namn t) const {
-    return ArKopia(t) ? KopiaAv(t).lank : PrefixAv(t).lank;
+    return ArKopia(t) ? KopiaAv(t).lank : prefix_[t - 1] & ~kHarBlock;
   }
   void SattLank(Namn t, Namn lank) {
     if (ArKopia(t)) {
       KopiaAv(t).lank = lank;
     } else {
-      PrefixAv(t).lank = lank;
+      prefix_[t - 1] = (prefix_[t - 1] & kHarBlock) | lank;
     }
   }
   // Fetches t's state into the caches.
@@ -152,7 +165,7 @@ class SuffixAutomat {
     if (ArKopia(t)) {
       __builtin_prefetch(&KopiaAv(t));
     } else if (t != 0) {
-      __builtin_prefetch(&PrefixAv(t));
+      __builtin_prefetch(&prefix_[t - 1]);
     }
   }
 
@@ -186,7 +199,9 @@ class SuffixAutomat {
   Namn ForstaForekomst(std::int32_t e, std::int32_t langd) const;
 
   std::string_view text_;
-  StorVektor<Prefix> prefix_;  // one per character added
+  StorVektor<std::uint32_t> prefix_;  // one per character added
+  std::vector<KartPost> karta_;       // a power of two, at most 2/3 full
+  std::size_t karta_antal_ = 0;
   StorVektor<Kopia> kopior_;
   StorVektor<Liten> sma_;
   StorVektor<Mellan> mellan_;
