@@ -17,10 +17,10 @@
 // must clear. So its states are small. The state made for the prefix
 // text[0..i] (a prefix state) is named by its position: its longest string
 // is the prefix, its first occurrence ends at i, and it keeps a transition
-// on text[i + 1] to the next prefix state that needs no room at all; 8
-// bytes hold its suffix link and, in the rare case of more transitions, a
-// block of them. The states made by splitting (copies, and the root) take
-// 16 bytes, and most of them (those with one transition) keep that
+// on text[i + 1] to the next prefix state that needs no room at all; 4
+// bytes hold its suffix link, and in the rare case of more transitions a
+// hash table finds their block. The states made by splitting (copies, and the
+// root) take 16 bytes, and most of them (those with one transition) keep that
 // transition inside; a state with more moves all of them to a block of 6,
 // then 12, then a table of 256.
 
