@@ -1,6 +1,7 @@
 #include "packning/automat.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "packning/andning.h"
 
@@ -16,57 +17,87 @@ int Sok(const std::uint8_t (&tecken)[N], int antal, std::uint8_t c) {
   return -1;
 }
 
+constexpr std::uint64_t kUtomTecken = (std::uint64_t{1} << 56) - 1;
+
+std::uint8_t Tecken(std::uint64_t lf) {
+  return static_cast<std::uint8_t>(lf >> 56);
+}
+
 }  // namespace
 
-SuffixAutomat::SuffixAutomat(std::string_view text,
-                             const std::function<void()>& andas)
+SuffixAutomat::SuffixAutomat(std::string_view text, std::function<void()> andas)
     : text_(text),
-      // A text of n characters has at most 2n states and 3n transitions; a
-      // state with a block of 6 has at least 2 of them, with a block of 12
-      // at least 7, with a table at least 13. The reservations are only
-      // address space until they are used.
-      tillstand_(2 * text.size() + 2),
+      // A text of n characters has n prefix states, fewer than n copies and
+      // at most 3n transitions; a state with a block of 6 has at least 2 of
+      // them, with a block of 12 at least 7, with a table at least 13. The
+      // reservations are only address space until they are used.
+      prefix_(text.size()),
+      kopior_(text.size() + 2),
       sma_(3 * text.size() / 2 + 16),
       mellan_(3 * text.size() / 7 + 16),
       tabeller_(3 * text.size() / 13 + 16),
-      prefix_(text.size()) {
-  sista_ = NyttTillstand(0, -1);
-  // A query at s only wants occurrences that end before s, so the last
-  // character never ends one: the automaton of all but the last character
-  // answers every query (and its lengths fit in 28 bits).
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    Utoka(static_cast<std::uint8_t>(text[i]), static_cast<std::int32_t>(i));
-    if (andas && (i + 1) % kAndningsSteg == 0) andas();
+      andas_(std::move(andas)) {
+  sista_ = NyKopia(0, -1);
+}
+
+void SuffixAutomat::Bygg(std::size_t till) {
+  std::size_t i = prefix_.size();
+  while (i < till) {
+    // Up to the next breath.
+    const std::size_t steg =
+        std::min(till, (i / kAndningsSteg + 1) * kAndningsSteg);
+    for (; i < steg; ++i) {
+      Utoka(static_cast<std::uint8_t>(text_[i]), static_cast<std::int32_t>(i));
+    }
+    if (andas_ && i % kAndningsSteg == 0) andas_();
   }
 }
 
-std::int32_t SuffixAutomat::NyttTillstand(std::int32_t langd,
-                                          std::int32_t forsta) {
-  Tillstand& t = tillstand_.LaggTill();
-  t.lf = static_cast<std::uint64_t>(langd) |
+namespace {
+
+std::size_t Hash(std::uint32_t t) {
+  return static_cast<std::size_t>((t * std::uint64_t{0x9E3779B97F4A7C15}) >>
+                                  32);
+}
+
+}  // namespace
+
+const SuffixAutomat::KartPost* SuffixAutomat::Hitta(Namn t) const {
+  const std::size_t mask = karta_.size() - 1;
+  for (std::size_t i = Hash(t);; ++i) {
+    const KartPost& post = karta_[i & mask];
+    if (post.nyckel == t) return &post;
+  }
+}
+
+void SuffixAutomat::NyPost(Namn t, std::uint32_t kant) {
+  if (3 * (karta_antal_ + 1) > 2 * karta_.size()) {
+    std::vector<KartPost> gamla(std::max<std::size_t>(1024, 2 * karta_.size()));
+    gamla.swap(karta_);
+    karta_antal_ = 0;
+    for (const KartPost& post : gamla) {
+      if (post.nyckel != 0) NyPost(post.nyckel, post.kant);
+    }
+  }
+  const std::size_t mask = karta_.size() - 1;
+  std::size_t i = Hash(t);
+  while (karta_[i & mask].nyckel != 0) ++i;
+  karta_[i & mask] = {t, kant};
+  ++karta_antal_;
+}
+
+SuffixAutomat::Namn SuffixAutomat::NyKopia(std::int32_t langd,
+                                           std::int32_t forsta) {
+  Kopia& k = kopior_.LaggTill();
+  k.lf = static_cast<std::uint64_t>(langd) |
          (static_cast<std::uint64_t>(forsta + 1) << 28);
-  return static_cast<std::int32_t>(tillstand_.size() - 1);
+  return kKopia | static_cast<Namn>(kopior_.size() - 1);
 }
 
-std::int32_t SuffixAutomat::Ga(std::int32_t t, std::uint8_t c) const {
-  const std::uint32_t kant = Kant(t, c);
-  return kant == 0 ? -1 : static_cast<std::int32_t>(kant & kMal);
-}
-
-std::uint32_t SuffixAutomat::Kant(std::int32_t t, std::uint8_t c) const {
-  const std::uint32_t* kant = KantPlats(t, c);
-  return kant == nullptr ? 0 : *kant;
-}
-
-const std::uint32_t* SuffixAutomat::KantPlats(std::int32_t t,
-                                              std::uint8_t c) const {
-  const Tillstand& s = tillstand_[t];
-  const std::uint32_t varde = s.kant & kVarde;
-  switch (s.kant >> 30) {
-    case kEnkel:
-      // The kind bits of a single transition are 0: `kant` is the
-      // transition itself.
-      return varde != 0 && Tecken(s) == c ? &s.kant : nullptr;
+const std::uint32_t* SuffixAutomat::BlockPlats(std::uint32_t kant,
+                                               std::uint8_t c) const {
+  const std::uint32_t varde = kant & kVarde;
+  switch (kant >> 30) {
     case kLiten: {
       const Liten& b = sma_[varde];
       const int i = Sok(b.tecken, b.antal, c);
@@ -82,49 +113,126 @@ const std::uint32_t* SuffixAutomat::KantPlats(std::int32_t t,
   }
 }
 
-bool SuffixAutomat::ByttMal(std::int32_t t, std::uint8_t c, std::int32_t fran,
-                            std::uint32_t till) {
-  const Tillstand& s = tillstand_[t];
-  if (s.lank != 0) __builtin_prefetch(&tillstand_[s.lank - 1]);
-  // The automaton itself is not const here, so neither is the slot.
-  auto* kant = const_cast<std::uint32_t*>(KantPlats(t, c));
-  if (kant == nullptr || static_cast<std::int32_t>(*kant & kMal) != fran) {
-    return false;
+std::uint32_t SuffixAutomat::Kant(Namn t, std::uint8_t c) const {
+  std::uint32_t kant;
+  if (ArKopia(t)) {
+    const Kopia& k = KopiaAv(t);
+    // The kind bits of a single transition are 0: `kant` is the transition
+    // itself.
+    if ((k.kant >> 30) == kEnkel) {
+      return k.kant != 0 && Tecken(k.lf) == c ? k.kant : 0;
+    }
+    kant = k.kant;
+  } else {
+    const std::uint32_t* falt = PrefixBlock(t);
+    if (falt == nullptr) {
+      // The transition to the next prefix state, once that is there.
+      const std::size_t nasta = t;  // its position
+      return nasta < prefix_.size() &&
+                     static_cast<std::uint8_t>(text_[nasta]) == c
+                 ? (t + 1) | kFast
+                 : 0;
+    }
+    kant = *falt;
   }
-  *kant = till;
+  const std::uint32_t* plats = BlockPlats(kant, c);
+  return plats == nullptr ? 0 : *plats;
+}
+
+bool SuffixAutomat::ByttMal(Namn t, std::uint8_t c, Namn fran,
+                            std::uint32_t till) {
+  std::uint32_t* falt;
+  if (ArKopia(t)) {
+    Kopia& k = KopiaAv(t);
+    __builtin_prefetch(&k);
+    Forhamta(k.lank);
+    if ((k.kant >> 30) == kEnkel) {
+      if (k.kant == 0 || Tecken(k.lf) != c || (k.kant & kMal) != fran) {
+        return false;
+      }
+      k.kant = till;
+      return true;
+    }
+    falt = &k.kant;
+  } else {
+    Forhamta(Lank(t));
+    // The transition to the next prefix state is solid, and a solid
+    // transition is the only one leading to its target: it never leads to
+    // a state that is being split.
+    falt = PrefixBlock(t);
+    if (falt == nullptr) return false;
+  }
+  // The automaton itself is not const here, so neither is the slot.
+  auto* plats = const_cast<std::uint32_t*>(BlockPlats(*falt, c));
+  if (plats == nullptr || (*plats & kMal) != fran) return false;
+  *plats = till;
   return true;
 }
 
-std::uint32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
-                                      std::uint32_t kant) {
-  Tillstand& s = tillstand_[t];
+std::uint32_t SuffixAutomat::LaggTill(Namn t, std::uint8_t c,
+                                      std::uint32_t kant,
+                                      std::uint32_t** plats) {
   // The next state of the suffix-link walk is fetched while this one's
   // transitions are searched.
-  if (s.lank != 0) __builtin_prefetch(&tillstand_[s.lank - 1]);
-  const std::uint32_t varde = s.kant & kVarde;
-  switch (s.kant >> 30) {
-    case kEnkel: {
-      if (varde == 0) {
-        s.kant = kant;
-        s.lf = (s.lf & ((std::uint64_t{1} << 56) - 1)) |
-               (static_cast<std::uint64_t>(c) << 56);
-        return 0;
-      }
-      if (Tecken(s) == c) return varde;
-      const std::uint32_t nr = static_cast<std::uint32_t>(sma_.size());
-      Liten& b = sma_.LaggTill();
-      b.tecken[0] = Tecken(s);
-      b.mal[0] = varde;
-      b.tecken[1] = c;
-      b.mal[1] = kant;
-      b.antal = 2;
-      s.kant = (kLiten << 30) | nr;
-      return 0;
+  if (!ArKopia(t)) {
+    Forhamta(Lank(t));
+    if (std::uint32_t* falt = PrefixBlock(t)) {
+      return LaggTillIBlock(falt, c, kant, plats);
     }
+    // The walk only reaches prefix states shorter than the last one, so
+    // the next prefix state is there.
+    const auto forra = static_cast<std::uint8_t>(text_[t]);
+    if (forra == c) {
+      *plats = nullptr;  // solid: never moved
+      return (t + 1) | kFast;
+    }
+    const auto nr = static_cast<std::uint32_t>(sma_.size());
+    Liten& b = sma_.LaggTill();
+    b.tecken[0] = forra;
+    b.mal[0] = (t + 1) | kFast;
+    b.tecken[1] = c;
+    b.mal[1] = kant;
+    b.antal = 2;
+    NyPost(t, (kLiten << 30) | nr);
+    prefix_[t - 1] |= kHarBlock;
+    return 0;
+  }
+  Kopia& s = KopiaAv(t);
+  Forhamta(s.lank);
+  if ((s.kant >> 30) != kEnkel) return LaggTillIBlock(&s.kant, c, kant, plats);
+  const std::uint32_t varde = s.kant;
+  if (varde == 0) {
+    s.kant = kant;
+    s.lf = (s.lf & kUtomTecken) | (static_cast<std::uint64_t>(c) << 56);
+    return 0;
+  }
+  if (Tecken(s.lf) == c) {
+    *plats = &s.kant;
+    return varde;
+  }
+  const auto nr = static_cast<std::uint32_t>(sma_.size());
+  Liten& b = sma_.LaggTill();
+  b.tecken[0] = Tecken(s.lf);
+  b.mal[0] = varde;
+  b.tecken[1] = c;
+  b.mal[1] = kant;
+  b.antal = 2;
+  s.kant = (kLiten << 30) | nr;
+  return 0;
+}
+
+std::uint32_t SuffixAutomat::LaggTillIBlock(std::uint32_t* falt, std::uint8_t c,
+                                            std::uint32_t kant,
+                                            std::uint32_t** plats) {
+  const std::uint32_t varde = *falt & kVarde;
+  switch (*falt >> 30) {
     case kLiten: {
       Liten& b = sma_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      if (i >= 0) return b.mal[i];
+      if (i >= 0) {
+        *plats = &b.mal[i];
+        return b.mal[i];
+      }
       if (b.antal < 6) {
         b.tecken[b.antal] = c;
         b.mal[b.antal] = kant;
@@ -132,130 +240,154 @@ std::uint32_t SuffixAutomat::LaggTill(std::int32_t t, std::uint8_t c,
         return 0;
       }
       // The small block stays unused from now on.
-      const std::uint32_t nr = static_cast<std::uint32_t>(mellan_.size());
+      const auto nr = static_cast<std::uint32_t>(mellan_.size());
       Mellan& m = mellan_.LaggTill();
       std::copy_n(b.tecken, 6, m.tecken);
       std::copy_n(b.mal, 6, m.mal);
       m.tecken[6] = c;
       m.mal[6] = kant;
       m.antal = 7;
-      s.kant = (kMellan << 30) | nr;
+      *falt = (kMellan << 30) | nr;
       return 0;
     }
     case kMellan: {
       Mellan& b = mellan_[varde];
       const int i = Sok(b.tecken, b.antal, c);
-      if (i >= 0) return b.mal[i];
+      if (i >= 0) {
+        *plats = &b.mal[i];
+        return b.mal[i];
+      }
       if (b.antal < 12) {
         b.tecken[b.antal] = c;
         b.mal[b.antal] = kant;
         ++b.antal;
         return 0;
       }
-      const std::uint32_t nr = static_cast<std::uint32_t>(tabeller_.size());
+      const auto nr = static_cast<std::uint32_t>(tabeller_.size());
       std::uint32_t* tabell = tabeller_.LaggTill().mal;
       for (int j = 0; j < 12; ++j) tabell[b.tecken[j]] = b.mal[j];
       tabell[c] = kant;
-      s.kant = (kTabell << 30) | nr;
+      *falt = (kTabell << 30) | nr;
       return 0;
     }
     default: {
       std::uint32_t& m = tabeller_[varde].mal[c];
-      if (m != 0) return m;
+      if (m != 0) {
+        *plats = &m;
+        return m;
+      }
       m = kant;
       return 0;
     }
   }
 }
 
-void SuffixAutomat::KopieraKanter(std::int32_t original, std::int32_t kopia) {
+std::uint32_t SuffixAutomat::KopieraBlock(std::uint32_t falt) {
   // The copy's strings are shorter than the original's, so none of its
   // transitions is solid.
-  const Tillstand o = tillstand_[original];
-  Tillstand& k = tillstand_[kopia];
-  const std::uint32_t varde = o.kant & kVarde;
-  switch (o.kant >> 30) {
-    case kEnkel:
-      k.kant = o.kant & ~kFast;
-      k.lf = (k.lf & ((std::uint64_t{1} << 56) - 1)) |
-             (static_cast<std::uint64_t>(Tecken(o)) << 56);
-      return;
+  const std::uint32_t varde = falt & kVarde;
+  switch (falt >> 30) {
     case kLiten: {
-      k.kant = (kLiten << 30) | static_cast<std::uint32_t>(sma_.size());
+      const auto nr = static_cast<std::uint32_t>(sma_.size());
       Liten& b = sma_.LaggTill();
       b = sma_[varde];
       for (std::uint32_t& m : b.mal) m &= ~kFast;
-      return;
+      return (kLiten << 30) | nr;
     }
     case kMellan: {
-      k.kant = (kMellan << 30) | static_cast<std::uint32_t>(mellan_.size());
+      const auto nr = static_cast<std::uint32_t>(mellan_.size());
       Mellan& b = mellan_.LaggTill();
       b = mellan_[varde];
       for (std::uint32_t& m : b.mal) m &= ~kFast;
-      return;
+      return (kMellan << 30) | nr;
     }
     default: {
-      k.kant = (kTabell << 30) | static_cast<std::uint32_t>(tabeller_.size());
+      const auto nr = static_cast<std::uint32_t>(tabeller_.size());
       Tabell& b = tabeller_.LaggTill();
       b = tabeller_[varde];
       for (std::uint32_t& m : b.mal) m &= ~kFast;
+      return (kTabell << 30) | nr;
     }
+  }
+}
+
+void SuffixAutomat::KopieraKanter(Namn original, Namn kopia) {
+  std::uint32_t kant;
+  std::uint8_t tecken = 0;
+  if (ArKopia(original)) {
+    const Kopia& o = KopiaAv(original);
+    kant = o.kant;
+    tecken = Tecken(o.lf);
+  } else {
+    const std::uint32_t* falt = PrefixBlock(original);
+    kant = falt == nullptr ? 0 : *falt;
+    if (kant == 0 && original < prefix_.size()) {
+      kant = original + 1;
+      tecken = static_cast<std::uint8_t>(text_[original]);
+    }
+  }
+  Kopia& k = KopiaAv(kopia);
+  if ((kant >> 30) == kEnkel) {
+    k.kant = kant & ~kFast;
+    k.lf = (k.lf & kUtomTecken) | (static_cast<std::uint64_t>(tecken) << 56);
+  } else {
+    k.kant = KopieraBlock(kant);
   }
 }
 
 void SuffixAutomat::Utoka(std::uint8_t c, std::int32_t i) {
-  const std::int32_t ny = NyttTillstand(Langd(tillstand_[sista_]) + 1, i);
-  // Only the transition from the last state to the new one is solid. The
-  // last state has no transition yet: it was made by the previous step.
-  std::int32_t p = sista_;
-  Tillstand& sist = tillstand_[p];
-  sist.kant = static_cast<std::uint32_t>(ny) | kFast;
-  sist.lf |= static_cast<std::uint64_t>(c) << 56;
+  // The new prefix state; the last one now has its transition to it, which
+  // is the only solid one into it.
+  prefix_.LaggTill();
+  const Namn ny = static_cast<Namn>(i) + 1;
+  Namn p = sista_;
+  if (ArKopia(p)) {
+    // The root, before the first character.
+    Kopia& rot = KopiaAv(p);
+    rot.kant = ny | kFast;
+    rot.lf |= static_cast<std::uint64_t>(c) << 56;
+  }
   std::uint32_t kant = 0;
+  std::uint32_t* plats = nullptr;  // where p keeps `kant`
   while (kant == 0) {
-    p = Lank(tillstand_[p]);
-    if (p < 0) break;
-    kant = LaggTill(p, c, static_cast<std::uint32_t>(ny));
+    p = Lank(p);
+    if (p == 0) break;
+    kant = LaggTill(p, c, ny, &plats);
   }
   sista_ = ny;
-  prefix_.LaggTill() = ny;
-  if (p < 0) {
-    tillstand_[ny].lank = 1;  // the root
+  if (p == 0) {
+    prefix_[ny - 1] = kRot;
     return;
   }
-  const auto q = static_cast<std::int32_t>(kant & kMal);
+  const Namn q = kant & kMal;
   if ((kant & kFast) != 0) {
-    tillstand_[ny].lank = static_cast<std::uint32_t>(q + 1);
+    prefix_[ny - 1] = q;
     return;
   }
-  const std::int32_t kopia =
-      NyttTillstand(Langd(tillstand_[p]) + 1, Forsta(tillstand_[q]));
+  const Namn kopia = NyKopia(Langd(p) + 1, Forsta(q));
   KopieraKanter(q, kopia);
-  tillstand_[kopia].lank = tillstand_[q].lank;
+  KopiaAv(kopia).lank = Lank(q);
   // p's transition to the copy is solid, those of shorter states are not.
-  if (ByttMal(p, c, q, static_cast<std::uint32_t>(kopia) | kFast)) {
-    p = Lank(tillstand_[p]);
-    while (p >= 0 && ByttMal(p, c, q, static_cast<std::uint32_t>(kopia))) {
-      p = Lank(tillstand_[p]);
-    }
-  }
-  tillstand_[q].lank = static_cast<std::uint32_t>(kopia + 1);
-  tillstand_[ny].lank = static_cast<std::uint32_t>(kopia + 1);
+  *plats = kopia | kFast;
+  p = Lank(p);
+  while (p != 0 && ByttMal(p, c, q, kopia)) p = Lank(p);
+  SattLank(q, kopia);
+  prefix_[ny - 1] = kopia;
 }
 
-std::int32_t SuffixAutomat::ForstaForekomst(std::int32_t e,
-                                            std::int32_t langd) const {
+SuffixAutomat::Namn SuffixAutomat::ForstaForekomst(std::int32_t e,
+                                                   std::int32_t langd) const {
   // The states on the way hold longer strings whose first occurrence ends
   // at e too; a text has fewer than two states per position, so the way is
   // short but for rare texts, which take the slow path instead.
   constexpr int kMaxSteg = 16;
-  std::int32_t t = prefix_[static_cast<std::size_t>(e)];
+  Namn t = static_cast<Namn>(e) + 1;
   for (int steg = 0; steg < kMaxSteg; ++steg) {
-    const std::int32_t lank = Lank(tillstand_[t]);
-    if (Langd(tillstand_[lank]) < langd) return t;
+    const Namn lank = Lank(t);
+    if (Langd(lank) < langd) return t;
     t = lank;
   }
-  return -1;
+  return 0;
 }
 
 SuffixAutomat::Traff SuffixAutomat::LangstaTidigare(std::size_t s) const {
@@ -264,28 +396,27 @@ SuffixAutomat::Traff SuffixAutomat::LangstaTidigare(std::size_t s) const {
   constexpr std::size_t kMinHopp = 4;
   const std::size_t n = text_.size();
   const char* text = text_.data();
-  std::int32_t t = 0;
+  Namn t = kRot;
   std::size_t langd = 0;
   const auto fore = static_cast<std::int32_t>(s);
   while (s + langd < n) {
-    const std::int32_t u = Ga(t, static_cast<std::uint8_t>(text[s + langd]));
+    const Namn u = Ga(t, static_cast<std::uint8_t>(text[s + langd]));
     // Longer runs start no further left, so the first run whose leftmost
     // occurrence does not end before s ends the search.
-    if (u < 0 || Forsta(tillstand_[u]) >= fore) break;
+    if (u == 0 || Forsta(u) >= fore) break;
     t = u;
     ++langd;
     // The leftmost occurrence, ending at e, stays the leftmost one while it
     // goes on matching and ends before s.
-    const auto e = static_cast<std::size_t>(Forsta(tillstand_[t]));
+    const auto e = static_cast<std::size_t>(Forsta(t));
     const std::size_t grans = std::min(n - s - langd, s - 1 - e);
     std::size_t k = 0;
     while (k < grans && text[e + 1 + k] == text[s + langd + k]) ++k;
     if (k == 0) continue;
     if (k >= kMinHopp) {
-      const std::int32_t v =
-          ForstaForekomst(static_cast<std::int32_t>(e + k),
-                          static_cast<std::int32_t>(langd + k));
-      if (v >= 0) {
+      const Namn v = ForstaForekomst(static_cast<std::int32_t>(e + k),
+                                     static_cast<std::int32_t>(langd + k));
+      if (v != 0) {
         t = v;
         langd += k;
         continue;
@@ -299,7 +430,7 @@ SuffixAutomat::Traff SuffixAutomat::LangstaTidigare(std::size_t s) const {
   Traff traff;
   traff.langd = langd;
   if (langd > 0) {
-    traff.start = static_cast<std::size_t>(Forsta(tillstand_[t])) + 1 - langd;
+    traff.start = static_cast<std::size_t>(Forsta(t)) + 1 - langd;
   }
   return traff;
 }

@@ -122,10 +122,13 @@ std::string Packa(std::string_view text, Andning* andning,
   }
   if (s < n) {
     KontrolleraMinne(SuffixAutomat::Minne(n), tillgangligt);
-    const std::function<void()> steg = [andning] { andning->Steg(); };
-    const SuffixAutomat automat(text, steg);
+    SuffixAutomat automat(text, [andning] { andning->Steg(); });
     std::size_t nasta_steg = s + kAndningsSteg;
     while (s < n) {
+      // The automaton grows with the history: the characters added just
+      // before a query walk the states that the previous run's occurrence
+      // left in the caches.
+      automat.Bygg(s);
       const SuffixAutomat::Traff traff = automat.LangstaTidigare(s);
       s += tokens.Skriv(text, s, traff.start, traff.langd);
       if (s >= nasta_steg) {

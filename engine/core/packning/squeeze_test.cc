@@ -190,6 +190,21 @@ TEST(Packning, UpprepningarLikaMedOrakel) {
   }
 }
 
+TEST(Packning, LangaEnsfargadeLoparLikaMedOrakel) {
+  // A run of one character whose prefixes, one by one, are later followed
+  // by other characters: thousands of early states get a second transition
+  // and then more, so their blocks outgrow the first table that finds them.
+  for (std::size_t lopare : {700, 2500}) {
+    std::string text(lopare, 'a');
+    for (const char* slut : {"b", "\xE5", "c", "\xF6\xE4"}) {
+      text += slut;
+      text += std::string(lopare / 2, 'a');
+    }
+    text += std::string(lopare, 'a') + "b";
+    KontrolleraMotOrakel(text, "lopare " + std::to_string(lopare));
+  }
+}
+
 TEST(Packning, KopiorMedAndringarLikaMedOrakel) {
   // Long copies of earlier text, now and then changed in one character:
   // the packer follows the leftmost occurrence through the text itself and
