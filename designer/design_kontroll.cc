@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -43,8 +45,6 @@ class DesignFel : public std::runtime_error {
 std::pair<int, QString> BeskrivFel() {
   try {
     throw;
-  } catch (const GridFel& fel) {
-    return {fel.Nummer(), QString::fromUtf8(fel.what())};
   } catch (const DesignFel& fel) {
     return {fel.Nummer(), QString::fromUtf8(fel.what())};
   } catch (const std::bad_alloc&) {
@@ -109,7 +109,11 @@ DesignKontroll::DesignKontroll(DesignVy& vy, MotorKalla kalla,
     : vy_(vy),
       kalla_(std::move(kalla)),
       programfil_(QFileInfo(programfil).absoluteFilePath()),
-      programmapp_(QFileInfo(programfil).absolutePath()) {}
+      programmapp_(QFileInfo(programfil).absolutePath()) {
+  if (kalla_.tjanster) {
+    fangst_ = std::make_unique<FangandeTjanster>(kalla_.tjanster);
+  }
+}
 
 DesignKontroll::~DesignKontroll() = default;
 
@@ -294,12 +298,17 @@ bool DesignKontroll::SparKnappenBehovs() const {
 bool DesignKontroll::FrågaRadera(const QString& text) {
   if (!vy_.Markerat(Val::BekraftaRadering)) return true;
   return Meddela(QStringLiteral("Är det OK att radera ") + text + "?",
-                 MessageIcon::kCritical, MessageButtons::kYesNo,
+                 MessageIcon::kQuestion, MessageButtons::kYesNo,
                  1) == kAnswerYes;
 }
 
 int DesignKontroll::QSpara() {
   if (!DesignVy::Aktiv(vy_.Knappen(Knapp::SparaDatabas))) return 0;
+  // A database that was never given a file nor anything to hold has
+  // nothing to save, whatever the option boxes say.
+  if (motor_ && motor_->Filnamn().empty() && motor_->AntalTabeller() == 0) {
+    return 0;
+  }
   vy_.setWindowState(vy_.windowState() & ~Qt::WindowMinimized);
   const QString filnamn =
       motor_ ? QString::fromStdString(motor_->Filnamn()) : QString();
@@ -355,14 +364,17 @@ bool DesignKontroll::Starta(const QString& argument) {
       Starthaveri(kalla_.fel, QString());
       return false;
     }
-    motor_ = kalla_.skapa ? kalla_.skapa() : nullptr;
+    motor_ = kalla_.skapa ? kalla_.skapa(fangst_.get()) : nullptr;
     if (!motor_) {
       Starthaveri(429, QString());
       return false;
     }
     if (!startfil.isEmpty() && QFileInfo(startfil).isFile()) {
-      std::string fil = startfil.toStdString();
-      motor_->Oppna(fil, Hwnd(), "", pykFilInget, 1, true);
+      Oppningsval val;
+      if (auto oppnad = OppnaMedFragor(startfil.toStdString(), val)) {
+        motor_ = std::move(oppnad);
+        VisaOppningsval(val);
+      }
     }
     vy_.Knappen(Knapp::SparaDatabas)->setEnabled(false);
     vy_.SattText(Ruta::Databasnamn, startfil);
@@ -388,9 +400,6 @@ bool DesignKontroll::Starta(const QString& argument) {
     QString tabell;
     listor_->Ladda(tabell);
     Kommando(Knapp::Uppdatera);
-  } catch (const GridFel& fel) {
-    Starthaveri(fel.Nummer(), QString::fromUtf8(fel.what()));
-    return false;
   } catch (const std::bad_alloc&) {
     Starthaveri(7, QStringLiteral("Slut på minne"));
     return false;
@@ -410,6 +419,7 @@ bool DesignKontroll::FarStanga() {
     return false;
   }
   if (QSpara() == kAnswerCancel) return false;
+  vy_.Tabelldata()->Tom();
   motor_.reset();
   return true;
 }
@@ -425,13 +435,7 @@ void DesignKontroll::TextAndrad(Ruta ruta) {
 
 void DesignKontroll::AlternativKlick(Val val) {
   if (val == Val::Losenordsskydd) {
-    const bool visa = vy_.Markerat(Val::Losenordsskydd);
-    for (QWidget* w :
-         {static_cast<QWidget*>(vy_.Etiketten(Etikett::Losenord)),
-          static_cast<QWidget*>(vy_.Etiketten(Etikett::Bekraftelse)),
-          vy_.Rutan(Ruta::Losenord), vy_.Rutan(Ruta::Bekraftelse)}) {
-      w->setHidden(!visa);
-    }
+    VisaValrutor();
     lage_.andrade_val = true;
   }
   if (val == Val::VisaPoster) {
@@ -439,15 +443,25 @@ void DesignKontroll::AlternativKlick(Val val) {
     listor_->Ladda(tabell);
     Kommando(Knapp::Uppdatera);
   }
+  VisaValrutor();
+  if (val == Val::Kryptering) lage_.andrade_val = true;
+  vy_.Etiketten(Etikett::Status)->setText(QString());
+  Info();
+}
+
+void DesignKontroll::VisaValrutor() {
+  const bool visa = vy_.Markerat(Val::Losenordsskydd);
+  for (QWidget* w : {static_cast<QWidget*>(vy_.Etiketten(Etikett::Losenord)),
+                     static_cast<QWidget*>(vy_.Etiketten(Etikett::Bekraftelse)),
+                     vy_.Rutan(Ruta::Losenord), vy_.Rutan(Ruta::Bekraftelse)}) {
+    w->setHidden(!visa);
+  }
   const bool kryptera = vy_.Markerat(Val::Kryptering);
   for (QWidget* w : {static_cast<QWidget*>(vy_.Etiketten(Etikett::Databasen)),
                      static_cast<QWidget*>(vy_.Etiketten(Etikett::Ggr)),
                      vy_.Rutan(Ruta::AntalGgr)}) {
     w->setHidden(!kryptera);
   }
-  if (val == Val::Kryptering) lage_.andrade_val = true;
-  vy_.Etiketten(Etikett::Status)->setText(QString());
-  Info();
 }
 
 void DesignKontroll::EnterI(Ruta ruta) {
@@ -476,8 +490,47 @@ void DesignKontroll::BildKlick(Bildruta bild) {
   }
 }
 
+void DesignKontroll::BytMotor(std::unique_ptr<PyssloArkiv> ny) {
+  // The grid reads from the engine object: it lets go of it first.
+  vy_.Tabelldata()->Tom();
+  motor_ = std::move(ny);
+}
+
+namespace {
+
+// The settings key of a table's column widths in database `fil`.
+QString Breddnyckel(const QString& fil, const QString& tabell) {
+  const QByteArray namn = (fil + QLatin1Char('\n') + tabell).toUtf8();
+  return QStringLiteral("Kolumnbredder/") +
+         QString::fromLatin1(
+             QCryptographicHash::hash(namn, QCryptographicHash::Sha1).toHex());
+}
+
+}  // namespace
+
+std::vector<int> DesignKontroll::Kolumnbredder(const QString& tabell) const {
+  if (!motor_) return {};
+  std::vector<int> ut;
+  const QString fil = QString::fromStdString(motor_->Filnamn());
+  for (const QVariant& v :
+       QSettings().value(Breddnyckel(fil, tabell)).toList()) {
+    ut.push_back(v.toInt());
+  }
+  return ut;
+}
+
+void DesignKontroll::SparaKolumnbredder(const QString& tabell,
+                                        const std::vector<int>& bredder) {
+  if (!motor_) return;
+  QVariantList lista;
+  for (int b : bredder) lista << b;
+  QSettings().setValue(
+      Breddnyckel(QString::fromStdString(motor_->Filnamn()), tabell), lista);
+}
+
 std::unique_ptr<PyssloArkiv> DesignKontroll::NyttMotorobjekt() {
-  std::unique_ptr<PyssloArkiv> ny = kalla_.skapa ? kalla_.skapa() : nullptr;
+  std::unique_ptr<PyssloArkiv> ny =
+      kalla_.skapa ? kalla_.skapa(fangst_.get()) : nullptr;
   if (!ny) throw DesignFel(429, "Motorobjektet kunde inte skapas.");
   return ny;
 }

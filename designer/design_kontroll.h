@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
+#include "fangande_tjanster.h"
 #include "knapplagen.h"
 #include "kontroller.h"
 #include "motor_kalla.h"
@@ -97,6 +99,12 @@ class DesignKontroll {
   KnappIndata LasIndata() const;
 
   PyssloArkiv* Motor() const { return motor_.get(); }
+
+  // The column widths the user gave table `tabell` of the open database,
+  // kept in the settings; empty when none were kept.
+  std::vector<int> Kolumnbredder(const QString& tabell) const;
+  void SparaKolumnbredder(const QString& tabell,
+                          const std::vector<int>& bredder);
   Fonsterlage& Lage() { return lage_; }
   const Fonsterlage& Lage() const { return lage_; }
   const QString& Hjalpsida() const { return hjalpsida_; }
@@ -124,6 +132,27 @@ class DesignKontroll {
   void Starthaveri(int nummer, const QString& beskrivning);
   void UppdateraKnappar();
   std::unique_ptr<PyssloArkiv> NyttMotorobjekt();
+  // Replaces the engine object (the grid lets go of the old one first).
+  void BytMotor(std::unique_ptr<PyssloArkiv> ny);
+  // The password and encipher options of one open.
+  struct Oppningsval {
+    std::string losenord;
+    pykFilAction action = pykFilInget;
+    std::int32_t antal = 1;
+    bool fragat = false;  // the user answered the password question
+  };
+  // Opens `fil` in a fresh engine object with `val`. While the engine
+  // refuses the password, or the file reads as a database only once
+  // deciphered, asks for the password (and the count) and tries again.
+  // Returns the object with `val` as it opened, or null when the open
+  // failed (its messages shown) or the user gave up.
+  std::unique_ptr<PyssloArkiv> OppnaMedFragor(const std::string& fil,
+                                              Oppningsval& val);
+  // Shows the options an answered password question opened with in the
+  // window's option boxes, so that a save keeps them.
+  void VisaOppningsval(const Oppningsval& val);
+  // Shows or hides the password and count boxes by their check boxes.
+  void VisaValrutor();
   // The password box's text when password protection is ticked, else "".
   QString Losenord() const;
   bool SparKnappenBehovs() const;
@@ -150,6 +179,8 @@ class DesignKontroll {
   DesignVy& vy_;
   ListPresentator* listor_ = nullptr;
   MotorKalla kalla_;
+  // The services the engine objects report through (null without engine).
+  std::unique_ptr<FangandeTjanster> fangst_;
   std::unique_ptr<PyssloArkiv> motor_;
   QString programfil_;
   QString programmapp_;

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 
+#include "grid.h"
 #include "svenska.h"
+#include "tabell_modell.h"
 
 namespace pyssloarkiv::design {
 
@@ -27,7 +29,22 @@ FrmPyssloDesign::FrmPyssloDesign(MotorKalla kalla, const QString& programfil,
           [this] { kontroll_.OppnaHjalp(); });
   connect(this, &DesignVy::BildKlickad, this,
           [this](int n) { kontroll_.BildKlick(static_cast<Bildruta>(n)); });
-  connect(this, &DesignVy::CellVald, this, [this] { listor_.CellVal(); });
+  Grid* grid = Tabelldata();
+  connect(grid, &Grid::AktuellAndrad, this, [this] { listor_.CellVal(); });
+  connect(grid, &Grid::KlistraIn, this,
+          [this](const QString& text) { listor_.KlistraIn(text); });
+  connect(grid, &Grid::UrvalAndrat, this, [this] {
+    listor_.SattPostrubrik();
+    kontroll_.Info();
+  });
+  connect(grid, &Grid::BredderAndrade, this, [this, grid] {
+    kontroll_.SparaKolumnbredder(grid->Modell()->Tabell(),
+                                 grid->Kolumnbredder());
+  });
+  connect(grid, &Grid::VardeAndrat, this, [this] {
+    listor_.CellVal();
+    kontroll_.Info();
+  });
   connect(this, &DesignVy::SokNasta, this, [this] { listor_.SokNasta(); });
 }
 

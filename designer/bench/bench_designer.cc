@@ -69,7 +69,7 @@ struct Bank {
 std::unique_ptr<FrmPyssloDesign> Fonster(Bank& bank, const std::string& fil) {
   MotorKalla kalla;
   kalla.tjanster = &bank.tjanster;
-  kalla.skapa = [&bank] { return SkapaPyssloArkiv(&bank.tjanster); };
+  kalla.skapa = [](PlatformServices* t) { return SkapaPyssloArkiv(t); };
   auto f =
       std::make_unique<FrmPyssloDesign>(kalla, bank.mapp.path() + "/Design");
   f->Starta(QString::fromStdString(fil));

@@ -221,7 +221,7 @@ class KommandonTest : public QObject {
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattMarkering(1, 1, 2, 2);
+    f->Tabelldata()->Markera(0, 0, 1, 1);
     f->Kommando(Knapp::KopieraMarkering);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QString("0:0\t0:1\n1:0\t1:1"));
@@ -229,10 +229,12 @@ class KommandonTest : public QObject {
 
   void FelrutaForFelIKommandot() {
     Provmiljo miljo;
-    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("T", 2, 3);
+      m.kastat_varde = "x";
+    };
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattRad(0);  // the header row: record index -1
     f->SattText(Ruta::Varde, "x");
     f->Kommando(Knapp::SparaVarde);
     const MessageRequest& m = miljo.tjanster.messages.back();
@@ -310,7 +312,7 @@ class KommandonTest : public QObject {
       QCOMPARE(Text(m), QString("Är det OK att radera tabellen Kunder?"));
       QCOMPARE(m.buttons, MessageButtons::kYesNo);
       QCOMPARE(m.default_button, 1);
-      QCOMPARE(m.icon, MessageIcon::kCritical);
+      QCOMPARE(m.icon, MessageIcon::kQuestion);
     }
     QCOMPARE(f->Listan(Lista::Tabeller)->count(), kvar);
   }
@@ -322,7 +324,7 @@ class KommandonTest : public QObject {
     miljo.tjanster.answers = {kAnswerNo, kAnswerNo};
     f->Kommando(Knapp::RaderaFalt);
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattRad(2);
+    f->Tabelldata()->SattAktuell(1, 0);
     f->Kommando(Knapp::RaderaPost);
     QCOMPARE(Text(miljo.tjanster.messages.at(0)),
              QString("Är det OK att radera fätet F1 i tabellen Kunder?"));
@@ -338,13 +340,12 @@ class KommandonTest : public QObject {
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
-    g->SattRad(3);
-    g->SattKolumn(2);
+    g->SattAktuell(2, 1);
     f->SattText(Ruta::Varde, "ny");
     QTest::keyClick(f->Rutan(Ruta::Varde), Qt::Key_Return);
     QCOMPARE(miljo.senaste->HamtaVarde("Kunder", "F2", 2, false),
              std::string("ny"));
-    QCOMPARE(g->CellText(3, 2), QString("ny"));
+    QCOMPARE(g->CellText(2, 1), QString("ny"));
     QCOMPARE(g->Rad(), 3);
     QCOMPARE(f->Text(Ruta::Varde), QString("ny"));  // Enter saved, no new line
   }
@@ -446,7 +447,9 @@ class KommandonTest : public QObject {
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
     f->Kommando(Knapp::OppnaDatabas);
-    QCOMPARE(miljo.skapade, 2);
+    // The same file: the object that failed to open it is let go, and an
+    // empty one takes its place.
+    QCOMPARE(miljo.skapade, vald == "/d/A.pyk" ? 3 : 2);
     QCOMPARE(f->windowTitle(), rubrik);
     QCOMPARE(Poster(f->Listan(Lista::Tabeller)), tabeller);
     QCOMPARE(f->Tabelldata()->Synlig(), !tabeller.isEmpty());
@@ -464,12 +467,11 @@ class KommandonTest : public QObject {
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
-    g->SattRad(2);
-    g->SattKolumn(1);
+    g->SattAktuell(1, 0);
     f->SattText(Ruta::Varde, QString::fromUtf8("\xF0\x9F\x98\x80"));
     f->Kommando(Knapp::SparaVarde);
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
-    QCOMPARE(g->CellText(2, 1), QString("1:0"));
+    QCOMPARE(g->CellText(1, 0), QString("1:0"));
     QCOMPARE(g->Rad(), 2);
   }
 

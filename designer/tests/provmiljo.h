@@ -42,8 +42,10 @@ struct Provmiljo {
   std::function<void(FalskMotor&)> forbered;
   FalskMotor* senaste = nullptr;  // the engine object made last
   int skapade = 0;
-  int fel = 0;         // 429/430 to fail the start
-  QTemporaryDir mapp;  // program folder and XDG data folder
+  int fel = 0;                   // 429/430 to fail the start
+  bool akta = false;             // real engine objects instead of fake ones
+  FragaLosenord losenordsfraga;  // the password question, scripted
+  QTemporaryDir mapp;            // program folder and XDG data folder
 
   Provmiljo() {
     qputenv("XDG_DATA_HOME", (mapp.path() + "/xdg").toUtf8());
@@ -54,8 +56,10 @@ struct Provmiljo {
     MotorKalla kalla;
     kalla.tjanster = &tjanster;
     kalla.fel = fel;
-    kalla.skapa = [this] {
-      auto motor = std::make_unique<FalskMotor>(&tjanster);
+    kalla.losenordsfraga = losenordsfraga;
+    kalla.skapa = [this](PlatformServices* t) -> std::unique_ptr<PyssloArkiv> {
+      if (akta) return SkapaPyssloArkiv(t);
+      auto motor = std::make_unique<FalskMotor>(t);
       motor->fil_anrop = &fil_anrop;
       if (forbered) forbered(*motor);
       senaste = motor.get();
