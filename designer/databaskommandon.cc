@@ -35,7 +35,9 @@ void DesignKontroll::SkapaDatabas(const KnappIndata&) {
   QString namn = vy_.Text(Ruta::Databasnamn);
   if (namn.isEmpty()) namn = QStringLiteral("Ny PyssloArkiv");
   namn = MedPykAndelse(namn);
-  if (!namn.contains(QLatin1Char('/'))) namn = programmapp_ + "/" + namn;
+  // A bare name goes in the folder dialogs start in; never in the
+  // program's own folder.
+  namn = AbsolutNamn(namn);
   std::string mapp;
   std::string fil = namn.toStdString();
   std::string filter = kDatabasFilter;
@@ -68,8 +70,10 @@ void DesignKontroll::SkapaDatabas(const KnappIndata&) {
 }
 
 void DesignKontroll::OppnaDatabas(const KnappIndata&) {
-  std::string mapp;
-  std::string fil = vy_.Text(Ruta::Databasnamn).toStdString();
+  std::string mapp = StartMapp().toStdString();
+  // A relative path in the name box is read from the working folder or
+  // the start folder: the dialog takes only whole paths and bare names.
+  std::string fil = AbsolutNamn(vy_.Text(Ruta::Databasnamn)).toStdString();
   std::string filter;
   std::int32_t filterindex = 0;
   const QString vald =

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,9 +13,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <stdexcept>
@@ -241,11 +245,26 @@ int DesignKontroll::Meddela(const QString& text, MessageIcon ikon,
 
 void DesignKontroll::OppnaHjalp() {
   const QString adress = QUrl::fromLocalFile(hjalpsida_).toString();
-  if (kalla_.tjanster) {
-    kalla_.tjanster->OpenUrl(adress.toStdString());
-  } else {
-    QDesktopServices::openUrl(QUrl(adress));
+  const bool oppnad = kalla_.tjanster
+                          ? kalla_.tjanster->OpenUrl(adress.toStdString())
+                          : QDesktopServices::openUrl(QUrl(adress));
+  if (oppnad || !QFileInfo(hjalpsida_).isFile()) return;
+  // No program to show it: the designer's own help window.
+  if (!hjalpfonster_) {
+    auto* fonster = new QTextBrowser(&vy_);
+    fonster->setWindowFlag(Qt::Window);
+    fonster->setAttribute(Qt::WA_DeleteOnClose);
+    fonster->setObjectName(QStringLiteral("Hjalpfonster"));
+    fonster->setWindowTitle(QString(kProgramTitel) + " - Hjälp");
+    fonster->setOpenExternalLinks(true);
+    fonster->resize(vy_.fontMetrics().averageCharWidth() * 90,
+                    vy_.fontMetrics().height() * 35);
+    hjalpfonster_ = fonster;
   }
+  hjalpfonster_->setSource(QUrl::fromLocalFile(hjalpsida_));
+  hjalpfonster_->show();
+  hjalpfonster_->raise();
+  hjalpfonster_->activateWindow();
 }
 
 void DesignKontroll::Info(const QString& text) {
@@ -397,9 +416,11 @@ bool DesignKontroll::Starta(const QString& argument) {
     vy_.setWindowState(vy_.windowState() & ~Qt::WindowMinimized);
     om->setCursor(hemsida->cursor());
     vy_.setWindowTitle(kProgramTitel);
+    LasInstallningarFore();
     QString tabell;
     listor_->Ladda(tabell);
     Kommando(Knapp::Uppdatera);
+    LasInstallningarEfter();
   } catch (const std::bad_alloc&) {
     Starthaveri(7, QStringLiteral("Slut på minne"));
     return false;
@@ -419,6 +440,13 @@ bool DesignKontroll::FarStanga() {
     return false;
   }
   if (QSpara() == kAnswerCancel) return false;
+  {
+    std::unique_ptr<QSettings> inst = Installningar();
+    inst->setValue(QStringLiteral("Fonster/Geometri"), vy_.saveGeometry());
+    inst->setValue(QStringLiteral("Fonster/Startad"), true);
+    inst->setValue(QStringLiteral("Fonster/VisaPoster"),
+                   vy_.Markerat(Val::VisaPoster));
+  }
   vy_.Tabelldata()->Tom();
   motor_.reset();
   return true;
@@ -488,6 +516,63 @@ void DesignKontroll::BildKlick(Bildruta bild) {
   } else {
     motor_->Support();
   }
+}
+
+std::unique_ptr<QSettings> DesignKontroll::Installningar() const {
+  if (!kalla_.installningsfil.isEmpty()) {
+    return std::make_unique<QSettings>(kalla_.installningsfil,
+                                       QSettings::IniFormat);
+  }
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                     QStringLiteral("pyssloarkiv"),
+                                     QStringLiteral("designer"));
+}
+
+void DesignKontroll::LasInstallningarFore() {
+  // The records are shown from the first start on; after that as the user
+  // left them.
+  const bool visa = Installningar()
+                        ->value(QStringLiteral("Fonster/VisaPoster"), true)
+                        .toBool();
+  vy_.Valet(Val::VisaPoster)->setChecked(visa);
+}
+
+void DesignKontroll::LasInstallningarEfter() {
+  std::unique_ptr<QSettings> inst = Installningar();
+  const QByteArray geometri =
+      inst->value(QStringLiteral("Fonster/Geometri")).toByteArray();
+  if (!geometri.isEmpty() && vy_.restoreGeometry(geometri)) {
+    vy_.PassaInPaSkarmen();
+    return;
+  }
+  if (inst->value(QStringLiteral("Fonster/Startad"), false).toBool()) return;
+  // A first start: most of the screen's height, so that the grid shows a
+  // good number of rows, and a width that leaves room beside it.
+  QScreen* skarm = vy_.screen();
+  if (!skarm) return;
+  const QRect yta = skarm->availableGeometry();
+  const int ram = 40;  // title bar and borders, until the window is shown
+  const QSize storlek(
+      std::max(vy_.width(), std::min(yta.width() * 7 / 10, 1000)),
+      std::max(vy_.height(), yta.height() - ram));
+  vy_.resize(storlek);
+  vy_.move(yta.left() + (yta.width() - storlek.width()) / 2, yta.top());
+}
+
+QString DesignKontroll::StartMapp() const {
+  if (motor_ && !motor_->Filnamn().empty()) {
+    return QFileInfo(QString::fromStdString(motor_->Filnamn())).absolutePath();
+  }
+  const QString dokument =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!dokument.isEmpty() && QFileInfo(dokument).isDir()) return dokument;
+  return QDir::homePath();
+}
+
+QString DesignKontroll::AbsolutNamn(const QString& namn) const {
+  if (namn.isEmpty() || QFileInfo(namn).isAbsolute()) return namn;
+  if (QFileInfo(namn).isFile()) return QFileInfo(namn).absoluteFilePath();
+  return QDir(StartMapp()).absoluteFilePath(namn);
 }
 
 void DesignKontroll::BytMotor(std::unique_ptr<PyssloArkiv> ny) {

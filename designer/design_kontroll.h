@@ -9,7 +9,10 @@
 #ifndef PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
 #define PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
 
+#include <QPointer>
+#include <QSettings>
 #include <QString>
+#include <QTextBrowser>
 #include <memory>
 #include <vector>
 
@@ -85,8 +88,19 @@ class DesignKontroll {
               int standardknapp = 0, const QString& rubrik = kProgramTitel);
 
   // Whether the window may close now (asks the save question); releases
-  // the engine object when it may.
+  // the engine object when it may, after keeping the window's size, place
+  // and record option in the settings.
   bool FarStanga();
+
+  // The settings of the designer (window, options, column widths).
+  std::unique_ptr<QSettings> Installningar() const;
+
+  // The folder file dialogs start in: the open database's, else the
+  // user's documents folder, else the home folder.
+  QString StartMapp() const;
+  // `namn` as an absolute path: a relative one is taken from the working
+  // folder when it names a file there, else from StartMapp().
+  QString AbsolutNamn(const QString& namn) const;
 
   // Events of the view.
   void TextAndrad(Ruta ruta);
@@ -156,6 +170,10 @@ class DesignKontroll {
   // The password box's text when password protection is ticked, else "".
   QString Losenord() const;
   bool SparKnappenBehovs() const;
+  // Puts back the remembered record option before the first load, and
+  // the remembered size and place (or a first start's) after it.
+  void LasInstallningarFore();
+  void LasInstallningarEfter();
 
   // Commands (databaskommandon.cc).
   void SkapaDatabas(const KnappIndata& in);
@@ -186,7 +204,9 @@ class DesignKontroll {
   QString programmapp_;
   QString hjalpsida_;
   Fonsterlage lage_;
-  int kommandodjup_ = 0;  // commands running, one inside another
+  int kommandodjup_ = 0;
+  QPointer<QTextBrowser> hjalpfonster_;  // the help window, when shown  //
+                                         // commands running, one inside another
 };
 
 }  // namespace pyssloarkiv::design

@@ -316,7 +316,8 @@ void DesignVy::Ordna() {
   Extra extra;
   extra.bredd = std::max(0, width() - normal.width());
   const int dy = std::max(0, height() - normal.height());
-  extra.listor = hog_ ? dy / 3 : dy;
+  // With the records shown the grid takes most of the extra height.
+  extra.listor = hog_ ? dy / 6 : dy;
   extra.grid = dy - extra.listor;
   for (const Plats& p : Platser()) {
     QWidget* w = Kontroll(p);

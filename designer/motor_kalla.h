@@ -7,6 +7,7 @@
 #ifndef PYSSLOARKIV_DESIGNER_MOTOR_KALLA_H_
 #define PYSSLOARKIV_DESIGNER_MOTOR_KALLA_H_
 
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,9 @@ struct MotorKalla {
   // Asks for the password of a protected database; when null the window
   // shows its own dialog. Tests answer from a script.
   FragaLosenord losenordsfraga;
+  // The settings file (INI); empty: the user's own in the XDG config
+  // folder. Tests give one of their own.
+  QString installningsfil;
   // 0 when the engine is available; 429 when the engine could not be found
   // or loaded; 430 when it does not offer the interface this program needs.
   int fel = 0;

@@ -65,6 +65,8 @@ class KommandonTest : public QObject {
     QTest::newRow("versaler") << "KUNDER.PYK"
                               << "/KUNDER.PYK";
   }
+  // The dialogs start in the home folder here (the test's home has no
+  // documents folder), never in the program's folder.
   void SkapaForeslarNamnIProgrammappen() {
     QFETCH(QString, namn);
     QFETCH(QString, forslag);
@@ -73,8 +75,38 @@ class KommandonTest : public QObject {
     f->SattText(Ruta::Databasnamn, namn);
     f->Kommando(Knapp::SkapaDatabas);  // the dialog is cancelled
     QCOMPARE(QString::fromStdString(miljo.senaste->bladdra_filer.at(0)),
-             miljo.mapp.path() + forslag);
+             miljo.Hem() + forslag);
     QVERIFY(miljo.fil_anrop.empty());
+  }
+
+  void DialogernaStartarIDatabasensMapp_data() {
+    QTest::addColumn<QString>("oppen");  // the open database's file
+    QTest::addColumn<QString>("namn");   // the name box
+    QTest::addColumn<QString>("fil");    // what Open gives the dialog
+    QTest::newRow("ingen oppen, relativ") << ""
+                                          << "data/kunder.pyk"
+                                          << "{hem}/data/kunder.pyk";
+    QTest::newRow("oppen, relativ") << "/d/A.pyk"
+                                    << "data/kunder.pyk"
+                                    << "/d/data/kunder.pyk";
+    QTest::newRow("oppen, hel") << "/d/A.pyk"
+                                << "/e/B.pyk"
+                                << "/e/B.pyk";
+  }
+  void DialogernaStartarIDatabasensMapp() {
+    QFETCH(QString, oppen);
+    QFETCH(QString, namn);
+    QFETCH(QString, fil);
+    Provmiljo miljo;
+    miljo.forbered = [oppen](FalskMotor& m) {
+      m.filnamn = oppen.toStdString();
+    };
+    auto f = miljo.Starta();
+    f->SattText(Ruta::Databasnamn, namn);
+    f->Kommando(Knapp::OppnaDatabas);  // the dialog is cancelled
+    QCOMPARE(QString::fromStdString(miljo.senaste->bladdra_filer.at(0)),
+             QString(fil).replace("{hem}", miljo.Hem()));
+    QCOMPARE(miljo.Meddelanden(), QStringList());
   }
 
   void SkapaGerLosenordBaraNarSkyddetArValt_data() {

@@ -1,5 +1,7 @@
 // The lists and the grid: loading, captions, selection by position, grid
 // content of any size, and the cell pick.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTableView>
 #include <QTest>
 
@@ -191,6 +193,43 @@ class ListorTest : public QObject {
       QCOMPARE(rader, 201);
       QCOMPARE(g->MarkeradText(), g->Text());  // the new cell is selected
     }
+  }
+
+  void KlistraInFragarInnanNyaPoster_data() {
+    QTest::addColumn<int>("svar");
+    QTest::addColumn<int>("poster");
+    QTest::addColumn<QStringList>("namn");  // the field F1 afterwards
+    QTest::newRow("ja") << int(kAnswerYes) << 4
+                        << QStringList{"0:0", "a", "c", "e"};
+    QTest::newRow("nej") << int(kAnswerNo) << 2 << QStringList{"0:0", "a"};
+    QTest::newRow("avbryt")
+        << int(kAnswerCancel) << 2 << QStringList{"0:0", "1:0"};
+  }
+  void KlistraInFragarInnanNyaPoster() {
+    QFETCH(int, svar);
+    QFETCH(int, poster);
+    QFETCH(QStringList, namn);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 2); };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    Grid* g = f->Tabelldata();
+    g->SattAktuell(1, 0);
+    QGuiApplication::clipboard()->setText("a\tb\nc\td\ne\tf\n");
+    miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
+    QTest::keyClick(g->Vyn(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(miljo.Meddelanden(),
+             QStringList{"Det som klistras in har 2 rader fler än som visas. "
+                         "Vill du lägga till 2 nya poster?"});
+    QCOMPARE(miljo.tjanster.messages[0].icon, MessageIcon::kQuestion);
+    QCOMPARE(miljo.senaste->AntalPoster("Kunder", false), poster);
+    QStringList f1;
+    for (const std::string& v : miljo.senaste->HamtaVarden("Kunder", "F1")) {
+      f1 << QString::fromStdString(v);
+    }
+    QCOMPARE(f1, namn);
+    QCOMPARE(g->Rader(), poster);
+    QVERIFY(!miljo.senaste->Sparad() || svar == int(kAnswerCancel));
   }
 
   void UrvalEfterPosition() {
