@@ -136,6 +136,7 @@ void DesignVy::SkapaKontroller() {
         break;
       case Slag::Lista:
         listor_[p.nummer] = new QListWidget(i);
+        listor_[p.nummer]->setUniformItemSizes(true);
         connect(listor_[p.nummer], &QListWidget::currentRowChanged, this,
                 [this, n = p.nummer] { emit ListaKlickad(n); });
         break;

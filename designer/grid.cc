@@ -410,11 +410,13 @@ void Grid::AnpassaKolumnbredder(int max_bredd) {
   auto* huvud = vy_->horizontalHeader();
   const QFontMetrics huvudmatt = huvud->fontMetrics();
   const int luft = matt.averageCharWidth() * 2 + 4;
-  const int rader = std::min(Rader(), 60);
+  // The first rows of the first columns are measured, every column's
+  // header: a table of hundreds of fields shows at once.
+  const int rader = std::min(Rader(), 30);
   for (int c = 0; c < Kolumner(); ++c) {
     int bredd = huvudmatt.horizontalAdvance(modell_->Faltnamn(c)) +
                 huvudmatt.averageCharWidth() * 4;
-    for (int r = 0; r < rader && bredd < max_bredd; ++r) {
+    for (int r = 0; r < rader && c < 40 && bredd < max_bredd; ++r) {
       bredd =
           std::max(bredd, matt.horizontalAdvance(modell_->Varde(r, c)) + luft);
     }

@@ -49,14 +49,20 @@ bool ListPresentator::FyllListor(QString& tabell) {
   QListWidget* tabeller = vy_.Listan(Lista::Tabeller);
   QListWidget* falt = vy_.Listan(Lista::Falt);
   bool falt_hamtade = false;
+  // The names go into the list in one step at the end (or at a cancel).
+  QStringList namnlista;
+  const auto lagg_in = [tabeller, &namnlista] {
+    const QSignalBlocker tyst(tabeller);
+    tabeller->addItems(namnlista);
+  };
   for (const std::string& namn8 : motor.HamtaTabeller(true)) {
     LatHandelserKora();
-    if (kontroll_.Lage().avbryt_begart) return false;
-    const QString namn = Q(namn8);
-    {
-      const QSignalBlocker tyst(tabeller);
-      tabeller->addItem(namn);
+    if (kontroll_.Lage().avbryt_begart) {
+      lagg_in();
+      return false;
     }
+    const QString namn = Q(namn8);
+    namnlista << namn;
     if (tabell.isEmpty()) tabell = namn;
     // Tables of the same name share one field list: HamtaFalt gives the
     // fields of all of them at once.
@@ -69,6 +75,7 @@ bool ListPresentator::FyllListor(QString& tabell) {
       falt->addItems(namnen);
     }
   }
+  lagg_in();
   return true;
 }
 
