@@ -440,13 +440,7 @@ bool DesignKontroll::FarStanga() {
     return false;
   }
   if (QSpara() == kAnswerCancel) return false;
-  {
-    std::unique_ptr<QSettings> inst = Installningar();
-    inst->setValue(QStringLiteral("Fonster/Geometri"), vy_.saveGeometry());
-    inst->setValue(QStringLiteral("Fonster/Startad"), true);
-    inst->setValue(QStringLiteral("Fonster/VisaPoster"),
-                   vy_.Markerat(Val::VisaPoster));
-  }
+  SparaFonstret();
   vy_.Tabelldata()->Tom();
   motor_.reset();
   return true;
@@ -516,6 +510,14 @@ void DesignKontroll::BildKlick(Bildruta bild) {
   } else {
     motor_->Support();
   }
+}
+
+void DesignKontroll::SparaFonstret() {
+  std::unique_ptr<QSettings> inst = Installningar();
+  inst->setValue(QStringLiteral("Fonster/Geometri"), vy_.saveGeometry());
+  inst->setValue(QStringLiteral("Fonster/Startad"), true);
+  inst->setValue(QStringLiteral("Fonster/VisaPoster"),
+                 vy_.Markerat(Val::VisaPoster));
 }
 
 std::unique_ptr<QSettings> DesignKontroll::Installningar() const {

@@ -92,6 +92,9 @@ class DesignKontroll {
   // and record option in the settings.
   bool FarStanga();
 
+  // Keeps the window's size, place and record option in the settings.
+  void SparaFonstret();
+
   // The settings of the designer (window, options, column widths).
   std::unique_ptr<QSettings> Installningar() const;
 

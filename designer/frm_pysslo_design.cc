@@ -1,5 +1,6 @@
 #include "frm_pysslo_design.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 
 #include "grid.h"
@@ -29,6 +30,14 @@ FrmPyssloDesign::FrmPyssloDesign(MotorKalla kalla, const QString& programfil,
           [this] { kontroll_.OppnaHjalp(); });
   connect(this, &DesignVy::BildKlickad, this,
           [this](int n) { kontroll_.BildKlick(static_cast<Bildruta>(n)); });
+  // The window's size, place and record option are kept as they change,
+  // so that they outlast also an ending by a signal.
+  spara_fonstret_.setSingleShot(true);
+  spara_fonstret_.setInterval(300);
+  connect(&spara_fonstret_, &QTimer::timeout, this,
+          [this] { kontroll_.SparaFonstret(); });
+  connect(Valet(Val::VisaPoster), &QCheckBox::clicked, this,
+          [this] { kontroll_.SparaFonstret(); });
   Grid* grid = Tabelldata();
   connect(grid, &Grid::AktuellAndrad, this, [this] { listor_.CellVal(); });
   connect(grid, &Grid::KlistraIn, this,
@@ -48,7 +57,21 @@ FrmPyssloDesign::FrmPyssloDesign(MotorKalla kalla, const QString& programfil,
   connect(this, &DesignVy::SokNasta, this, [this] { listor_.SokNasta(); });
 }
 
-FrmPyssloDesign::~FrmPyssloDesign() = default;
+FrmPyssloDesign::~FrmPyssloDesign() {
+  // The grid reads from the engine object, which goes before the grid's
+  // widgets do; an editor still open must not write to it then.
+  Tabelldata()->Tom();
+}
+
+void FrmPyssloDesign::resizeEvent(QResizeEvent* event) {
+  DesignVy::resizeEvent(event);
+  if (startad_) spara_fonstret_.start();
+}
+
+void FrmPyssloDesign::moveEvent(QMoveEvent* event) {
+  DesignVy::moveEvent(event);
+  if (startad_) spara_fonstret_.start();
+}
 
 void FrmPyssloDesign::closeEvent(QCloseEvent* event) {
   if (kontroll_.FarStanga()) {
