@@ -77,8 +77,10 @@ void DesignKontroll::OppnaDatabas(const KnappIndata&) {
   std::string filter;
   std::int32_t filterindex = 0;
   const QString vald =
-      Q(motor_->Bladdra(pykÖppnaFil, "Markera den databas du vill öppna",
-                        Hwnd(), mapp, fil, filter, filterindex));
+      !slappt_.isEmpty()
+          ? slappt_
+          : Q(motor_->Bladdra(pykÖppnaFil, "Markera den databas du vill öppna",
+                              Hwnd(), mapp, fil, filter, filterindex));
   if (vald.isEmpty()) return;
   const Filval val = LasFilval(vy_, pykFilDekryptera);
   if (QSpara() == kAnswerCancel) return;

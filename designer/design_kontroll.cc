@@ -190,9 +190,7 @@ void DesignKontroll::GemensamtSlut() {
         motor_ ? QString::fromStdString(motor_->Filnamn()) : QString();
     vy_.Listan(Lista::Tabeller)->show();
     vy_.Listan(Lista::Falt)->show();
-    const QString rubrik =
-        Fonsterrubrik(filnamn, motor_ && motor_->Skrivskyddad());
-    if (vy_.windowTitle() != rubrik) vy_.setWindowTitle(rubrik);
+    SattRubrik();
   } catch (...) {
     const auto [fel, beskrivning] = BeskrivFel();
     FelRuta(fel, beskrivning);
@@ -300,6 +298,21 @@ KnappIndata DesignKontroll::LasIndata() const {
   return in;
 }
 
+void DesignKontroll::SattRubrik() {
+  if (!motor_) return;
+  // A "*" after the caption while there are unsaved changes.
+  QString rubrik = Fonsterrubrik(QString::fromStdString(motor_->Filnamn()),
+                                 motor_->Skrivskyddad());
+  if (!motor_->Sparad()) rubrik += QStringLiteral(" *");
+  if (vy_.windowTitle() != rubrik) vy_.setWindowTitle(rubrik);
+}
+
+void DesignKontroll::OppnaSlappt(const QString& fil) {
+  slappt_ = fil;
+  Kommando(Knapp::OppnaDatabas);
+  slappt_.clear();
+}
+
 void DesignKontroll::UppdateraKnappar() {
   const Knapplagen lage = BeraknaKnapplagen(LasIndata());
   for (Knapp k : kUppdateradeKnappar) {
@@ -308,6 +321,7 @@ void DesignKontroll::UppdateraKnappar() {
   }
   vy_.Rutan(Ruta::Faltnamn)->setEnabled(lage.faltnamn_aktiv);
   vy_.Rutan(Ruta::Varde)->setEnabled(lage.varde_aktiv);
+  if (vy_.windowTitle() != QString(kProgramTitel)) SattRubrik();
 }
 
 bool DesignKontroll::SparKnappenBehovs() const {

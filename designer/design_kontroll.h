@@ -92,6 +92,10 @@ class DesignKontroll {
   // and record option in the settings.
   bool FarStanga();
 
+  // Opens `fil` as the Open button does, without its file dialog (a file
+  // dropped on the window).
+  void OppnaSlappt(const QString& fil);
+
   // Keeps the window's size, place and record option in the settings.
   void SparaFonstret();
 
@@ -148,6 +152,9 @@ class DesignKontroll {
   void FelRuta(int nummer, const QString& beskrivning);
   void Starthaveri(int nummer, const QString& beskrivning);
   void UppdateraKnappar();
+  // The caption: program title, database name, read-only mark, and "*"
+  // while there are unsaved changes.
+  void SattRubrik();
   std::unique_ptr<PyssloArkiv> NyttMotorobjekt();
   // Replaces the engine object (the grid lets go of the old one first).
   void BytMotor(std::unique_ptr<PyssloArkiv> ny);
@@ -208,6 +215,7 @@ class DesignKontroll {
   QString hjalpsida_;
   Fonsterlage lage_;
   int kommandodjup_ = 0;
+  QString slappt_;  // a dropped file the open command takes as chosen
   QPointer<QTextBrowser> hjalpfonster_;  // the help window, when shown  //
                                          // commands running, one inside another
 };

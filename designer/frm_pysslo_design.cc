@@ -2,6 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QShortcut>
+#include <QToolButton>
+#include <QUrl>
 
 #include "grid.h"
 #include "svenska.h"
@@ -38,6 +44,19 @@ FrmPyssloDesign::FrmPyssloDesign(MotorKalla kalla, const QString& programfil,
           [this] { kontroll_.SparaFonstret(); });
   connect(Valet(Val::VisaPoster), &QCheckBox::clicked, this,
           [this] { kontroll_.SparaFonstret(); });
+  // The keys of desktop programs for the database commands.
+  const auto tangent = [this](QKeySequence::StandardKey k, Knapp knapp) {
+    auto* genvag = new QShortcut(QKeySequence(k), this);
+    connect(genvag, &QShortcut::activated, this, [this, knapp] {
+      if (Knappen(knapp)->isEnabled() && !kontroll_.Lage().upptagen) {
+        kontroll_.Kommando(knapp);
+      }
+    });
+  };
+  tangent(QKeySequence::New, Knapp::SkapaDatabas);
+  tangent(QKeySequence::Open, Knapp::OppnaDatabas);
+  tangent(QKeySequence::Save, Knapp::SparaDatabas);
+  setAcceptDrops(true);
   Grid* grid = Tabelldata();
   connect(grid, &Grid::AktuellAndrad, this, [this] { listor_.CellVal(); });
   connect(grid, &Grid::KlistraIn, this,
@@ -61,6 +80,33 @@ FrmPyssloDesign::~FrmPyssloDesign() {
   // The grid reads from the engine object, which goes before the grid's
   // widgets do; an editor still open must not write to it then.
   Tabelldata()->Tom();
+}
+
+namespace {
+
+// The database file a drag brings, "" when it brings none.
+QString SlapptFil(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString fil = url.toLocalFile();
+  return fil.endsWith(QStringLiteral(".pyk"), Qt::CaseInsensitive) ? fil
+                                                                   : QString();
+}
+
+}  // namespace
+
+void FrmPyssloDesign::dragEnterEvent(QDragEnterEvent* event) {
+  if (!SlapptFil(event->mimeData()).isEmpty() && !Upptagen()) {
+    event->acceptProposedAction();
+  }
+}
+
+void FrmPyssloDesign::dropEvent(QDropEvent* event) {
+  const QString fil = SlapptFil(event->mimeData());
+  if (fil.isEmpty() || Upptagen()) return;
+  event->acceptProposedAction();
+  kontroll_.OppnaSlappt(fil);
 }
 
 void FrmPyssloDesign::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,12 @@
 // The command routine: password check, create, open, save, the save
 // question, copy, the error box, and the table, field and record commands.
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include "provmiljo.h"
 
@@ -246,6 +250,38 @@ class KommandonTest : public QObject {
       miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
     QCOMPARE(f->QSpara(), resultat);
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t(osparat ? 1 : 0));
+  }
+
+  void StjarnaTangenterOchSlapptFil() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.filnamn = "/d/Kunder.pyk";
+      m.LaggTillTabell("Kunder", 2, 3);
+    };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Kunder]"));
+    // An edit in the grid: a "*" until the database is saved with Ctrl+S.
+    f->Tabelldata()->SattAktuell(0, 0);
+    QVERIFY(f->Tabelldata()->SattText("Åsa"));
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Kunder] *"));
+    QTest::keyClick(f->Tabelldata()->Vyn(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(miljo.fil_anrop.back().vad, std::string("Spara"));
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Kunder]"));
+    // A database file dropped on the window opens without a dialog.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/e/Annan.pyk")});
+    QDragEnterEvent in(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(f.get(), &in);
+    QVERIFY(in.isAccepted());
+    QDropEvent slapp(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(f.get(), &slapp);
+    QCOMPARE(miljo.fil_anrop.back().vad, std::string("Oppna"));
+    QCOMPARE(miljo.fil_anrop.back().fil, std::string("/e/Annan.pyk"));
+    QCOMPARE(miljo.senaste->bladdra_filer.size(), std::size_t{0});
+    QCOMPARE(f->Text(Ruta::Databasnamn), QString("/e/Annan.pyk"));
   }
 
   void KopieraMarkeringen() {
