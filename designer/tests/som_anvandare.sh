@@ -10,7 +10,8 @@
 # Then the database gets a password, and the program is started with it as
 # its argument: the password question (losenord.png), again after a wrong
 # answer (fel_losenord.png), a value typed in a grid cell and Enter
-# (cell.png), a sort by a header (sorterat.png), a filter (filter.png); the
+# (cell.png), a cell copied and pasted as tab-separated text (klistrat.png),
+# a sort by a header (sorterat.png), a filter (filter.png), Ctrl+S; the
 # window's size is remembered after a restart (minns.png), and a first
 # start fills the screen's height (forsta_start.png). Every wait is bounded.
 #
@@ -209,14 +210,20 @@ klick $((GX + 30)) $((GY + 43))   # the first record's Namn
 skriv "Ärla"
 tangent Return                    # saved; the next row is current
 bild cell.png
+klick $((GX + 30)) $((GY + 43))   # copy the first record's cell ...
+tangent ctrl+c
+klick $((GX + 30)) $((GY + 60))   # ... and paste it over the second's
+tangent ctrl+v
+vanta_rubrik "Pysslo Arkiv - Design   [kunder] *"
+bild klistrat.png
 klick $((GX + 30)) $((GY + 26))   # the header Namn: sorts
 bild sorterat.png
 klick $((GX + 60)) $((GY + 4))    # the filter box
 skriv "rla"
 sleep 1
 bild filter.png
-klick $CMD2
-sleep 1
+tangent ctrl+s
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
 xdotool windowsize "$wid" 900 650
 sleep 1
 sluta
