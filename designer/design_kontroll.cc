@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,8 +13,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
+#include <QSettings>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <stdexcept>
@@ -43,8 +49,6 @@ class DesignFel : public std::runtime_error {
 std::pair<int, QString> BeskrivFel() {
   try {
     throw;
-  } catch (const GridFel& fel) {
-    return {fel.Nummer(), QString::fromUtf8(fel.what())};
   } catch (const DesignFel& fel) {
     return {fel.Nummer(), QString::fromUtf8(fel.what())};
   } catch (const std::bad_alloc&) {
@@ -109,7 +113,11 @@ DesignKontroll::DesignKontroll(DesignVy& vy, MotorKalla kalla,
     : vy_(vy),
       kalla_(std::move(kalla)),
       programfil_(QFileInfo(programfil).absoluteFilePath()),
-      programmapp_(QFileInfo(programfil).absolutePath()) {}
+      programmapp_(QFileInfo(programfil).absolutePath()) {
+  if (kalla_.tjanster) {
+    fangst_ = std::make_unique<FangandeTjanster>(kalla_.tjanster);
+  }
+}
 
 DesignKontroll::~DesignKontroll() = default;
 
@@ -182,9 +190,7 @@ void DesignKontroll::GemensamtSlut() {
         motor_ ? QString::fromStdString(motor_->Filnamn()) : QString();
     vy_.Listan(Lista::Tabeller)->show();
     vy_.Listan(Lista::Falt)->show();
-    const QString rubrik =
-        Fonsterrubrik(filnamn, motor_ && motor_->Skrivskyddad());
-    if (vy_.windowTitle() != rubrik) vy_.setWindowTitle(rubrik);
+    SattRubrik();
   } catch (...) {
     const auto [fel, beskrivning] = BeskrivFel();
     FelRuta(fel, beskrivning);
@@ -237,11 +243,26 @@ int DesignKontroll::Meddela(const QString& text, MessageIcon ikon,
 
 void DesignKontroll::OppnaHjalp() {
   const QString adress = QUrl::fromLocalFile(hjalpsida_).toString();
-  if (kalla_.tjanster) {
-    kalla_.tjanster->OpenUrl(adress.toStdString());
-  } else {
-    QDesktopServices::openUrl(QUrl(adress));
+  const bool oppnad = kalla_.tjanster
+                          ? kalla_.tjanster->OpenUrl(adress.toStdString())
+                          : QDesktopServices::openUrl(QUrl(adress));
+  if (oppnad || !QFileInfo(hjalpsida_).isFile()) return;
+  // No program to show it: the designer's own help window.
+  if (!hjalpfonster_) {
+    auto* fonster = new QTextBrowser(&vy_);
+    fonster->setWindowFlag(Qt::Window);
+    fonster->setAttribute(Qt::WA_DeleteOnClose);
+    fonster->setObjectName(QStringLiteral("Hjalpfonster"));
+    fonster->setWindowTitle(QString(kProgramTitel) + " - Hjälp");
+    fonster->setOpenExternalLinks(true);
+    fonster->resize(vy_.fontMetrics().averageCharWidth() * 90,
+                    vy_.fontMetrics().height() * 35);
+    hjalpfonster_ = fonster;
   }
+  hjalpfonster_->setSource(QUrl::fromLocalFile(hjalpsida_));
+  hjalpfonster_->show();
+  hjalpfonster_->raise();
+  hjalpfonster_->activateWindow();
 }
 
 void DesignKontroll::Info(const QString& text) {
@@ -277,6 +298,21 @@ KnappIndata DesignKontroll::LasIndata() const {
   return in;
 }
 
+void DesignKontroll::SattRubrik() {
+  if (!motor_) return;
+  // A "*" after the caption while there are unsaved changes.
+  QString rubrik = Fonsterrubrik(QString::fromStdString(motor_->Filnamn()),
+                                 motor_->Skrivskyddad());
+  if (!motor_->Sparad()) rubrik += QStringLiteral(" *");
+  if (vy_.windowTitle() != rubrik) vy_.setWindowTitle(rubrik);
+}
+
+void DesignKontroll::OppnaSlappt(const QString& fil) {
+  slappt_ = fil;
+  Kommando(Knapp::OppnaDatabas);
+  slappt_.clear();
+}
+
 void DesignKontroll::UppdateraKnappar() {
   const Knapplagen lage = BeraknaKnapplagen(LasIndata());
   for (Knapp k : kUppdateradeKnappar) {
@@ -285,6 +321,7 @@ void DesignKontroll::UppdateraKnappar() {
   }
   vy_.Rutan(Ruta::Faltnamn)->setEnabled(lage.faltnamn_aktiv);
   vy_.Rutan(Ruta::Varde)->setEnabled(lage.varde_aktiv);
+  if (vy_.windowTitle() != QString(kProgramTitel)) SattRubrik();
 }
 
 bool DesignKontroll::SparKnappenBehovs() const {
@@ -294,12 +331,17 @@ bool DesignKontroll::SparKnappenBehovs() const {
 bool DesignKontroll::FrågaRadera(const QString& text) {
   if (!vy_.Markerat(Val::BekraftaRadering)) return true;
   return Meddela(QStringLiteral("Är det OK att radera ") + text + "?",
-                 MessageIcon::kCritical, MessageButtons::kYesNo,
+                 MessageIcon::kQuestion, MessageButtons::kYesNo,
                  1) == kAnswerYes;
 }
 
 int DesignKontroll::QSpara() {
   if (!DesignVy::Aktiv(vy_.Knappen(Knapp::SparaDatabas))) return 0;
+  // A database that was never given a file nor anything to hold has
+  // nothing to save, whatever the option boxes say.
+  if (motor_ && motor_->Filnamn().empty() && motor_->AntalTabeller() == 0) {
+    return 0;
+  }
   vy_.setWindowState(vy_.windowState() & ~Qt::WindowMinimized);
   const QString filnamn =
       motor_ ? QString::fromStdString(motor_->Filnamn()) : QString();
@@ -355,14 +397,17 @@ bool DesignKontroll::Starta(const QString& argument) {
       Starthaveri(kalla_.fel, QString());
       return false;
     }
-    motor_ = kalla_.skapa ? kalla_.skapa() : nullptr;
+    motor_ = kalla_.skapa ? kalla_.skapa(fangst_.get()) : nullptr;
     if (!motor_) {
       Starthaveri(429, QString());
       return false;
     }
     if (!startfil.isEmpty() && QFileInfo(startfil).isFile()) {
-      std::string fil = startfil.toStdString();
-      motor_->Oppna(fil, Hwnd(), "", pykFilInget, 1, true);
+      Oppningsval val;
+      if (auto oppnad = OppnaMedFragor(startfil.toStdString(), val)) {
+        motor_ = std::move(oppnad);
+        VisaOppningsval(val);
+      }
     }
     vy_.Knappen(Knapp::SparaDatabas)->setEnabled(false);
     vy_.SattText(Ruta::Databasnamn, startfil);
@@ -385,12 +430,11 @@ bool DesignKontroll::Starta(const QString& argument) {
     vy_.setWindowState(vy_.windowState() & ~Qt::WindowMinimized);
     om->setCursor(hemsida->cursor());
     vy_.setWindowTitle(kProgramTitel);
+    LasInstallningarFore();
     QString tabell;
     listor_->Ladda(tabell);
     Kommando(Knapp::Uppdatera);
-  } catch (const GridFel& fel) {
-    Starthaveri(fel.Nummer(), QString::fromUtf8(fel.what()));
-    return false;
+    LasInstallningarEfter();
   } catch (const std::bad_alloc&) {
     Starthaveri(7, QStringLiteral("Slut på minne"));
     return false;
@@ -410,6 +454,8 @@ bool DesignKontroll::FarStanga() {
     return false;
   }
   if (QSpara() == kAnswerCancel) return false;
+  SparaFonstret();
+  vy_.Tabelldata()->Tom();
   motor_.reset();
   return true;
 }
@@ -425,13 +471,7 @@ void DesignKontroll::TextAndrad(Ruta ruta) {
 
 void DesignKontroll::AlternativKlick(Val val) {
   if (val == Val::Losenordsskydd) {
-    const bool visa = vy_.Markerat(Val::Losenordsskydd);
-    for (QWidget* w :
-         {static_cast<QWidget*>(vy_.Etiketten(Etikett::Losenord)),
-          static_cast<QWidget*>(vy_.Etiketten(Etikett::Bekraftelse)),
-          vy_.Rutan(Ruta::Losenord), vy_.Rutan(Ruta::Bekraftelse)}) {
-      w->setHidden(!visa);
-    }
+    VisaValrutor();
     lage_.andrade_val = true;
   }
   if (val == Val::VisaPoster) {
@@ -439,15 +479,25 @@ void DesignKontroll::AlternativKlick(Val val) {
     listor_->Ladda(tabell);
     Kommando(Knapp::Uppdatera);
   }
+  VisaValrutor();
+  if (val == Val::Kryptering) lage_.andrade_val = true;
+  vy_.Etiketten(Etikett::Status)->setText(QString());
+  Info();
+}
+
+void DesignKontroll::VisaValrutor() {
+  const bool visa = vy_.Markerat(Val::Losenordsskydd);
+  for (QWidget* w : {static_cast<QWidget*>(vy_.Etiketten(Etikett::Losenord)),
+                     static_cast<QWidget*>(vy_.Etiketten(Etikett::Bekraftelse)),
+                     vy_.Rutan(Ruta::Losenord), vy_.Rutan(Ruta::Bekraftelse)}) {
+    w->setHidden(!visa);
+  }
   const bool kryptera = vy_.Markerat(Val::Kryptering);
   for (QWidget* w : {static_cast<QWidget*>(vy_.Etiketten(Etikett::Databasen)),
                      static_cast<QWidget*>(vy_.Etiketten(Etikett::Ggr)),
                      vy_.Rutan(Ruta::AntalGgr)}) {
     w->setHidden(!kryptera);
   }
-  if (val == Val::Kryptering) lage_.andrade_val = true;
-  vy_.Etiketten(Etikett::Status)->setText(QString());
-  Info();
 }
 
 void DesignKontroll::EnterI(Ruta ruta) {
@@ -476,8 +526,112 @@ void DesignKontroll::BildKlick(Bildruta bild) {
   }
 }
 
+void DesignKontroll::SparaFonstret() {
+  std::unique_ptr<QSettings> inst = Installningar();
+  inst->setValue(QStringLiteral("Fonster/Geometri"), vy_.saveGeometry());
+  inst->setValue(QStringLiteral("Fonster/Startad"), true);
+  inst->setValue(QStringLiteral("Fonster/VisaPoster"),
+                 vy_.Markerat(Val::VisaPoster));
+}
+
+std::unique_ptr<QSettings> DesignKontroll::Installningar() const {
+  if (!kalla_.installningsfil.isEmpty()) {
+    return std::make_unique<QSettings>(kalla_.installningsfil,
+                                       QSettings::IniFormat);
+  }
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                     QStringLiteral("pyssloarkiv"),
+                                     QStringLiteral("designer"));
+}
+
+void DesignKontroll::LasInstallningarFore() {
+  // The records are shown from the first start on; after that as the user
+  // left them.
+  const bool visa = Installningar()
+                        ->value(QStringLiteral("Fonster/VisaPoster"), true)
+                        .toBool();
+  vy_.Valet(Val::VisaPoster)->setChecked(visa);
+}
+
+void DesignKontroll::LasInstallningarEfter() {
+  std::unique_ptr<QSettings> inst = Installningar();
+  const QByteArray geometri =
+      inst->value(QStringLiteral("Fonster/Geometri")).toByteArray();
+  if (!geometri.isEmpty() && vy_.restoreGeometry(geometri)) {
+    vy_.PassaInPaSkarmen();
+    return;
+  }
+  if (inst->value(QStringLiteral("Fonster/Startad"), false).toBool()) return;
+  // A first start: most of the screen's height, so that the grid shows a
+  // good number of rows, and a width that leaves room beside it.
+  QScreen* skarm = vy_.screen();
+  if (!skarm) return;
+  const QRect yta = skarm->availableGeometry();
+  const int ram = 40;  // title bar and borders, until the window is shown
+  const QSize storlek(
+      std::max(vy_.width(), std::min(yta.width() * 7 / 10, 1000)),
+      std::max(vy_.height(), yta.height() - ram));
+  vy_.resize(storlek);
+  vy_.move(yta.left() + (yta.width() - storlek.width()) / 2, yta.top());
+}
+
+QString DesignKontroll::StartMapp() const {
+  if (motor_ && !motor_->Filnamn().empty()) {
+    return QFileInfo(QString::fromStdString(motor_->Filnamn())).absolutePath();
+  }
+  const QString dokument =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!dokument.isEmpty() && QFileInfo(dokument).isDir()) return dokument;
+  return QDir::homePath();
+}
+
+QString DesignKontroll::AbsolutNamn(const QString& namn) const {
+  if (namn.isEmpty() || QFileInfo(namn).isAbsolute()) return namn;
+  if (QFileInfo(namn).isFile()) return QFileInfo(namn).absoluteFilePath();
+  return QDir(StartMapp()).absoluteFilePath(namn);
+}
+
+void DesignKontroll::BytMotor(std::unique_ptr<PyssloArkiv> ny) {
+  // The grid reads from the engine object: it lets go of it first.
+  vy_.Tabelldata()->Tom();
+  motor_ = std::move(ny);
+}
+
+namespace {
+
+// The settings key of a table's column widths in database `fil`.
+QString Breddnyckel(const QString& fil, const QString& tabell) {
+  const QByteArray namn = (fil + QLatin1Char('\n') + tabell).toUtf8();
+  return QStringLiteral("Kolumnbredder/") +
+         QString::fromLatin1(
+             QCryptographicHash::hash(namn, QCryptographicHash::Sha1).toHex());
+}
+
+}  // namespace
+
+std::vector<int> DesignKontroll::Kolumnbredder(const QString& tabell) const {
+  if (!motor_) return {};
+  std::vector<int> ut;
+  const QString fil = QString::fromStdString(motor_->Filnamn());
+  for (const QVariant& v :
+       QSettings().value(Breddnyckel(fil, tabell)).toList()) {
+    ut.push_back(v.toInt());
+  }
+  return ut;
+}
+
+void DesignKontroll::SparaKolumnbredder(const QString& tabell,
+                                        const std::vector<int>& bredder) {
+  if (!motor_) return;
+  QVariantList lista;
+  for (int b : bredder) lista << b;
+  QSettings().setValue(
+      Breddnyckel(QString::fromStdString(motor_->Filnamn()), tabell), lista);
+}
+
 std::unique_ptr<PyssloArkiv> DesignKontroll::NyttMotorobjekt() {
-  std::unique_ptr<PyssloArkiv> ny = kalla_.skapa ? kalla_.skapa() : nullptr;
+  std::unique_ptr<PyssloArkiv> ny =
+      kalla_.skapa ? kalla_.skapa(fangst_.get()) : nullptr;
   if (!ny) throw DesignFel(429, "Motorobjektet kunde inte skapas.");
   return ny;
 }

@@ -9,9 +9,14 @@
 #ifndef PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
 #define PYSSLOARKIV_DESIGNER_DESIGN_KONTROLL_H_
 
+#include <QPointer>
+#include <QSettings>
 #include <QString>
+#include <QTextBrowser>
 #include <memory>
+#include <vector>
 
+#include "fangande_tjanster.h"
 #include "knapplagen.h"
 #include "kontroller.h"
 #include "motor_kalla.h"
@@ -83,8 +88,26 @@ class DesignKontroll {
               int standardknapp = 0, const QString& rubrik = kProgramTitel);
 
   // Whether the window may close now (asks the save question); releases
-  // the engine object when it may.
+  // the engine object when it may, after keeping the window's size, place
+  // and record option in the settings.
   bool FarStanga();
+
+  // Opens `fil` as the Open button does, without its file dialog (a file
+  // dropped on the window).
+  void OppnaSlappt(const QString& fil);
+
+  // Keeps the window's size, place and record option in the settings.
+  void SparaFonstret();
+
+  // The settings of the designer (window, options, column widths).
+  std::unique_ptr<QSettings> Installningar() const;
+
+  // The folder file dialogs start in: the open database's, else the
+  // user's documents folder, else the home folder.
+  QString StartMapp() const;
+  // `namn` as an absolute path: a relative one is taken from the working
+  // folder when it names a file there, else from StartMapp().
+  QString AbsolutNamn(const QString& namn) const;
 
   // Events of the view.
   void TextAndrad(Ruta ruta);
@@ -97,6 +120,12 @@ class DesignKontroll {
   KnappIndata LasIndata() const;
 
   PyssloArkiv* Motor() const { return motor_.get(); }
+
+  // The column widths the user gave table `tabell` of the open database,
+  // kept in the settings; empty when none were kept.
+  std::vector<int> Kolumnbredder(const QString& tabell) const;
+  void SparaKolumnbredder(const QString& tabell,
+                          const std::vector<int>& bredder);
   Fonsterlage& Lage() { return lage_; }
   const Fonsterlage& Lage() const { return lage_; }
   const QString& Hjalpsida() const { return hjalpsida_; }
@@ -123,10 +152,38 @@ class DesignKontroll {
   void FelRuta(int nummer, const QString& beskrivning);
   void Starthaveri(int nummer, const QString& beskrivning);
   void UppdateraKnappar();
+  // The caption: program title, database name, read-only mark, and "*"
+  // while there are unsaved changes.
+  void SattRubrik();
   std::unique_ptr<PyssloArkiv> NyttMotorobjekt();
+  // Replaces the engine object (the grid lets go of the old one first).
+  void BytMotor(std::unique_ptr<PyssloArkiv> ny);
+  // The password and encipher options of one open.
+  struct Oppningsval {
+    std::string losenord;
+    pykFilAction action = pykFilInget;
+    std::int32_t antal = 1;
+    bool fragat = false;  // the user answered the password question
+  };
+  // Opens `fil` in a fresh engine object with `val`. While the engine
+  // refuses the password, or the file reads as a database only once
+  // deciphered, asks for the password (and the count) and tries again.
+  // Returns the object with `val` as it opened, or null when the open
+  // failed (its messages shown) or the user gave up.
+  std::unique_ptr<PyssloArkiv> OppnaMedFragor(const std::string& fil,
+                                              Oppningsval& val);
+  // Shows the options an answered password question opened with in the
+  // window's option boxes, so that a save keeps them.
+  void VisaOppningsval(const Oppningsval& val);
+  // Shows or hides the password and count boxes by their check boxes.
+  void VisaValrutor();
   // The password box's text when password protection is ticked, else "".
   QString Losenord() const;
   bool SparKnappenBehovs() const;
+  // Puts back the remembered record option before the first load, and
+  // the remembered size and place (or a first start's) after it.
+  void LasInstallningarFore();
+  void LasInstallningarEfter();
 
   // Commands (databaskommandon.cc).
   void SkapaDatabas(const KnappIndata& in);
@@ -150,12 +207,17 @@ class DesignKontroll {
   DesignVy& vy_;
   ListPresentator* listor_ = nullptr;
   MotorKalla kalla_;
+  // The services the engine objects report through (null without engine).
+  std::unique_ptr<FangandeTjanster> fangst_;
   std::unique_ptr<PyssloArkiv> motor_;
   QString programfil_;
   QString programmapp_;
   QString hjalpsida_;
   Fonsterlage lage_;
-  int kommandodjup_ = 0;  // commands running, one inside another
+  int kommandodjup_ = 0;
+  QString slappt_;  // a dropped file the open command takes as chosen
+  QPointer<QTextBrowser> hjalpfonster_;  // the help window, when shown  //
+                                         // commands running, one inside another
 };
 
 }  // namespace pyssloarkiv::design

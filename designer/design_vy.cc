@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "grid.h"
+#include "tabell_modell.h"
 
 namespace pyssloarkiv::design {
 
@@ -58,13 +59,8 @@ const char* Knappbild(Knapp k) {
   }
 }
 
-// The search kinds of the engine's record search, in its numbering.
-constexpr const char* kSoktyper[] = {
-    "Hela värdet, oavsett versaler",
-    "Innehåller, oavsett versaler",
-    "Hela värdet, exakt",
-    "Innehåller, exakt",
-};
+// The longest value the value box takes, in characters.
+constexpr int kMaxVarde = 65535;
 
 }  // namespace
 
@@ -103,10 +99,11 @@ void DesignVy::SkapaKontroller() {
           varde_->setTabChangesFocus(true);
           varde_->installEventFilter(this);
           connect(varde_, &QPlainTextEdit::textChanged, this, [this] {
-            // At most 255 characters, like the other boxes' limits.
+            // The value box is the editor of long values: as long as the
+            // engine can store.
             const QString t = varde_->toPlainText();
-            if (t.size() > 255) {
-              varde_->setPlainText(t.left(255));
+            if (t.size() > kMaxVarde) {
+              varde_->setPlainText(t.left(kMaxVarde));
               varde_->moveCursor(QTextCursor::End);
               return;
             }
@@ -139,6 +136,7 @@ void DesignVy::SkapaKontroller() {
         break;
       case Slag::Lista:
         listor_[p.nummer] = new QListWidget(i);
+        listor_[p.nummer]->setUniformItemSizes(true);
         connect(listor_[p.nummer], &QListWidget::currentRowChanged, this,
                 [this, n = p.nummer] { emit ListaKlickad(n); });
         break;
@@ -186,7 +184,9 @@ void DesignVy::SkapaKontroller() {
       ->setStyleSheet(QStringLiteral("QToolButton { background-color: #ff0000; "
                                      "border: 1px solid #800000; }"));
   QLabel* status = Etiketten(Etikett::Status);
-  status->setStyleSheet(QStringLiteral("color: #0000ff"));
+  // The link colour of the palette: blue on a light theme, readable on a
+  // dark one.
+  status->setForegroundRole(QPalette::Link);
   const QCursor pekare(
       QIcon(QStringLiteral(":/design/pekare.svg")).pixmap(32, 32), 9, 1);
   Bilden(Bildruta::Hemsida)->setCursor(pekare);
@@ -220,7 +220,10 @@ void DesignVy::SkapaSokfalt() {
   auto* stang = new QToolButton(sokrad_);
   stang->setText(QStringLiteral("Stäng"));
   stang->setToolTip(QStringLiteral("Stäng sökfältet (Esc)"));
-  connect(stang, &QToolButton::clicked, sokrad_, &QWidget::hide);
+  connect(stang, &QToolButton::clicked, this, [this] {
+    sokrad_->hide();
+    Ordna();
+  });
   lager->addWidget(stang);
   sokrad_->hide();
 }
@@ -235,8 +238,8 @@ void DesignVy::VisaSokfaltet() {
     VisaStatus(QStringLiteral("Visa även poster för att söka i dem."));
     return;
   }
-  Ordna();
   sokrad_->show();
+  Ordna();
   sokrad_->raise();
   soktext_->setFocus();
   soktext_->selectAll();
@@ -314,7 +317,8 @@ void DesignVy::Ordna() {
   Extra extra;
   extra.bredd = std::max(0, width() - normal.width());
   const int dy = std::max(0, height() - normal.height());
-  extra.listor = hog_ ? dy / 3 : dy;
+  // With the records shown the grid takes most of the extra height.
+  extra.listor = hog_ ? dy / 6 : dy;
   extra.grid = dy - extra.listor;
   for (const Plats& p : Platser()) {
     QWidget* w = Kontroll(p);
@@ -326,12 +330,14 @@ void DesignVy::Ordna() {
       w->setGeometry(plats);
     }
   }
-  // The find bar lies over the lower right corner of the grid.
-  const QSize behov = sokrad_->sizeHint();
-  const QRect g = grid_->geometry();
-  const int bredd = std::min(g.width(), std::max(behov.width(), g.width() / 2));
-  sokrad_->setGeometry(g.right() + 1 - bredd, g.bottom() + 1 - behov.height(),
-                       bredd, behov.height());
+  // The find bar, when open, lies below the grid, which gives up that
+  // room: it hides no row.
+  if (!sokrad_->isHidden()) {
+    const int hojd = sokrad_->sizeHint().height();
+    const QRect g = grid_->geometry();
+    grid_->setGeometry(g.adjusted(0, 0, 0, -hojd - 2));
+    sokrad_->setGeometry(g.left(), g.bottom() + 1 - hojd, g.width(), hojd);
+  }
 }
 
 void DesignVy::resizeEvent(QResizeEvent* event) {
@@ -475,6 +481,7 @@ bool DesignVy::eventFilter(QObject* objekt, QEvent* event) {
         }
         if (tangent->key() == Qt::Key_Escape) {
           sokrad_->hide();
+          Ordna();
           return true;
         }
       }

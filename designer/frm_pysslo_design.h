@@ -14,6 +14,7 @@
 #define PYSSLOARKIV_DESIGNER_FRM_PYSSLO_DESIGN_H_
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "design_vy.h"
@@ -42,7 +43,10 @@ class FrmPyssloDesign : public DesignVy {
   // when started without one). Returns false when the start-up failed: the
   // failure has been shown, the help page opened, and the program is to
   // end.
-  bool Starta(const QString& argument) { return kontroll_.Starta(argument); }
+  bool Starta(const QString& argument) {
+    startad_ = kontroll_.Starta(argument);
+    return startad_;
+  }
 
   // The command routine (see DesignKontroll::Kommando).
   void Kommando(Knapp knapp) { kontroll_.Kommando(knapp); }
@@ -65,8 +69,14 @@ class FrmPyssloDesign : public DesignVy {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  bool startad_ = false;
+  QTimer spara_fonstret_;
   DesignKontroll kontroll_;
   ListPresentator listor_;
 };

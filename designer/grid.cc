@@ -1,333 +1,495 @@
 #include "grid.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "grid_modell.h"
+#include "tabell_modell.h"
 
 namespace pyssloarkiv::design {
 
-// The table view of the grid. Scroll positions asked for while the view is
-// hidden, or before its scroll bars know their range, are applied again
-// whenever the view lays itself out.
+// The table view: Enter moves down (also after saving an edit), and the
+// range keys are handed to the grid.
 class GridVy : public QTableView {
  public:
-  explicit GridVy(QWidget* parent) : QTableView(parent) {}
+  explicit GridVy(Grid* grid) : QTableView(grid), grid_(grid) {}
 
-  void SattTopp(int rad) {
-    topp_ = rad;
-    verticalScrollBar()->setValue(rad);
-  }
-  // The current cell set by the program moves the view only where the
-  // program asks for it.
-  void SattAktuellUtanRullning(const QModelIndex& i) {
-    const bool rulla = hasAutoScroll();
-    setAutoScroll(false);
-    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-    setAutoScroll(rulla);
-  }
-  void SattVanster(int kolumn) {
-    vanster_ = kolumn;
-    horizontalScrollBar()->setValue(kolumn);
+  void Flytta(int drad, int dkolumn) {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid()) return;
+    const int r = std::clamp(i.row() + drad, 0, model()->rowCount() - 1);
+    const int c =
+        std::clamp(i.column() + dkolumn, 0, model()->columnCount() - 1);
+    grid_->SattAktuell(r, c);
   }
 
  protected:
-  void updateGeometries() override {
-    QTableView::updateGeometries();
-    if (topp_ >= 0) verticalScrollBar()->setValue(topp_);
-    if (vanster_ >= 0) horizontalScrollBar()->setValue(vanster_);
-  }
-  void scrollContentsBy(int dx, int dy) override {
-    // The user scrolled: forget the asked-for positions.
-    if (!verticalScrollBar()->isSliderDown() && dy != 0 &&
-        verticalScrollBar()->value() != topp_) {
-      topp_ = -1;
+  void keyPressEvent(QKeyEvent* event) override {
+    if (state() != EditingState) {
+      const bool enter =
+          event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+      if (enter && event->modifiers() == Qt::NoModifier) {
+        Flytta(1, 0);
+        return;
+      }
+      if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(grid_->MarkeradText());
+        return;
+      }
+      if (event->matches(QKeySequence::Paste)) {
+        emit grid_->KlistraIn(QGuiApplication::clipboard()->text());
+        return;
+      }
+      if (event->key() == Qt::Key_Delete) {
+        grid_->TomMarkerade();
+        return;
+      }
     }
-    if (dx != 0 && horizontalScrollBar()->value() != vanster_) vanster_ = -1;
-    QTableView::scrollContentsBy(dx, dy);
+    QTableView::keyPressEvent(event);
+  }
+  void closeEditor(QWidget* editor,
+                   QAbstractItemDelegate::EndEditHint hint) override {
+    QTableView::closeEditor(editor, hint);
+    // Enter saved the value: on to the next row, as spreadsheets do.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) Flytta(1, 0);
   }
 
  private:
-  int topp_ = -1;
-  int vanster_ = -1;
+  Grid* grid_;
 };
 
-namespace {
-
-[[noreturn]] void FelRad() {
-  throw GridFel(kFelOgiltigRad, "Ogiltigt värde för rad");
-}
-[[noreturn]] void FelKolumn() {
-  throw GridFel(kFelOgiltigKolumn, "Ogiltigt värde för kolumn");
-}
-
-}  // namespace
-
 Grid::Grid(QWidget* parent)
-    : QWidget(parent), modell_(new GridModell(this)), vy_(new GridVy(this)) {
+    : QWidget(parent),
+      modell_(new TabellModell(this)),
+      vy_(new GridVy(this)),
+      filter_(new QLineEdit(this)),
+      filtertyp_(new QComboBox(this)),
+      rensa_(new QToolButton(this)),
+      status_(new QLabel(this)) {
   auto* lager = new QVBoxLayout(this);
   lager->setContentsMargins(0, 0, 0, 0);
-  lager->addWidget(vy_);
+  lager->setSpacing(2);
+  auto* filterrad = new QHBoxLayout;
+  filterrad->setContentsMargins(0, 0, 0, 0);
+  auto* filteretikett = new QLabel(QStringLiteral("&Filter:"), this);
+  filteretikett->setBuddy(filter_);
+  filterrad->addWidget(filteretikett);
+  filter_->setObjectName(QStringLiteral("Filter"));
+  filter_->setClearButtonEnabled(true);
+  filter_->setPlaceholderText(QStringLiteral("värde i den markerade kolumnen"));
+  filter_->setToolTip(
+      QStringLiteral("Visar bara de poster vars värde i den markerade "
+                     "kolumnen passar"));
+  filterrad->addWidget(filter_, 1);
+  filtertyp_->setObjectName(QStringLiteral("Filtertyp"));
+  for (const char* typ : kSoktyper) {
+    filtertyp_->addItem(QString::fromUtf8(typ));
+  }
+  filtertyp_->setCurrentIndex(1);
+  filterrad->addWidget(filtertyp_);
+  rensa_->setObjectName(QStringLiteral("Rensa"));
+  rensa_->setText(QStringLiteral("Visa alla"));
+  rensa_->setToolTip(QStringLiteral(
+      "Tar bort sortering och filter: alla poster i sin ordning"));
+  filterrad->addWidget(rensa_);
+  lager->addLayout(filterrad);
+  lager->addWidget(vy_, 1);
+  status_->setObjectName(QStringLiteral("Gridstatus"));
+  lager->addWidget(status_);
+
   vy_->setModel(modell_);
   vy_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   vy_->setSelectionBehavior(QAbstractItemView::SelectItems);
-  vy_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vy_->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                       QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::DoubleClicked);
+  vy_->setTabKeyNavigation(true);
   vy_->setWordWrap(false);
   const int radhojd = fontMetrics().height() + 4;
+  // Rows of one height: a table of millions of rows lays out at once.
   vy_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   vy_->verticalHeader()->setDefaultSectionSize(radhojd);
   vy_->verticalHeader()->setMinimumSectionSize(radhojd);
-  // Columns can be widened by dragging their header's border.
   vy_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   vy_->horizontalHeader()->setDefaultSectionSize(
       fontMetrics().averageCharWidth() * 12);
   vy_->horizontalHeader()->setMinimumSectionSize(
       fontMetrics().averageCharWidth() * 3);
+  vy_->horizontalHeader()->setSectionsClickable(true);
   vy_->horizontalHeader()->setHighlightSections(false);
   vy_->verticalHeader()->setHighlightSections(false);
-  vy_->horizontalHeader()->setVisible(false);
-  vy_->verticalHeader()->setVisible(false);
+
   connect(vy_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& aktuell) {
-            if (program_andrar_ || !aktuell.isValid()) return;
-            rad_ = aktuell.row() + modell_->FastaRader();
-            kolumn_ = aktuell.column() + modell_->FastaKolumner();
+          [this] {
+            UppdateraStatus();
+            emit AktuellAndrad();
           });
-  connect(vy_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-    rad_ = i.row() + modell_->FastaRader();
-    kolumn_ = i.column() + modell_->FastaKolumner();
-    emit CellVald();
+  connect(vy_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UppdateraStatus(); });
+  connect(vy_, &QAbstractItemView::clicked, this, [this] { emit CellVald(); });
+  connect(vy_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int k) { HuvudKlick(k); });
+  connect(modell_, &TabellModell::VardeAndrat, this, &Grid::VardeAndrat);
+  connect(vy_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (vy_->horizontalHeader()->isVisible() && isVisible()) {
+      emit BredderAndrade();
+    }
   });
+  auto* vanta = new QTimer(this);
+  vanta->setSingleShot(true);
+  vanta->setInterval(300);
+  connect(vanta, &QTimer::timeout, this, [this] { KorFilter(); });
+  connect(filter_, &QLineEdit::textEdited, vanta, qOverload<>(&QTimer::start));
+  connect(filter_, &QLineEdit::returnPressed, this, [this, vanta] {
+    vanta->stop();
+    KorFilter();
+  });
+  connect(filtertyp_, &QComboBox::activated, this, [this] { KorFilter(); });
+  connect(rensa_, &QToolButton::clicked, this, [this] { Rensa(); });
+  UppdateraStatus();
 }
 
 Grid::~Grid() = default;
 
-int Grid::Rader() const { return modell_->Rader(); }
-int Grid::Kolumner() const { return modell_->Kolumner(); }
+QTableView* Grid::Vyn() const { return vy_; }
 
-void Grid::SattRader(int antal) {
-  if (antal < modell_->FastaRader() || antal < 0) FelRad();
-  modell_->SattStorlek(antal, modell_->Kolumner());
-  rad_ = std::clamp(rad_, 0, std::max(0, antal - 1));
-  VisaAktuell();
+int Grid::Rader() const { return modell_->rowCount(); }
+int Grid::Kolumner() const { return modell_->columnCount(); }
+std::int32_t Grid::Poster() const { return modell_->Poster(); }
+
+void Grid::Visa(PyssloArkiv* motor, const QString& tabell) {
+  filter_->clear();
+  vy_->horizontalHeader()->setSortIndicatorShown(false);
+  modell_->Visa(motor, tabell);
+  vy_->scrollToTop();
+  SattAktuell(0, 0);
+  UppdateraStatus();
+  emit UrvalAndrat();
 }
 
-void Grid::SattKolumner(int antal) {
-  if (antal < modell_->FastaKolumner() || antal < 0) FelKolumn();
-  modell_->SattStorlek(modell_->Rader(), antal);
-  kolumn_ = std::clamp(kolumn_, 0, std::max(0, antal - 1));
-  VisaAktuell();
-}
-
-void Grid::SattFastaRader(int antal) {
-  if (antal < 0 || antal > 1 || (antal > 0 && antal >= Rader())) FelRad();
-  modell_->SattFasta(antal, modell_->FastaKolumner());
-  vy_->horizontalHeader()->setVisible(antal > 0);
-  if (rad_ < antal) rad_ = antal;
-  VisaAktuell();
-}
-
-void Grid::SattFastaKolumner(int antal) {
-  if (antal < 0 || antal > 1 || (antal > 0 && antal >= Kolumner())) FelKolumn();
-  modell_->SattFasta(modell_->FastaRader(), antal);
-  vy_->verticalHeader()->setVisible(antal > 0);
-  if (kolumn_ < antal) kolumn_ = antal;
-  VisaAktuell();
-}
-
-void Grid::KollaRad(int rad) const {
-  if (rad < 0 || rad >= Rader()) FelRad();
-}
-
-void Grid::KollaKolumn(int kolumn) const {
-  if (kolumn < 0 || kolumn >= Kolumner()) FelKolumn();
-}
-
-void Grid::SattRad(int rad) {
-  KollaRad(rad);
-  rad_ = rad;
-  VisaAktuell();
-}
-
-void Grid::SattKolumn(int kolumn) {
-  KollaKolumn(kolumn);
-  kolumn_ = kolumn;
-  VisaAktuell();
-}
-
-void Grid::VisaAktuell() {
-  program_andrar_ = true;
-  const int r = rad_ - modell_->FastaRader();
-  const int c = kolumn_ - modell_->FastaKolumner();
-  const QModelIndex i = modell_->index(r, c);
+void Grid::LasOm() {
+  const int topp = ForstaSynligaRad();
+  const int vanster = vy_->horizontalScrollBar()->value();
+  const std::int32_t post = modell_->Post(VyRad());
+  const int kolumn = VyKolumn();
+  modell_->LasOm();
+  vy_->verticalScrollBar()->setValue(topp);
+  vy_->horizontalScrollBar()->setValue(vanster);
+  const int rad = modell_->RadFor(post);
+  const QModelIndex i = modell_->index(rad >= 0 ? rad : std::min(VyRad(), 0),
+                                       std::max(kolumn, 0));
   if (i.isValid()) {
-    vy_->SattAktuellUtanRullning(i);
-  } else {
-    vy_->selectionModel()->clearCurrentIndex();
-    vy_->selectionModel()->clearSelection();
+    vy_->selectionModel()->setCurrentIndex(i,
+                                           QItemSelectionModel::ClearAndSelect);
   }
-  program_andrar_ = false;
+  UppdateraStatus();
+  emit UrvalAndrat();
 }
 
-QString Grid::Text() const { return modell_->Text(rad_, kolumn_); }
-
-void Grid::SattText(const QString& text) {
-  modell_->SattText(rad_, kolumn_, text);
+void Grid::Tom() {
+  modell_->Tom();
+  UppdateraStatus();
 }
 
-QString Grid::CellText(int rad, int kolumn) const {
-  return modell_->Text(rad, kolumn);
+int Grid::VyRad() const {
+  const QModelIndex i = vy_->currentIndex();
+  return i.isValid() ? i.row() : -1;
 }
 
-int Grid::SynligaRader() const {
-  const auto* huvud = vy_->horizontalHeader();
-  int hojd = height() - 2 * vy_->frameWidth();
-  if (modell_->FastaRader() > 0) hojd -= huvud->sizeHint().height();
-  const int bredd_behov = modell_->columnCount() * huvud->defaultSectionSize();
-  if (bredd_behov > width()) {
-    hojd -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+int Grid::VyKolumn() const {
+  const QModelIndex i = vy_->currentIndex();
+  return i.isValid() ? i.column() : -1;
+}
+
+int Grid::Rad() const { return modell_->Post(VyRad()) + 1; }
+
+int Grid::Kolumn() const { return VyKolumn() + 1; }
+
+void Grid::SattAktuell(int vyrad, int kolumn) {
+  if (Rader() == 0 || Kolumner() == 0) return;
+  const QModelIndex i = modell_->index(std::clamp(vyrad, 0, Rader() - 1),
+                                       std::clamp(kolumn, 0, Kolumner() - 1));
+  vy_->selectionModel()->setCurrentIndex(i,
+                                         QItemSelectionModel::ClearAndSelect);
+  vy_->scrollTo(i);
+}
+
+bool Grid::VisaPost(std::int32_t post, int kolumn) {
+  const int rad = modell_->RadFor(post);
+  if (rad < 0) return false;
+  SattAktuell(rad, kolumn);
+  return true;
+}
+
+QString Grid::Text() const { return modell_->Varde(VyRad(), VyKolumn()); }
+
+QString Grid::Faltnamn(int kolumn) const { return modell_->Faltnamn(kolumn); }
+
+QString Grid::CellText(int vyrad, int kolumn) const {
+  return modell_->Varde(vyrad, kolumn);
+}
+
+bool Grid::SattText(const QString& text) {
+  return modell_->SattVarde(VyRad(), VyKolumn(), text);
+}
+
+namespace {
+
+// The bounds of a selection: top, left, bottom, right; empty when none.
+struct Omrade {
+  int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
+  bool Tomt() const { return r2 < r1 || c2 < c1; }
+};
+
+Omrade Markering(const QTableView* vy) {
+  Omrade o{INT_MAX, INT_MAX, -1, -1};
+  for (const QItemSelectionRange& del : vy->selectionModel()->selection()) {
+    o.r1 = std::min(o.r1, del.top());
+    o.c1 = std::min(o.c1, del.left());
+    o.r2 = std::max(o.r2, del.bottom());
+    o.c2 = std::max(o.c2, del.right());
   }
-  return std::max(1, hojd / vy_->verticalHeader()->defaultSectionSize());
+  if (o.r2 < 0) return {};
+  return o;
 }
 
-int Grid::SynligaSistaKolumner() const {
-  int bredd = width() - 2 * vy_->frameWidth();
-  if (modell_->FastaKolumner() > 0) {
-    bredd -= vy_->verticalHeader()->sizeHint().width();
+// A cell as spreadsheets read it: quoted when it holds a tab, a line break
+// or a quote.
+QString TsvCell(const QString& text) {
+  if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) &&
+      !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('"'))) {
+    return text;
   }
-  const int hojd_behov =
-      modell_->rowCount() * vy_->verticalHeader()->defaultSectionSize();
-  if (hojd_behov > height()) {
-    bredd -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  }
-  const auto* huvud = vy_->horizontalHeader();
-  int antal = 0;
-  for (int c = modell_->columnCount() - 1; c >= 0; --c) {
-    bredd -= huvud->sectionSize(c);
-    if (bredd < 0) break;
-    ++antal;
-  }
-  return std::max(1, antal);
+  QString ut = text;
+  ut.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + ut + QLatin1Char('"');
 }
 
-int Grid::ForstaSynligaRad() const {
-  return vy_->verticalScrollBar()->value() + modell_->FastaRader();
-}
+}  // namespace
 
-int Grid::ForstaSynligaKolumn() const {
-  return vy_->horizontalScrollBar()->value() + modell_->FastaKolumner();
-}
-
-void Grid::VisaCell(int rad, int kolumn) {
-  SattRad(rad);
-  SattKolumn(kolumn);
-  const QModelIndex i = modell_->index(rad - modell_->FastaRader(),
-                                       kolumn - modell_->FastaKolumner());
-  if (i.isValid()) vy_->scrollTo(i);
-}
-
-void Grid::AnpassaKolumnbredder(int fran, int till, int max_bredd) {
-  const QFontMetrics matt = vy_->fontMetrics();
-  auto* huvud = vy_->horizontalHeader();
-  const QFontMetrics huvudmatt = huvud->fontMetrics();
-  const int luft = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
-                   matt.averageCharWidth() * 2;
-  const int fr = modell_->FastaRader();
-  const int fk = modell_->FastaKolumner();
-  fran = std::max(fran, fr);
-  till = std::min(till, Rader() - 1);
-  for (int c = fk; c < Kolumner(); ++c) {
-    int bredd = fr > 0 ? huvudmatt.horizontalAdvance(modell_->Text(0, c)) +
-                             huvudmatt.averageCharWidth() * 2
-                       : 0;
-    for (int r = fran; r <= till && bredd < max_bredd; ++r) {
-      bredd =
-          std::max(bredd, matt.horizontalAdvance(modell_->Text(r, c)) + luft);
+QList<QStringList> LasTsv(const QString& text) {
+  QList<QStringList> rader;
+  QStringList rad;
+  QString cell;
+  bool citerad = false;
+  bool cellstart = true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar t = text[i];
+    if (citerad) {
+      if (t == QLatin1Char('"')) {
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+          cell += t;
+          ++i;
+        } else {
+          citerad = false;
+        }
+      } else {
+        cell += t;
+      }
+      continue;
     }
-    huvud->resizeSection(
-        c - fk, std::clamp(bredd, huvud->minimumSectionSize(), max_bredd));
+    if (cellstart && t == QLatin1Char('"')) {
+      citerad = true;
+      cellstart = false;
+      continue;
+    }
+    cellstart = false;
+    if (t == QLatin1Char('\t')) {
+      rad << cell;
+      cell.clear();
+      cellstart = true;
+    } else if (t == QLatin1Char('\n') || t == QLatin1Char('\r')) {
+      if (t == QLatin1Char('\r') && i + 1 < text.size() &&
+          text[i + 1] == QLatin1Char('\n')) {
+        ++i;
+      }
+      rad << cell;
+      rader << rad;
+      rad.clear();
+      cell.clear();
+      cellstart = true;
+    } else {
+      cell += t;
+    }
   }
-}
-
-void Grid::SattKolumnbredd(int kolumn, int bredd) {
-  KollaKolumn(kolumn);
-  if (kolumn < modell_->FastaKolumner()) return;
-  vy_->horizontalHeader()->resizeSection(kolumn - modell_->FastaKolumner(),
-                                         bredd);
-}
-
-int Grid::Kolumnbredd(int kolumn) const {
-  return vy_->horizontalHeader()->sectionSize(kolumn -
-                                              modell_->FastaKolumner());
-}
-
-void Grid::SattForstaSynligaRad(int rad) {
-  const int fasta = modell_->FastaRader();
-  if (rad < fasta || rad >= Rader()) FelRad();
-  if (rad > std::max(fasta, Rader() - SynligaRader())) FelRad();
-  vy_->SattTopp(rad - fasta);
-}
-
-void Grid::SattForstaSynligaKolumn(int kolumn) {
-  const int fasta = modell_->FastaKolumner();
-  if (kolumn < fasta || kolumn >= Kolumner()) FelKolumn();
-  if (kolumn > std::max(fasta, Kolumner() - SynligaSistaKolumner())) {
-    FelKolumn();
+  if (!cellstart || !rad.isEmpty()) {
+    rad << cell;
+    rader << rad;
   }
-  vy_->SattVanster(kolumn - fasta);
-}
-
-void Grid::SattMarkering(int rad1, int kolumn1, int rad2, int kolumn2) {
-  KollaRad(rad1);
-  KollaRad(rad2);
-  KollaKolumn(kolumn1);
-  KollaKolumn(kolumn2);
-  const int fr = modell_->FastaRader();
-  const int fk = modell_->FastaKolumner();
-  const QModelIndex a =
-      modell_->index(std::max(std::min(rad1, rad2), fr) - fr,
-                     std::max(std::min(kolumn1, kolumn2), fk) - fk);
-  const QModelIndex b = modell_->index(std::max(rad1, rad2) - fr,
-                                       std::max(kolumn1, kolumn2) - fk);
-  program_andrar_ = true;
-  if (a.isValid() && b.isValid()) {
-    vy_->selectionModel()->select(QItemSelection(a, b),
-                                  QItemSelectionModel::ClearAndSelect);
-  } else {
-    vy_->selectionModel()->clearSelection();
-  }
-  program_andrar_ = false;
+  return rader;
 }
 
 QString Grid::MarkeradText() const {
-  const QItemSelection urval = vy_->selectionModel()->selection();
-  if (urval.isEmpty()) return Text();
-  int r1 = INT_MAX, c1 = INT_MAX, r2 = -1, c2 = -1;
-  for (const QItemSelectionRange& omrade : urval) {
-    r1 = std::min(r1, omrade.top());
-    c1 = std::min(c1, omrade.left());
-    r2 = std::max(r2, omrade.bottom());
-    c2 = std::max(c2, omrade.right());
-  }
-  const int fr = modell_->FastaRader();
-  const int fk = modell_->FastaKolumner();
+  const Omrade o = Markering(vy_);
+  if (o.Tomt()) return Text();
   QStringList rader;
-  for (int r = r1; r <= r2; ++r) {
+  for (int r = o.r1; r <= o.r2; ++r) {
     QStringList celler;
-    for (int c = c1; c <= c2; ++c) celler << modell_->Text(r + fr, c + fk);
+    for (int c = o.c1; c <= o.c2; ++c) celler << TsvCell(modell_->Varde(r, c));
     rader << celler.join(QLatin1Char('\t'));
   }
   return rader.join(QLatin1Char('\n'));
 }
 
-void Grid::FyllKolumn(int kolumn, const std::vector<std::string>& texter) {
-  KollaKolumn(kolumn);
-  modell_->FyllKolumn(kolumn, texter);
+void Grid::Markera(int vyrad1, int kolumn1, int vyrad2, int kolumn2) {
+  const QModelIndex a = modell_->index(vyrad1, kolumn1);
+  const QModelIndex b = modell_->index(vyrad2, kolumn2);
+  if (!a.isValid() || !b.isValid()) return;
+  vy_->selectionModel()->setCurrentIndex(a, QItemSelectionModel::NoUpdate);
+  vy_->selectionModel()->select(QItemSelection(a, b),
+                                QItemSelectionModel::ClearAndSelect);
+}
+
+int Grid::MarkeradeRader() const {
+  const Omrade o = Markering(vy_);
+  return o.Tomt() ? 0 : o.r2 - o.r1 + 1;
+}
+
+int Grid::MarkeradeKolumner() const {
+  const Omrade o = Markering(vy_);
+  return o.Tomt() ? 0 : o.c2 - o.c1 + 1;
+}
+
+int Grid::MarkeringTopp() const {
+  const Omrade o = Markering(vy_);
+  return o.Tomt() ? VyRad() : o.r1;
+}
+
+int Grid::MarkeringVanster() const {
+  const Omrade o = Markering(vy_);
+  return o.Tomt() ? VyKolumn() : o.c1;
+}
+
+void Grid::TomMarkerade() {
+  const Omrade o = Markering(vy_);
+  if (o.Tomt()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (int r = o.r1; r <= o.r2; ++r) {
+    for (int c = o.c1; c <= o.c2; ++c) modell_->SattVarde(r, c, QString());
+  }
+  QApplication::restoreOverrideCursor();
+  emit AktuellAndrad();
+}
+
+int Grid::ForstaSynligaRad() const { return vy_->verticalScrollBar()->value(); }
+
+void Grid::SattForstaSynligaRad(int vyrad) {
+  vy_->verticalScrollBar()->setValue(vyrad);
+}
+
+std::vector<int> Grid::Kolumnbredder() const {
+  std::vector<int> ut;
+  for (int c = 0; c < Kolumner(); ++c) {
+    ut.push_back(vy_->horizontalHeader()->sectionSize(c));
+  }
+  return ut;
+}
+
+void Grid::SattKolumnbredder(const std::vector<int>& bredder) {
+  const int n = std::min<int>(Kolumner(), static_cast<int>(bredder.size()));
+  for (int c = 0; c < n; ++c) {
+    if (bredder[c] > 0) vy_->horizontalHeader()->resizeSection(c, bredder[c]);
+  }
+}
+
+void Grid::AnpassaKolumnbredder(int max_bredd) {
+  const QFontMetrics matt = vy_->fontMetrics();
+  auto* huvud = vy_->horizontalHeader();
+  const QFontMetrics huvudmatt = huvud->fontMetrics();
+  const int luft = matt.averageCharWidth() * 2 + 4;
+  // The first rows of the first columns are measured, every column's
+  // header: a table of hundreds of fields shows at once.
+  const int rader = std::min(Rader(), 30);
+  for (int c = 0; c < Kolumner(); ++c) {
+    int bredd = huvudmatt.horizontalAdvance(modell_->Faltnamn(c)) +
+                huvudmatt.averageCharWidth() * 4;
+    for (int r = 0; r < rader && c < 40 && bredd < max_bredd; ++r) {
+      bredd =
+          std::max(bredd, matt.horizontalAdvance(modell_->Varde(r, c)) + luft);
+    }
+    huvud->resizeSection(
+        c, std::clamp(bredd, huvud->minimumSectionSize(), max_bredd));
+  }
+}
+
+void Grid::HuvudKlick(int kolumn) {
+  const Qt::SortOrder ordning =
+      modell_->SorteradKolumn() == kolumn &&
+              modell_->Sortordning() == Qt::AscendingOrder
+          ? Qt::DescendingOrder
+          : Qt::AscendingOrder;
+  const std::int32_t post = modell_->Post(VyRad());
+  const int aktuell = VyKolumn();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  modell_->sort(kolumn, ordning);
+  QApplication::restoreOverrideCursor();
+  vy_->horizontalHeader()->setSortIndicatorShown(true);
+  vy_->horizontalHeader()->setSortIndicator(kolumn, ordning);
+  if (!VisaPost(post, aktuell)) SattAktuell(0, aktuell);
+  UppdateraStatus();
+  emit UrvalAndrat();
+}
+
+void Grid::Filtrera(const QString& text) {
+  filter_->setText(text);
+  KorFilter();
+}
+
+void Grid::KorFilter() {
+  const std::int32_t post = modell_->Post(VyRad());
+  const int kolumn = std::max(0, VyKolumn());
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  modell_->Filtrera(kolumn, filter_->text(), filtertyp_->currentIndex());
+  QApplication::restoreOverrideCursor();
+  if (!VisaPost(post, kolumn)) SattAktuell(0, kolumn);
+  UppdateraStatus();
+  emit UrvalAndrat();
+}
+
+void Grid::Rensa() {
+  const std::int32_t post = modell_->Post(VyRad());
+  const int kolumn = std::max(0, VyKolumn());
+  filter_->clear();
+  vy_->horizontalHeader()->setSortIndicatorShown(false);
+  modell_->Rensa();
+  if (!VisaPost(post, kolumn)) SattAktuell(0, kolumn);
+  UppdateraStatus();
+  emit UrvalAndrat();
+}
+
+QString Grid::Statustext() const { return status_->text(); }
+
+void Grid::UppdateraStatus() {
+  QString text;
+  if (VyRad() >= 0) {
+    text = QStringLiteral("Post ") + QString::number(Rad()) + ", fält " +
+           Faltnamn(VyKolumn()) + "   ";
+  }
+  text += QString::number(modell_->Poster()) + " poster";
+  if (modell_->Visade() != modell_->Poster()) {
+    text +=
+        QStringLiteral(", ") + QString::number(modell_->Visade()) + " visas";
+  }
+  const int r = MarkeradeRader();
+  const int c = MarkeradeKolumner();
+  if (r * c > 1) {
+    text += QStringLiteral("   Markerat: ") + QString::number(r) + " × " +
+            QString::number(c);
+  }
+  status_->setText(text);
 }
 
 }  // namespace pyssloarkiv::design

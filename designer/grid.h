@@ -1,40 +1,51 @@
-// Grid: the designer's table of text cells (the records of one table).
+// Grid: the designer's view of one table's records.
 //
-// A small grid over Qt's model/view that offers what the window needs and no
-// more: the number of rows and columns (both including the fixed row and
-// column), the fixed row and column, the current cell and its text, the
-// first visible row and column, a selection and its text, and a signal when
-// the user picks a cell. Row and column values out of range raise GridFel
-// with the numbers 30009 (row) and 30010 (column).
+// A table view over TabellModell, with a filter row above it and a status
+// row below it. The header row holds the field names (a click sorts by
+// that field, again the other way), the number column the records' own
+// numbers. Editing happens in the cell: typing starts it, F2 opens the cell
+// as it is, Enter saves and moves down, Tab moves right, Esc cancels.
+// Ctrl+C copies the selected range as tab-separated text, Delete empties
+// the selected cells, and Ctrl+V hands the clipboard's text on to be
+// pasted.
 
 #ifndef PYSSLOARKIV_DESIGNER_GRID_H_
 #define PYSSLOARKIV_DESIGNER_GRID_H_
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
-#include <stdexcept>
-#include <string>
+#include <cstdint>
 #include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+
+namespace pyssloarkiv {
+class PyssloArkiv;
+}
 
 namespace pyssloarkiv::design {
 
-class GridModell;
 class GridVy;
+class TabellModell;
 
-inline constexpr int kFelOgiltigRad = 30009;
-inline constexpr int kFelOgiltigKolumn = 30010;
-
-// An error raised by the grid: its number and the description shown to the
-// user.
-class GridFel : public std::runtime_error {
- public:
-  GridFel(int nummer, const std::string& text)
-      : std::runtime_error(text), nummer_(nummer) {}
-  int Nummer() const { return nummer_; }
-
- private:
-  int nummer_;
+// The kinds of the engine's record search, in its numbering.
+inline constexpr const char* kSoktyper[] = {
+    "Hela v\u00e4rdet, oavsett versaler",
+    "Inneh\u00e5ller, oavsett versaler",
+    "Hela v\u00e4rdet, exakt",
+    "Inneh\u00e5ller, exakt",
 };
+
+// Tab-separated text as spreadsheets put it on the clipboard: rows split
+// at line breaks, cells at tabs, a quoted cell may hold both; a last empty
+// line is no row.
+QList<QStringList> LasTsv(const QString& text);
 
 class Grid : public QWidget {
   Q_OBJECT
@@ -43,82 +54,108 @@ class Grid : public QWidget {
   explicit Grid(QWidget* parent = nullptr);
   ~Grid() override;
 
+  TabellModell* Modell() const { return modell_; }
+  QTableView* Vyn() const;
+
   // Whether the grid is shown (its own visibility, not its window's).
   bool Synlig() const { return !isHidden(); }
 
-  // Rows and columns, fixed ones included. Setting moves the current cell
-  // inside the new size; a count smaller than the fixed count raises.
+  // Shows table `tabell` of `motor` from its first rows, unsorted and
+  // unfiltered, with the first cell current.
+  void Visa(PyssloArkiv* motor, const QString& tabell);
+  // Reads the shown table again after a change, keeping sort, filter,
+  // scroll position and current cell where they still exist.
+  void LasOm();
+  // Shows nothing.
+  void Tom();
+
+  // Rows shown and columns (fields); records in the table.
   int Rader() const;
   int Kolumner() const;
-  void SattRader(int antal);
-  void SattKolumner(int antal);
+  std::int32_t Poster() const;
 
-  // Fixed (header) rows and columns: 0 or 1, and fewer than the rows or
-  // columns; other values raise.
-  void SattFastaRader(int antal);
-  void SattFastaKolumner(int antal);
+  // The current cell as the window counts it: Rad() is the record's number
+  // (its index + 1), 0 when no cell is current; Kolumn() is the field's
+  // position + 1, 0 when none.
+  int Rad() const;
+  int Kolumn() const;
+  // The current view row and field position, -1 when none.
+  int VyRad() const;
+  int VyKolumn() const;
+  // Makes (vyrad, kolumn) current and selected, and scrolls it fully into
+  // view; values outside are moved inside.
+  void SattAktuell(int vyrad, int kolumn);
+  // Makes record `post` current in field `kolumn` when it is shown; false
+  // when the filter hides it.
+  bool VisaPost(std::int32_t post, int kolumn);
 
-  // The current cell. Setting moves it (the view follows when the cell is
-  // not fixed) and makes it the whole selection; out of range raises.
-  int Rad() const { return rad_; }
-  int Kolumn() const { return kolumn_; }
-  void SattRad(int rad);
-  void SattKolumn(int kolumn);
-
-  // Text of the current cell.
+  // Value of the current cell; the field name of position `kolumn`.
   QString Text() const;
-  void SattText(const QString& text);
+  QString Faltnamn(int kolumn) const;
+  // Value in view row `vyrad`, field `kolumn`.
+  QString CellText(int vyrad, int kolumn) const;
+  // Stores `text` in the current cell through the engine.
+  bool SattText(const QString& text);
 
-  // Scrolls so that `rad` (`kolumn`) is the first visible non-fixed row
-  // (column). Raises when the value is outside the grid, fixed, or too near
-  // the end to be the first one shown.
-  void SattForstaSynligaRad(int rad);
-  void SattForstaSynligaKolumn(int kolumn);
-
-  // The first visible non-fixed row and column as the view shows them now.
-  int ForstaSynligaRad() const;
-  int ForstaSynligaKolumn() const;
-
-  // Makes (rad, kolumn) the current cell and scrolls it into view.
-  void VisaCell(int rad, int kolumn);
-
-  // Gives every column a width fitted to its header and to the texts of
-  // rows `fran` to `till` (at most `max_bredd` pixels); the user may still
-  // drag a column wider or narrower.
-  void AnpassaKolumnbredder(int fran, int till, int max_bredd);
-  int Kolumnbredd(int kolumn) const;
-  void SattKolumnbredd(int kolumn, int bredd);
-
-  // Selects the cells from (rad1, kolumn1) to (rad2, kolumn2).
-  void SattMarkering(int rad1, int kolumn1, int rad2, int kolumn2);
-  // Text of the selected cells: columns separated by tabs, rows by line
-  // feeds; the current cell's text when nothing is selected.
+  // The selected range as tab-separated lines (the current cell's text
+  // when nothing is selected); size of the selection in rows and columns.
   QString MarkeradText() const;
+  int MarkeradeRader() const;
+  int MarkeradeKolumner() const;
+  // Selects the cells from (vyrad1, kolumn1) to (vyrad2, kolumn2).
+  void Markera(int vyrad1, int kolumn1, int vyrad2, int kolumn2);
+  // Top-left cell of the selection (view row, field), or the current one.
+  int MarkeringTopp() const;
+  int MarkeringVanster() const;
+  // Empties every selected cell.
+  void TomMarkerade();
 
-  // Bulk form of setting cell texts: rows 0.. of `kolumn` get `texter`
-  // (UTF-8). Raises when `kolumn` is outside the grid.
-  void FyllKolumn(int kolumn, const std::vector<std::string>& texter);
+  // The first view row shown at the top.
+  int ForstaSynligaRad() const;
+  void SattForstaSynligaRad(int vyrad);
 
-  // Text of any cell, for tests and the copy of a selection.
-  QString CellText(int rad, int kolumn) const;
+  // Column widths, for keeping them between runs.
+  std::vector<int> Kolumnbredder() const;
+  void SattKolumnbredder(const std::vector<int>& bredder);
+  // Fits every column to its header and first rows (at most `max_bredd`
+  // pixels).
+  void AnpassaKolumnbredder(int max_bredd);
+
+  // The filter row.
+  QLineEdit* Filterrutan() const { return filter_; }
+  void Filtrera(const QString& text);
+  // Sort and filter off.
+  void Rensa();
+
+  // The status row's text.
+  QString Statustext() const;
 
  signals:
-  // The user picked a cell with the mouse; Rad() and Kolumn() name it.
+  // The current cell moved, by the user or the program.
+  void AktuellAndrad();
+  // The user picked a cell with the mouse.
   void CellVald();
+  // Ctrl+V with the clipboard's text.
+  void KlistraIn(const QString& text);
+  // Sort or filter changed the rows shown.
+  void UrvalAndrat();
+  // The user changed a column's width.
+  void BredderAndrade();
+  // A value was changed in the grid (post and field as the model says).
+  void VardeAndrat(int post, int kolumn, const QString& gammalt,
+                   const QString& nytt);
 
  private:
-  void KollaRad(int rad) const;
-  void KollaKolumn(int kolumn) const;
-  void VisaAktuell();
-  int SynligaRader() const;
-  // How many of the last columns fit side by side in the view.
-  int SynligaSistaKolumner() const;
+  void UppdateraStatus();
+  void HuvudKlick(int kolumn);
+  void KorFilter();
 
-  GridModell* modell_;
+  TabellModell* modell_;
   GridVy* vy_;
-  int rad_ = 0;
-  int kolumn_ = 0;
-  bool program_andrar_ = false;
+  QLineEdit* filter_;
+  QComboBox* filtertyp_;
+  QToolButton* rensa_;
+  QLabel* status_;
 };
 
 }  // namespace pyssloarkiv::design

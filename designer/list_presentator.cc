@@ -11,18 +11,13 @@
 #include "design_kontroll.h"
 #include "design_vy.h"
 #include "grid.h"
+#include "tabell_modell.h"
 
 namespace pyssloarkiv::design {
 
 namespace {
 
-// The grid shows at most this many columns and rows, the fixed ones
-// included.
-constexpr int kMaxKolumner = 500;
-constexpr int kMaxRader = 16352;
-// Rows measured for a column's initial width, and its widest start, in
-// average characters.
-constexpr int kMattRader = 60;
+// A column's widest start, in average characters.
 constexpr int kMaxTecken = 40;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -54,14 +49,20 @@ bool ListPresentator::FyllListor(QString& tabell) {
   QListWidget* tabeller = vy_.Listan(Lista::Tabeller);
   QListWidget* falt = vy_.Listan(Lista::Falt);
   bool falt_hamtade = false;
+  // The names go into the list in one step at the end (or at a cancel).
+  QStringList namnlista;
+  const auto lagg_in = [tabeller, &namnlista] {
+    const QSignalBlocker tyst(tabeller);
+    tabeller->addItems(namnlista);
+  };
   for (const std::string& namn8 : motor.HamtaTabeller(true)) {
     LatHandelserKora();
-    if (kontroll_.Lage().avbryt_begart) return false;
-    const QString namn = Q(namn8);
-    {
-      const QSignalBlocker tyst(tabeller);
-      tabeller->addItem(namn);
+    if (kontroll_.Lage().avbryt_begart) {
+      lagg_in();
+      return false;
     }
+    const QString namn = Q(namn8);
+    namnlista << namn;
     if (tabell.isEmpty()) tabell = namn;
     // Tables of the same name share one field list: HamtaFalt gives the
     // fields of all of them at once.
@@ -74,6 +75,7 @@ bool ListPresentator::FyllListor(QString& tabell) {
       falt->addItems(namnen);
     }
   }
+  lagg_in();
   return true;
 }
 
@@ -147,8 +149,6 @@ void ListPresentator::Ladda(QString& tabell) {
       vy_.repaint();
       QCoreApplication::processEvents();
     }
-  } catch (const GridFel&) {
-    // Row and column values out of range: the lists stay as far as filled.
   } catch (const std::exception& fel) {
     kontroll_.Meddela(QString::fromUtf8(fel.what()), MessageIcon::kCritical);
   }
@@ -163,154 +163,58 @@ void ListPresentator::Ladda(QString& tabell) {
 }
 
 void ListPresentator::FyllGrid(const QString& tabellnamn) {
-  Fonsterlage& lage = kontroll_.Lage();
-  PyssloArkiv& motor = *kontroll_.Motor();
+  PyssloArkiv* motor = kontroll_.Motor();
   Grid& grid = *vy_.Tabelldata();
-  // The user's place: kept when the same table is shown again.
+  // The user's place is kept when the same table of the same engine
+  // object is shown again.
   Foljning foljning = nasta_;
   nasta_ = Foljning::Behall;
-  if (!grid.Synlig() || tabellnamn != visad_tabell_) {
-    foljning = Foljning::Slutet;
-  }
-  minne_topp_ = grid.ForstaSynligaRad();
-  minne_bredder_.clear();
-  for (int c = 0; c < grid.Kolumner(); ++c) {
-    minne_bredder_.push_back(grid.Kolumnbredd(c));
+  if (!grid.Synlig() || tabellnamn != visad_tabell_ ||
+      grid.Modell()->Motor() != motor ||
+      grid.Modell()->Tabell() != tabellnamn) {
+    foljning = Foljning::Borjan;
   }
   visad_tabell_ = tabellnamn;
-
-  grid.hide();
   vy_.SattText(Ruta::Varde, QString());
-  const int minnesrad = grid.Rad();
-  kontroll_.Info(QString());
-  kontroll_.Info(QString());
-  DesignVy::VisaUpptagenPekare(true);
-  vy_.Knappen(Knapp::Avbryt)->show();
-  kontroll_.Info(QStringLiteral("Förbereder att fylla grid med tabelldata"));
-  std::optional<Matris> tabell =
-      motor.HamtaTabell(tabellnamn.toStdString(), true);
-  int u1 = tabell ? tabell->UBound1() : -1;
-  int u2 = tabell ? tabell->UBound2() : -1;
-
-  grid.SattFastaKolumner(0);
-  grid.SattFastaRader(0);
-  grid.SattKolumner(1);
-  grid.SattRader(1);
-  grid.SattText(QString());
   vy_.Rutan(Ruta::Varde)->setEnabled(false);
-  grid.SattKolumner(2);
-  grid.SattRader(2);
-  grid.SattFastaKolumner(1);
-  grid.SattFastaRader(1);
-
-  const bool tom = !tabell || u1 < 0 || u2 < 0 || !(*tabell)(0, 0).has_value();
-  bool fylld = false;
-  if (!tom && u2 != 0) {
-    kontroll_.DöljKontroller(false);
-    auto for_stor = [this](int antal, const char* vad, int max) {
-      kontroll_.Meddela(QStringLiteral("Tabellen innehåller ") +
-                            QString::number(antal) + " st " + vad +
-                            ", men griden hanterar max " +
-                            QString::number(max) + " st, tar med de första " +
-                            QString::number(max) + ".",
-                        MessageIcon::kCritical);
-    };
-    if (u1 > kMaxKolumner) {
-      for_stor(u1, "kolumner", kMaxKolumner);
-      u1 = kMaxKolumner - 2;
-    }
-    if (u2 > kMaxRader) {
-      for_stor(u2, "poster", kMaxRader);
-      u2 = kMaxRader - 1;
-    }
-    kontroll_.Info(QStringLiteral("Skapar ") + QString::number(u2 + 1) +
-                   " st rader i grid");
-    grid.SattRader(u2 + 1);
-    kontroll_.Info(QStringLiteral("Skapar ") + QString::number(u1 + 1) +
-                   " st kolumner i grid");
-    grid.SattKolumner(u1 + 2);
-
-    // Column by column: the record numbers, then each field's values,
-    // handed to the grid's model in one piece per column.
-    const int rader = grid.Rader();
-    const int kolumner = grid.Kolumner();
-    std::vector<std::string> texter(rader);
-    fylld = true;
-    for (int c = 0; c < kolumner && fylld; ++c) {
-      InfoStrypt(QStringLiteral("Fyller grid med tabellposter (Rad ") +
-                 QString::number(rader - 1) + " av " +
-                 QString::number(rader - 1) + ")...Kolumn " +
-                 QString::number(c) + " av " + QString::number(kolumner - 1));
-      if (lage.avbryt_begart) {
-        fylld = false;
-        break;
-      }
-      for (int r = 0; r < rader; ++r) {
-        if (c == 0) {
-          texter[r] = r > 0 ? std::to_string(r) : std::string();
-        } else {
-          std::optional<std::string>& cell = (*tabell)(c - 1, r);
-          texter[r] = cell ? std::move(*cell) : std::string();
-        }
-      }
-      grid.FyllKolumn(c, texter);
-    }
-    tabell.reset();
+  kontroll_.Info(QStringLiteral("Förbereder att fylla grid med tabelldata"));
+  if (foljning == Foljning::Borjan) {
+    grid.Visa(motor, tabellnamn);
+  } else {
+    grid.LasOm();
   }
-  if (fylld) {
-    grid.SattKolumn(1);
-    if (minnesrad < grid.Rader()) grid.SattRad(minnesrad);
-    try {
-      // Scroll to the end: the first row the grid accepts as the top one.
-      for (int n = grid.Rader(); n >= 1; --n) {
-        try {
-          grid.SattForstaSynligaRad(n);
-          break;
-        } catch (const GridFel&) {
-        }
+  // A table without fields or without records shows no grid.
+  if (grid.Kolumner() == 0 || grid.Poster() == 0) {
+    grid.hide();
+  } else {
+    if (foljning == Foljning::Borjan) {
+      const std::vector<int> bredder = kontroll_.Kolumnbredder(tabellnamn);
+      if (static_cast<int>(bredder.size()) == grid.Kolumner()) {
+        grid.SattKolumnbredder(bredder);
+      } else {
+        grid.AnpassaKolumnbredder(grid.fontMetrics().averageCharWidth() *
+                                  kMaxTecken);
       }
-      PlaceraVyn(foljning);
-      vy_.Rutan(Ruta::Varde)->setEnabled(!grid.Text().isEmpty());
-      grid.show();
-    } catch (...) {
-      // From here on errors are ignored.
     }
+    if (foljning == Foljning::NyPost) {
+      grid.VisaPost(grid.Poster() - 1, std::max(0, grid.VyKolumn()));
+    }
+    grid.show();
   }
-  lage.avbryt_begart = false;
+  SattPostrubrik();
+  kontroll_.Lage().avbryt_begart = false;
   vy_.Knappen(Knapp::Avbryt)->hide();
   vy_.Knappen(Knapp::NyPost)->setEnabled(false);
 }
 
-void ListPresentator::PlaceraVyn(Foljning foljning) {
-  Grid& grid = *vy_.Tabelldata();
-  const int rader = grid.Rader();
-  const bool samma_kolumner =
-      static_cast<int>(minne_bredder_.size()) == grid.Kolumner();
-  if (foljning != Foljning::Slutet && samma_kolumner) {
-    for (int c = 1; c < grid.Kolumner(); ++c) {
-      grid.SattKolumnbredd(c, minne_bredder_[c]);
-    }
-  } else {
-    const int bredd = grid.fontMetrics().averageCharWidth() * kMaxTecken;
-    grid.AnpassaKolumnbredder(rader - kMattRader, rader - 1, bredd);
-  }
-  switch (foljning) {
-    case Foljning::Slutet:
-      break;
-    case Foljning::NyPost:
-      // The new record is the last row; the end is already in view.
-      grid.SattRad(rader - 1);
-      break;
-    case Foljning::Behall:
-      if (minne_topp_ >= 1 && minne_topp_ < rader) {
-        try {
-          grid.SattForstaSynligaRad(minne_topp_);
-        } catch (const GridFel&) {
-          // Too near the end now: the end stays in view.
-        }
-      }
-      break;
-  }
+void ListPresentator::SattPostrubrik() {
+  const Grid& grid = *vy_.Tabelldata();
+  const QString T = vy_.Text(Ruta::Tabellnamn);
+  if (T.isEmpty() || !grid.Synlig() || grid.Rader() == grid.Poster()) return;
+  vy_.Ramen(Ram::Poster)
+      ->setTitle(QStringLiteral("Poster i tabellen ") + T + ",  (visas " +
+                 QString::number(grid.Rader()) + " av " +
+                 QString::number(grid.Poster()) + " st)");
 }
 
 void ListPresentator::ListKlick(Lista lista) {
@@ -326,24 +230,11 @@ void ListPresentator::ListKlick(Lista lista) {
   lage.uppdaterar = true;
   if (vy_.Markerat(Val::VisaPoster)) {
     Grid& grid = *vy_.Tabelldata();
-    try {
-      const int i = vy_.Listan(Lista::Falt)->currentRow();
-      if (grid.Rad() == 0 && grid.Rader() > 1) grid.SattRad(1);
-      for (int k = i + 1; k >= 1; --k) {
-        try {
-          grid.SattForstaSynligaKolumn(k);
-        } catch (const GridFel&) {
-          continue;
-        }
-        grid.SattKolumn(i + 1);
-        grid.SattMarkering(grid.Rad(), grid.Kolumn(), grid.Rad(),
-                           grid.Kolumn());
-        vy_.SattText(Ruta::Faltnamn, vy_.ValdText(Lista::Falt));
-        vy_.SattText(Ruta::Varde, grid.Text());
-        break;
-      }
-    } catch (...) {
-      // Errors of the grid are ignored here.
+    const int i = vy_.Listan(Lista::Falt)->currentRow();
+    if (i >= 0 && i < grid.Kolumner() && grid.Rader() > 0) {
+      grid.SattAktuell(std::max(0, grid.VyRad()), i);
+      vy_.SattText(Ruta::Faltnamn, vy_.ValdText(Lista::Falt));
+      vy_.SattText(Ruta::Varde, grid.Text());
     }
   }
   lage.uppdaterar = false;
@@ -351,13 +242,18 @@ void ListPresentator::ListKlick(Lista lista) {
 
 void ListPresentator::CellVal() {
   Fonsterlage& lage = kontroll_.Lage();
+  if (lage.uppdaterar) return;
   Grid& grid = *vy_.Tabelldata();
+  if (!grid.Synlig() || grid.VyRad() < 0) return;
+  // The value box, the field list and the field name box follow the
+  // current cell; the focus stays where it is.
   lage.uppdaterar = true;
   vy_.SattText(Ruta::Varde, grid.Text());
   vy_.Rutan(Ruta::Varde)->setEnabled(true);
-  vy_.Listan(Lista::Falt)->setCurrentRow(grid.Kolumn() - 1);
-  vy_.Listan(Lista::Falt)->setFocus();
-  vy_.Rutan(Ruta::Varde)->setFocus();
+  QListWidget* falt = vy_.Listan(Lista::Falt);
+  const int k = grid.VyKolumn();
+  if (k < falt->count()) falt->setCurrentRow(k);
+  vy_.SattText(Ruta::Faltnamn, grid.Faltnamn(k));
   lage.uppdaterar = false;
   kontroll_.Info();
 }
@@ -374,35 +270,96 @@ void ListPresentator::SokNasta() {
     vy_.VisaStatus(QStringLiteral("Skriv vad du söker efter i sökfältet."));
     return;
   }
-  const int kolumn = std::max(1, grid.Kolumn());
-  const QString falt = grid.CellText(0, kolumn);
-  // Grid row r shows record r - 1: the search starts at the next record.
-  const std::int32_t fran = std::max(0, grid.Rad());
-  const std::int32_t hittad = kontroll_.Motor()->LetaPost(
-      visad_tabell_.toStdString(), falt.toStdString(), text.toStdString(),
-      static_cast<pykLetatyp>(vy_.Soktyp()), fran, false, false, "");
+  const int kolumn = std::max(0, grid.VyKolumn());
+  const QString falt = grid.Faltnamn(kolumn);
+  PyssloArkiv& motor = *kontroll_.Motor();
+  const std::string t8 = visad_tabell_.toStdString();
+  const std::string f8 = falt.toStdString();
+  const std::string s8 = text.toStdString();
+  const auto typ = static_cast<pykLetatyp>(vy_.Soktyp());
+  // The next record shown after `fran` (up to `till`) that matches.
+  auto leta = [&](std::int32_t fran, std::int32_t till) -> std::int32_t {
+    while (fran < till) {
+      const std::int32_t hittad =
+          motor.LetaPost(t8, f8, s8, typ, fran, false, false, "");
+      if (hittad < fran || hittad >= till) return -1;
+      if (grid.Modell()->RadFor(hittad) >= 0) return hittad;
+      fran = hittad + 1;
+    }
+    return -1;
+  };
+  // Grid.Rad() is the current record + 1: the search starts after it.
+  const std::int32_t start = std::max(0, grid.Rad());
+  std::int32_t hittad = leta(start, grid.Poster());
+  bool runt = false;
+  if (hittad < 0 && start > 0) {
+    hittad = leta(0, start);
+    runt = hittad >= 0;
+  }
   if (hittad < 0) {
-    vy_.VisaStatus(QStringLiteral("Inga fler träffar på '") + text +
-                   "' i fältet '" + falt + "'.");
+    vy_.VisaStatus(QStringLiteral("Inga träffar på '") + text + "' i fältet '" +
+                   falt + "'.");
     return;
   }
-  if (hittad + 1 >= grid.Rader()) {
-    vy_.VisaStatus(QStringLiteral("Träff i post ") +
-                   QString::number(hittad + 1) +
-                   ", som ligger utanför de rader griden visar (" +
-                   QString::number(grid.Rader() - 1) + " st).");
-    return;
-  }
-  Fonsterlage& lage = kontroll_.Lage();
-  lage.uppdaterar = true;
-  grid.VisaCell(hittad + 1, kolumn);
-  grid.SattMarkering(grid.Rad(), kolumn, grid.Rad(), kolumn);
-  vy_.Listan(Lista::Falt)->setCurrentRow(kolumn - 1);
-  vy_.SattText(Ruta::Varde, grid.Text());
-  vy_.Rutan(Ruta::Varde)->setEnabled(true);
-  lage.uppdaterar = false;
+  grid.VisaPost(hittad, kolumn);
   vy_.VisaStatus(QStringLiteral("Träff i post ") + QString::number(hittad + 1) +
-                 ".");
+                 (runt ? QStringLiteral(". Sökningen fortsatte från början.")
+                       : QStringLiteral(".")));
+}
+
+void ListPresentator::KlistraIn(const QString& text) {
+  Grid& grid = *vy_.Tabelldata();
+  if (!grid.Synlig() || grid.VyRad() < 0) return;
+  const QList<QStringList> block = LasTsv(text);
+  if (block.isEmpty()) return;
+  const int topp = grid.MarkeringTopp();
+  const int vanster = grid.MarkeringVanster();
+  const int over = topp + static_cast<int>(block.size()) - grid.Rader();
+  PyssloArkiv& motor = *kontroll_.Motor();
+  const std::string t8 = visad_tabell_.toStdString();
+  const int gamla_rader = grid.Rader();
+  int rader = static_cast<int>(block.size());
+  std::int32_t forsta_nya = -1;
+  if (over > 0) {
+    const int svar = kontroll_.Meddela(
+        QStringLiteral("Det som klistras in har ") + QString::number(over) +
+            " rader fler än som visas. Vill du lägga till " +
+            QString::number(over) + " nya poster?",
+        MessageIcon::kQuestion, MessageButtons::kYesNoCancel);
+    if (svar == kAnswerCancel) return;
+    if (svar == kAnswerYes) {
+      forsta_nya = grid.Poster();
+    } else {
+      rader -= over;
+    }
+  }
+  DesignVy::VisaUpptagenPekare(true);
+  TabellModell& modell = *grid.Modell();
+  if (forsta_nya >= 0) {
+    // Whole empty records first, then their values.
+    const std::string forsta_falt = modell.Faltnamn(0).toStdString();
+    for (int n = 0; n < over; ++n) motor.NyPost(t8, forsta_falt, "");
+  }
+  for (int r = 0; r < rader; ++r) {
+    const QStringList& celler = block[r];
+    const int vyrad = topp + r;
+    for (int c = 0; c < celler.size() && vanster + c < grid.Kolumner(); ++c) {
+      if (vyrad < gamla_rader) {
+        modell.SattVarde(vyrad, vanster + c, celler[c]);
+      } else {
+        const std::int32_t post = forsta_nya + (vyrad - gamla_rader);
+        motor.EditeraPost(t8, modell.Faltnamn(vanster + c).toStdString(), post,
+                          celler[c].toStdString(), true);
+      }
+    }
+  }
+  if (forsta_nya >= 0) {
+    QString tabell = visad_tabell_;
+    Ladda(tabell);
+    grid.VisaPost(forsta_nya + over - 1, vanster);
+  }
+  DesignVy::VisaUpptagenPekare(false);
+  CellVal();
   kontroll_.Info();
 }
 

@@ -20,9 +20,9 @@ class DesignVy;
 
 // Where the grid's view goes after its next fill.
 enum class Foljning {
-  Slutet,  // the last rows in view (a table shown anew)
+  Borjan,  // the first rows in view, the first cell current (a new table)
   Behall,  // the user's scroll position and current cell, where they exist
-  NyPost,  // the last record in view and selected (a record was added)
+  NyPost,  // the last record in view and current (a record was added)
 };
 
 class ListPresentator {
@@ -48,11 +48,18 @@ class ListPresentator {
   // The user picked a grid cell.
   void CellVal();
 
-  // Finds the next record after the current row whose value in the current
-  // column matches the find bar's text by its kind, and selects it; the
-  // status line says when nothing more is found or the record lies beyond
-  // the rows shown.
+  // Finds the next record after the current one whose value in the
+  // current column matches the find bar's text by its kind, and makes it
+  // current; goes on from the first record when the end is reached, and
+  // says so, or says "Inga träffar" when nothing matches.
   void SokNasta();
+
+  // Pastes tab-separated `text` from the current cell on, asking before
+  // records are added past the end.
+  void KlistraIn(const QString& text);
+
+  // The frame caption of the records: rows shown of all.
+  void SattPostrubrik();
 
  private:
   void InfoStrypt(const QString& text);
@@ -63,16 +70,11 @@ class ListPresentator {
   bool FyllListor(QString& tabell);
   // Selects by the remembered positions; returns the selected table.
   QString ValjEfterPosition(const int (&foregaende)[2]);
-  // Puts the view where the user expects it after a fill.
-  void PlaceraVyn(Foljning foljning);
 
   DesignVy& vy_;
   DesignKontroll& kontroll_;
-  Foljning nasta_ = Foljning::Slutet;
+  Foljning nasta_ = Foljning::Borjan;
   QString visad_tabell_;  // the table the grid showed last
-  // The user's place before a fill: first visible row, current cell.
-  int minne_topp_ = -1;
-  std::vector<int> minne_bredder_;
   QElapsedTimer klocka_;
 };
 

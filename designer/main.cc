@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
   kalla.fel = laddad.fel;
   if (laddad.fabrik) {
     kalla.tjanster = laddad.fabrik->QtTjanster();
-    kalla.skapa = [fabrik = laddad.fabrik, tjanster = kalla.tjanster] {
+    kalla.skapa = [fabrik = laddad.fabrik](PlatformServices* tjanster) {
       return fabrik->SkapaArkiv(tjanster);
     };
   } else if (kalla.fel == 0) {

@@ -7,9 +7,11 @@
 #ifndef PYSSLOARKIV_DESIGNER_MOTOR_KALLA_H_
 #define PYSSLOARKIV_DESIGNER_MOTOR_KALLA_H_
 
+#include <QString>
 #include <functional>
 #include <memory>
 
+#include "losenord_dialog.h"
 #include "pyssloarkiv/platform_services.h"
 #include "pyssloarkiv/pyssloarkiv.h"
 
@@ -20,8 +22,16 @@ struct MotorKalla {
   // null (the engine could not be loaded) the window falls back on plain Qt
   // message boxes and the desktop's URL handler.
   PlatformServices* tjanster = nullptr;
-  // Makes a new engine object; may return null when that fails.
-  std::function<std::unique_ptr<PyssloArkiv>()> skapa;
+  // Makes a new engine object that reports through `tjanster` (the
+  // window's own services, which forward to the ones above); may return
+  // null when that fails.
+  std::function<std::unique_ptr<PyssloArkiv>(PlatformServices* tjanster)> skapa;
+  // Asks for the password of a protected database; when null the window
+  // shows its own dialog. Tests answer from a script.
+  FragaLosenord losenordsfraga;
+  // The settings file (INI); empty: the user's own in the XDG config
+  // folder. Tests give one of their own.
+  QString installningsfil;
   // 0 when the engine is available; 429 when the engine could not be found
   // or loaded; 430 when it does not offer the interface this program needs.
   int fel = 0;

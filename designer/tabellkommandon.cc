@@ -88,19 +88,9 @@ void DesignKontroll::NyPost(const KnappIndata& in) {
 
 void DesignKontroll::SparaVarde(const KnappIndata& in) {
   Info(QStringLiteral("Sparar värde"));
-  Grid& grid = *vy_.Tabelldata();
-  grid.SattText(in.varde);
-  const int rad = grid.Rad();
-  grid.SattRad(0);
-  const std::string falt = S(grid.Text());
-  const bool sparat =
-      motor_->EditeraPost(S(in.vald_tabell), falt, rad - 1, S(in.varde), true);
-  grid.SattRad(rad);
-  // A refused value: the cell shows what is stored.
-  if (!sparat) {
-    grid.SattText(QString::fromStdString(
-        motor_->HamtaVarde(S(in.vald_tabell), falt, rad - 1, false)));
-  }
+  // Through the grid's model: a refused value leaves the cell showing what
+  // is stored.
+  vy_.Tabelldata()->SattText(in.varde);
 }
 
 void DesignKontroll::RaderaPost(const KnappIndata& in) {

@@ -220,6 +220,9 @@ bool FalskMotor::EditeraPost(const std::string& Tabellnamn,
                              std::int32_t PostIndex,
                              const std::string& NyttVärde, bool) {
   if (PostIndex < 0) throw std::out_of_range("PostIndex");
+  if (!kastat_varde.empty() && NyttVärde == kastat_varde) {
+    throw std::out_of_range("NyttVärde");
+  }
   if (!vagrat_varde.empty() && NyttVärde == vagrat_varde) {
     Meddela("Värdet kan inte lagras.");
     return false;
@@ -280,6 +283,32 @@ bool FalskMotor::FinnsFalt(const std::string& Tabellnamn,
 
 bool FalskMotor::FinnsTabell(const std::string& Tabellnamn) {
   return Hitta(Tabellnamn) != nullptr;
+}
+
+Matris FalskMotor::HamtaPost(const std::string& Tabellnamn,
+                             std::int32_t PostIndex) {
+  const Tabell* t = nullptr;
+  for (const Tabell& kandidat : tabeller) {
+    if (Lika(kandidat.namn, Tabellnamn) && !kandidat.falt.empty()) {
+      t = &kandidat;
+      break;
+    }
+  }
+  if (!t) {
+    Matris tom(2, 1);
+    tom(1, 0) = "";
+    return tom;
+  }
+  Matris ut(2, static_cast<std::int32_t>(t->falt.size()));
+  for (std::size_t f = 0; f < t->falt.size(); ++f) {
+    const auto k = static_cast<std::int32_t>(f);
+    ut(0, k) = t->falt[f].namn;
+    if (PostIndex >= 0 &&
+        static_cast<std::size_t>(PostIndex) < t->falt[f].varden.size()) {
+      ut(1, k) = t->falt[f].varden[PostIndex];
+    }
+  }
+  return ut;
 }
 
 std::string FalskMotor::HamtaVarde(const std::string& Tabellnamn,

@@ -45,6 +45,7 @@ class FalskMotor : public PyssloArkiv {
   bool lyckas = true;  // what Skapa, Oppna and Spara return
   bool skrivskyddad = false;
   std::string vagrat_varde;  // EditeraPost refuses this value (with a box)
+  std::string kastat_varde;  // EditeraPost throws std::out_of_range on it
   bool sparad = true;
   std::string filnamn;
   int om_anrop = 0;
@@ -119,7 +120,8 @@ class FalskMotor : public PyssloArkiv {
                   bool AllaPoster) override;
   std::optional<Matris> HamtaTabell(const std::string& Tabellnamn,
                                     bool VisaFelMsg) override;
-  Matris HamtaPost(const std::string&, std::int32_t) override { return {}; }
+  Matris HamtaPost(const std::string& Tabellnamn,
+                   std::int32_t PostIndex) override;
   bool FinnsFalt(const std::string& Tabellnamn,
                  const std::string& Fältnamn) override;
   bool FinnsTabell(const std::string& Tabellnamn) override;

@@ -1,7 +1,10 @@
 // The designer window: start-up, status line, caption, options and closing.
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "kommandon.h"
 #include "provmiljo.h"
@@ -195,6 +198,21 @@ class FrmPyssloDesignTest : public QObject {
                 .endsWith("/Info.htm"));
   }
 
+  void F1UtanWebblasareVisarEgetHjalpfonster() {
+    Provmiljo miljo;
+    QFile sida(miljo.mapp.path() + "/Info.htm");
+    QVERIFY(sida.open(QIODevice::WriteOnly));
+    sida.write("<html><body><h1>Hjälp</h1></body></html>");
+    sida.close();
+    miljo.tjanster.oppna_lyckas = false;
+    auto f = miljo.Starta();
+    QTest::keyClick(f->Rutan(Ruta::Databasnamn), Qt::Key_F1);
+    auto* hjalp = f->findChild<QTextBrowser*>("Hjalpfonster");
+    QVERIFY(hjalp);
+    QVERIFY(hjalp->isVisible());
+    QVERIFY(hjalp->toPlainText().contains("Hjälp"));
+  }
+
   void BildernaVisarOmOchHemsidan() {
     Provmiljo miljo;
     auto f = miljo.Starta();
@@ -243,6 +261,52 @@ class FrmPyssloDesignTest : public QObject {
     f->show();
     QVERIFY(f->close());
     QVERIFY(miljo.tjanster.messages.empty());
+  }
+
+  void ForstaStartenVisarPosterIEttStortFonster() {
+    Provmiljo miljo;
+    QFile::remove(miljo.Installningsfil());
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 3, 500); };
+    auto f = miljo.Starta();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QVERIFY(f->Markerat(Val::VisaPoster));
+    const Grid* g = f->Tabelldata();
+    QVERIFY(g->Synlig());
+    // The offscreen screen is 800 x 600: at least 15 rows there, which is
+    // 20 and more on a screen of 800 rows.
+    const QTableView* vy = g->Vyn();
+    const int rader = vy->viewport()->height() / vy->rowHeight(0);
+    QVERIFY2(rader >= 15, qPrintable(QString::number(rader)));
+  }
+
+  void StorlekValOchKolumnbredderMinnsTillNastaStart() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.filnamn = "/d/Kunder.pyk";
+      m.LaggTillTabell("Kunder", 3, 50);
+    };
+    QSize storlek;
+    {
+      auto f = miljo.Starta();
+      f->Valet(Val::VisaPoster)->click();
+      f->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+      storlek = f->size() + QSize(40, 30);
+      f->resize(storlek);
+      f->Tabelldata()->Vyn()->horizontalHeader()->resizeSection(1, 177);
+      QVERIFY(f->close());
+    }
+    auto f = miljo.Starta();
+    QCOMPARE(f->size(), storlek);
+    QVERIFY(f->Markerat(Val::VisaPoster));
+    QCOMPARE(f->Tabelldata()->Kolumnbredder().at(1), 177);
+    // Hidden records are remembered too.
+    f->show();
+    f->Valet(Val::VisaPoster)->click();
+    QVERIFY(f->close());
+    auto igen = miljo.Starta();
+    QVERIFY(!igen->Markerat(Val::VisaPoster));
   }
 };
 

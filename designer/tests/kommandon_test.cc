@@ -1,8 +1,12 @@
 // The command routine: password check, create, open, save, the save
 // question, copy, the error box, and the table, field and record commands.
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include "provmiljo.h"
 
@@ -65,6 +69,8 @@ class KommandonTest : public QObject {
     QTest::newRow("versaler") << "KUNDER.PYK"
                               << "/KUNDER.PYK";
   }
+  // The dialogs start in the home folder here (the test's home has no
+  // documents folder), never in the program's folder.
   void SkapaForeslarNamnIProgrammappen() {
     QFETCH(QString, namn);
     QFETCH(QString, forslag);
@@ -73,8 +79,38 @@ class KommandonTest : public QObject {
     f->SattText(Ruta::Databasnamn, namn);
     f->Kommando(Knapp::SkapaDatabas);  // the dialog is cancelled
     QCOMPARE(QString::fromStdString(miljo.senaste->bladdra_filer.at(0)),
-             miljo.mapp.path() + forslag);
+             miljo.Hem() + forslag);
     QVERIFY(miljo.fil_anrop.empty());
+  }
+
+  void DialogernaStartarIDatabasensMapp_data() {
+    QTest::addColumn<QString>("oppen");  // the open database's file
+    QTest::addColumn<QString>("namn");   // the name box
+    QTest::addColumn<QString>("fil");    // what Open gives the dialog
+    QTest::newRow("ingen oppen, relativ") << ""
+                                          << "data/kunder.pyk"
+                                          << "{hem}/data/kunder.pyk";
+    QTest::newRow("oppen, relativ") << "/d/A.pyk"
+                                    << "data/kunder.pyk"
+                                    << "/d/data/kunder.pyk";
+    QTest::newRow("oppen, hel") << "/d/A.pyk"
+                                << "/e/B.pyk"
+                                << "/e/B.pyk";
+  }
+  void DialogernaStartarIDatabasensMapp() {
+    QFETCH(QString, oppen);
+    QFETCH(QString, namn);
+    QFETCH(QString, fil);
+    Provmiljo miljo;
+    miljo.forbered = [oppen](FalskMotor& m) {
+      m.filnamn = oppen.toStdString();
+    };
+    auto f = miljo.Starta();
+    f->SattText(Ruta::Databasnamn, namn);
+    f->Kommando(Knapp::OppnaDatabas);  // the dialog is cancelled
+    QCOMPARE(QString::fromStdString(miljo.senaste->bladdra_filer.at(0)),
+             QString(fil).replace("{hem}", miljo.Hem()));
+    QCOMPARE(miljo.Meddelanden(), QStringList());
   }
 
   void SkapaGerLosenordBaraNarSkyddetArValt_data() {
@@ -216,12 +252,44 @@ class KommandonTest : public QObject {
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t(osparat ? 1 : 0));
   }
 
+  void StjarnaTangenterOchSlapptFil() {
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) {
+      m.filnamn = "/d/Kunder.pyk";
+      m.LaggTillTabell("Kunder", 2, 3);
+    };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Kunder]"));
+    // An edit in the grid: a "*" until the database is saved with Ctrl+S.
+    f->Tabelldata()->SattAktuell(0, 0);
+    QVERIFY(f->Tabelldata()->SattText("Åsa"));
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Kunder] *"));
+    QTest::keyClick(f->Tabelldata()->Vyn(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(miljo.fil_anrop.back().vad, std::string("Spara"));
+    QCOMPARE(f->windowTitle(), QString("Pysslo Arkiv - Design   [Kunder]"));
+    // A database file dropped on the window opens without a dialog.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/e/Annan.pyk")});
+    QDragEnterEvent in(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(f.get(), &in);
+    QVERIFY(in.isAccepted());
+    QDropEvent slapp(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(f.get(), &slapp);
+    QCOMPARE(miljo.fil_anrop.back().vad, std::string("Oppna"));
+    QCOMPARE(miljo.fil_anrop.back().fil, std::string("/e/Annan.pyk"));
+    QCOMPARE(miljo.senaste->bladdra_filer.size(), std::size_t{0});
+    QCOMPARE(f->Text(Ruta::Databasnamn), QString("/e/Annan.pyk"));
+  }
+
   void KopieraMarkeringen() {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattMarkering(1, 1, 2, 2);
+    f->Tabelldata()->Markera(0, 0, 1, 1);
     f->Kommando(Knapp::KopieraMarkering);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QString("0:0\t0:1\n1:0\t1:1"));
@@ -229,10 +297,12 @@ class KommandonTest : public QObject {
 
   void FelrutaForFelIKommandot() {
     Provmiljo miljo;
-    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("T", 2, 3); };
+    miljo.forbered = [](FalskMotor& m) {
+      m.LaggTillTabell("T", 2, 3);
+      m.kastat_varde = "x";
+    };
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattRad(0);  // the header row: record index -1
     f->SattText(Ruta::Varde, "x");
     f->Kommando(Knapp::SparaVarde);
     const MessageRequest& m = miljo.tjanster.messages.back();
@@ -310,7 +380,7 @@ class KommandonTest : public QObject {
       QCOMPARE(Text(m), QString("Är det OK att radera tabellen Kunder?"));
       QCOMPARE(m.buttons, MessageButtons::kYesNo);
       QCOMPARE(m.default_button, 1);
-      QCOMPARE(m.icon, MessageIcon::kCritical);
+      QCOMPARE(m.icon, MessageIcon::kQuestion);
     }
     QCOMPARE(f->Listan(Lista::Tabeller)->count(), kvar);
   }
@@ -322,7 +392,7 @@ class KommandonTest : public QObject {
     miljo.tjanster.answers = {kAnswerNo, kAnswerNo};
     f->Kommando(Knapp::RaderaFalt);
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattRad(2);
+    f->Tabelldata()->SattAktuell(1, 0);
     f->Kommando(Knapp::RaderaPost);
     QCOMPARE(Text(miljo.tjanster.messages.at(0)),
              QString("Är det OK att radera fätet F1 i tabellen Kunder?"));
@@ -338,13 +408,12 @@ class KommandonTest : public QObject {
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
-    g->SattRad(3);
-    g->SattKolumn(2);
+    g->SattAktuell(2, 1);
     f->SattText(Ruta::Varde, "ny");
     QTest::keyClick(f->Rutan(Ruta::Varde), Qt::Key_Return);
     QCOMPARE(miljo.senaste->HamtaVarde("Kunder", "F2", 2, false),
              std::string("ny"));
-    QCOMPARE(g->CellText(3, 2), QString("ny"));
+    QCOMPARE(g->CellText(2, 1), QString("ny"));
     QCOMPARE(g->Rad(), 3);
     QCOMPARE(f->Text(Ruta::Varde), QString("ny"));  // Enter saved, no new line
   }
@@ -446,7 +515,9 @@ class KommandonTest : public QObject {
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
     f->Kommando(Knapp::OppnaDatabas);
-    QCOMPARE(miljo.skapade, 2);
+    // The same file: the object that failed to open it is let go, and an
+    // empty one takes its place.
+    QCOMPARE(miljo.skapade, vald == "/d/A.pyk" ? 3 : 2);
     QCOMPARE(f->windowTitle(), rubrik);
     QCOMPARE(Poster(f->Listan(Lista::Tabeller)), tabeller);
     QCOMPARE(f->Tabelldata()->Synlig(), !tabeller.isEmpty());
@@ -464,12 +535,11 @@ class KommandonTest : public QObject {
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
-    g->SattRad(2);
-    g->SattKolumn(1);
+    g->SattAktuell(1, 0);
     f->SattText(Ruta::Varde, QString::fromUtf8("\xF0\x9F\x98\x80"));
     f->Kommando(Knapp::SparaVarde);
     QCOMPARE(miljo.tjanster.messages.size(), std::size_t{1});
-    QCOMPARE(g->CellText(2, 1), QString("1:0"));
+    QCOMPARE(g->CellText(1, 0), QString("1:0"));
     QCOMPARE(g->Rad(), 2);
   }
 

@@ -1,5 +1,7 @@
 // The lists and the grid: loading, captions, selection by position, grid
-// content and limits, cancel during a fill, and the cell pick.
+// content of any size, and the cell pick.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTableView>
 #include <QTest>
 
@@ -12,15 +14,19 @@ Q_DECLARE_METATYPE(pyssloarkiv::design::Knapp)
 
 namespace {
 
+// A view row as the user sees it: the number column, then the values.
 QStringList Rad(const Grid* g, int r) {
-  QStringList ut;
+  const QAbstractItemModel* m = g->Vyn()->model();
+  QStringList ut{m->headerData(r, Qt::Vertical).toString()};
   for (int c = 0; c < g->Kolumner(); ++c) ut << g->CellText(r, c);
   return ut;
 }
 
-QStringList Kolumn(const Grid* g, int c) {
+QStringList Rubriker(const Grid* g) {
   QStringList ut;
-  for (int r = 0; r < g->Rader(); ++r) ut << g->CellText(r, c);
+  for (int c = 0; c < g->Kolumner(); ++c) {
+    ut << g->Vyn()->model()->headerData(c, Qt::Horizontal).toString();
+  }
   return ut;
 }
 
@@ -50,11 +56,14 @@ class ListorTest : public QObject {
     QVERIFY(f->height() > kort);  // the tall window
     const Grid* g = f->Tabelldata();
     QVERIFY(g->Synlig());
-    QCOMPARE(g->Rader(), 4);
-    QCOMPARE(g->Kolumner(), 3);
-    QCOMPARE(Rad(g, 0), (QStringList{"", "F1", "F2"}));
-    QCOMPARE(Kolumn(g, 0), (QStringList{"", "1", "2", "3"}));
-    QCOMPARE(Rad(g, 2), (QStringList{"2", "1:0", "1:1"}));
+    QCOMPARE(g->Rader(), 3);
+    QCOMPARE(g->Kolumner(), 2);
+    QCOMPARE(Rubriker(g), (QStringList{"F1", "F2"}));
+    QCOMPARE(Rad(g, 0), (QStringList{"1", "0:0", "0:1"}));
+    QCOMPARE(Rad(g, 2), (QStringList{"3", "2:0", "2:1"}));
+    // Opened at the first rows, the first cell current.
+    QCOMPARE(g->ForstaSynligaRad(), 0);
+    QCOMPARE(g->Rad(), 1);
     QCOMPARE(f->Ramen(Ram::Tabeller)->title(), QString("Tabeller,  (1 st)"));
     QCOMPARE(f->Ramen(Ram::Falt)->title(),
              QString("Fält i tabellen Kunder,  (2 st)"));
@@ -84,86 +93,36 @@ class ListorTest : public QObject {
     QCOMPARE(f->Text(Ruta::Varde), QString());
   }
 
-  void Granser_data() {
+  // Every record and every field is shown, whatever the table's size,
+  // and no message is given.
+  void StoraTabellerVisasHela_data() {
     QTest::addColumn<int>("falt");
     QTest::addColumn<int>("poster");
-    QTest::addColumn<int>("kolumner");
-    QTest::addColumn<int>("rader");
-    QTest::addColumn<QString>("meddelande");
-    QTest::newRow("502 falt")
-        << 502 << 2 << 500 << 3
-        << "Tabellen innehåller 501 st kolumner, men griden "
-           "hanterar max 500 st, tar med de första 500.";
-    QTest::newRow("501 falt") << 501 << 2 << 502 << 3 << "";
-    QTest::newRow("20000 poster") << 2 << 20000 << 3 << 16352
-                                  << "Tabellen innehåller 20000 st poster, men "
-                                     "griden hanterar max 16352 st, tar med de "
-                                     "första 16352.";
-    QTest::newRow("16352 poster") << 2 << 16352 << 3 << 16353 << "";
+    QTest::newRow("502 falt") << 502 << 2;
+    QTest::newRow("20000 poster") << 2 << 20000;
   }
-  void Granser() {
+  void StoraTabellerVisasHela() {
     QFETCH(int, falt);
     QFETCH(int, poster);
-    QFETCH(int, kolumner);
-    QFETCH(int, rader);
-    QFETCH(QString, meddelande);
     Provmiljo miljo;
     miljo.forbered = [=](FalskMotor& m) {
       m.LaggTillTabell("Stor", falt, poster);
     };
     auto f = miljo.Starta();
     f->Valet(Val::VisaPoster)->click();
-    const Grid* g = f->Tabelldata();
-    QCOMPARE(g->Kolumner(), kolumner);
-    QCOMPARE(g->Rader(), rader);
-    QCOMPARE(miljo.tjanster.messages.size(),
-             std::size_t(meddelande.isEmpty() ? 0 : 1));
-    if (!meddelande.isEmpty()) {
-      QCOMPARE(QString::fromStdString(miljo.tjanster.messages[0].text),
-               meddelande);
-      QCOMPARE(miljo.tjanster.messages[0].icon, MessageIcon::kCritical);
-    }
-    // The last cell holds the last record shown of the last field shown.
-    QCOMPARE(g->CellText(rader - 1, kolumner - 1),
-             QString("%1:%2").arg(rader - 2).arg(kolumner - 2));
-    QCOMPARE(g->CellText(0, kolumner - 1), QString("F%1").arg(kolumner - 1));
-  }
-
-  void AvbrytUnderFyllning() {
-    Provmiljo miljo;
-    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Stor", 502, 50); };
-    auto f = miljo.Starta();
-    // The limit message comes while the grid fills: press cancel then.
-    miljo.tjanster.vid_meddelande = [&](const MessageRequest&) {
-      QVERIFY(f->Knappen(Knapp::Avbryt)->isEnabled());
-      QVERIFY(!f->Knappen(Knapp::Avbryt)->isHidden());
-      f->Knappen(Knapp::Avbryt)->click();
-    };
-    f->Valet(Val::VisaPoster)->click();
-    QVERIFY(!f->Tabelldata()->Synlig());
-    QVERIFY(!f->AvbrytBegart());
-    QVERIFY(!f->Upptagen());
-    QVERIFY(f->Knappen(Knapp::Avbryt)->isHidden());
-    QCOMPARE(f->Etiketten(Etikett::Status)->text(), QString());
-    QVERIFY(f->Rutan(Ruta::Databasnamn)->isEnabled() &&
-            !f->Listan(Lista::Tabeller)->isHidden());
-  }
-
-  void StangningUnderFyllningVantarTillsKommandotArKlart() {
-    Provmiljo miljo;
-    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Stor", 502, 5); };
-    auto f = miljo.Starta();
-    f->show();
-    bool stangd = true;
-    miljo.tjanster.vid_meddelande = [&](const MessageRequest&) {
-      stangd = f->close();
-    };
-    f->Valet(Val::VisaPoster)->click();
-    QVERIFY(!stangd);
-    QVERIFY(f->Motor() != nullptr);
-    QVERIFY(!f->Tabelldata()->Synlig());  // the fill was stopped
-    miljo.tjanster.vid_meddelande = nullptr;
-    QVERIFY(f->close());
+    Grid* g = f->Tabelldata();
+    QCOMPARE(g->Kolumner(), falt);
+    QCOMPARE(g->Rader(), poster);
+    QCOMPARE(miljo.tjanster.messages.size(), std::size_t{0});
+    QCOMPARE(g->CellText(poster - 1, falt - 1),
+             QString("%1:%2").arg(poster - 1).arg(falt - 1));
+    QCOMPARE(Rubriker(g).last(), QString("F%1").arg(falt));
+    // The last cell can be edited.
+    g->SattAktuell(poster - 1, falt - 1);
+    QVERIFY(g->SattText("sist"));
+    QCOMPARE(miljo.senaste->HamtaVarde("Stor", "F" + std::to_string(falt),
+                                       poster - 1, false),
+             std::string("sist"));
   }
 
   void CellvalOchFaltlistanFoljerVarandra() {
@@ -198,7 +157,7 @@ class ListorTest : public QObject {
     QTest::addColumn<Knapp>("kommando");  // Uppdatera: only show the grid
     QTest::addColumn<int>("topp");        // -1: the last rows in view
     QTest::addColumn<int>("rad");         // -1: the last row
-    QTest::newRow("forsta fyllningen") << Knapp::Uppdatera << -1 << 1;
+    QTest::newRow("forsta fyllningen") << Knapp::Uppdatera << 0 << 1;
     QTest::newRow("ny post") << Knapp::NyPost << -1 << -1;
     QTest::newRow("annan omladdning") << Knapp::BytFaltnamn << 10 << 12;
     QTest::newRow("raderad post") << Knapp::RaderaPost << 10 << 12;
@@ -218,7 +177,7 @@ class ListorTest : public QObject {
     if (kommando != Knapp::Uppdatera) {
       // The user scrolls and picks a cell.
       g->SattForstaSynligaRad(10);
-      g->SattRad(12);
+      g->SattAktuell(11, 0);
       f->SattText(Ruta::Faltnamn, "Namn");
       f->Kommando(kommando);
     }
@@ -229,11 +188,48 @@ class ListorTest : public QObject {
     } else {
       QCOMPARE(g->ForstaSynligaRad(), topp);
     }
-    QCOMPARE(g->Rad(), rad < 0 ? rader - 1 : rad);
+    QCOMPARE(g->Rad(), rad < 0 ? rader : rad);
     if (kommando == Knapp::NyPost) {
-      QCOMPARE(rader, 202);
+      QCOMPARE(rader, 201);
       QCOMPARE(g->MarkeradText(), g->Text());  // the new cell is selected
     }
+  }
+
+  void KlistraInFragarInnanNyaPoster_data() {
+    QTest::addColumn<int>("svar");
+    QTest::addColumn<int>("poster");
+    QTest::addColumn<QStringList>("namn");  // the field F1 afterwards
+    QTest::newRow("ja") << int(kAnswerYes) << 4
+                        << QStringList{"0:0", "a", "c", "e"};
+    QTest::newRow("nej") << int(kAnswerNo) << 2 << QStringList{"0:0", "a"};
+    QTest::newRow("avbryt")
+        << int(kAnswerCancel) << 2 << QStringList{"0:0", "1:0"};
+  }
+  void KlistraInFragarInnanNyaPoster() {
+    QFETCH(int, svar);
+    QFETCH(int, poster);
+    QFETCH(QStringList, namn);
+    Provmiljo miljo;
+    miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Kunder", 2, 2); };
+    auto f = miljo.Starta();
+    f->Valet(Val::VisaPoster)->click();
+    Grid* g = f->Tabelldata();
+    g->SattAktuell(1, 0);
+    QGuiApplication::clipboard()->setText("a\tb\nc\td\ne\tf\n");
+    miljo.tjanster.answers.push_back(static_cast<MessageAnswer>(svar));
+    QTest::keyClick(g->Vyn(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(miljo.Meddelanden(),
+             QStringList{"Det som klistras in har 2 rader fler än som visas. "
+                         "Vill du lägga till 2 nya poster?"});
+    QCOMPARE(miljo.tjanster.messages[0].icon, MessageIcon::kQuestion);
+    QCOMPARE(miljo.senaste->AntalPoster("Kunder", false), poster);
+    QStringList f1;
+    for (const std::string& v : miljo.senaste->HamtaVarden("Kunder", "F1")) {
+      f1 << QString::fromStdString(v);
+    }
+    QCOMPARE(f1, namn);
+    QCOMPARE(g->Rader(), poster);
+    QVERIFY(!miljo.senaste->Sparad() || svar == int(kAnswerCancel));
   }
 
   void UrvalEfterPosition() {

@@ -8,11 +8,13 @@
 #ifndef Q_MOC_RUN
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
@@ -29,6 +31,11 @@ namespace pyssloarkiv::design {
 class ProvTjanster : public ScriptedPlatform {
  public:
   std::function<void(const MessageRequest&)> vid_meddelande;
+  bool oppna_lyckas = true;  // whether the desktop opens addresses
+  bool OpenUrl(const std::string& url) override {
+    ScriptedPlatform::OpenUrl(url);
+    return oppna_lyckas;
+  }
   MessageAnswer ShowMessage(const MessageRequest& request) override {
     if (vid_meddelande) vid_meddelande(request);
     return ScriptedPlatform::ShowMessage(request);
@@ -42,20 +49,37 @@ struct Provmiljo {
   std::function<void(FalskMotor&)> forbered;
   FalskMotor* senaste = nullptr;  // the engine object made last
   int skapade = 0;
-  int fel = 0;         // 429/430 to fail the start
-  QTemporaryDir mapp;  // program folder and XDG data folder
+  int fel = 0;                   // 429/430 to fail the start
+  bool akta = false;             // real engine objects instead of fake ones
+  FragaLosenord losenordsfraga;  // the password question, scripted
+  QTemporaryDir mapp;            // program folder and XDG data folder
 
   Provmiljo() {
     qputenv("XDG_DATA_HOME", (mapp.path() + "/xdg").toUtf8());
     qputenv("PATH", "/nonexistent");
+    qputenv("HOME", Hem().toUtf8());
+    QDir().mkpath(Hem());
+    // A designer started before, with the records hidden, as the window
+    // is at load; tests of the first start clear this.
+    QSettings inst(Installningsfil(), QSettings::IniFormat);
+    inst.setValue("Fonster/VisaPoster", false);
+    inst.setValue("Fonster/Startad", true);
   }
+
+  QString Installningsfil() const { return mapp.path() + "/designer.conf"; }
+
+  // The test's home folder (without a documents folder).
+  QString Hem() const { return mapp.path() + "/hem"; }
 
   MotorKalla Kalla() {
     MotorKalla kalla;
     kalla.tjanster = &tjanster;
     kalla.fel = fel;
-    kalla.skapa = [this] {
-      auto motor = std::make_unique<FalskMotor>(&tjanster);
+    kalla.losenordsfraga = losenordsfraga;
+    kalla.installningsfil = Installningsfil();
+    kalla.skapa = [this](PlatformServices* t) -> std::unique_ptr<PyssloArkiv> {
+      if (akta) return SkapaPyssloArkiv(t);
+      auto motor = std::make_unique<FalskMotor>(t);
       motor->fil_anrop = &fil_anrop;
       if (forbered) forbered(*motor);
       senaste = motor.get();

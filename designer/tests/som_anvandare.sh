@@ -7,7 +7,13 @@
 # are left in the artefact folder: the start window (startfonster.png), the
 # save dialog (fildialog.png), the window with records (poster.png), a
 # question box over it (fraga.png) and the enlarged window (forstorat.png).
-# Every wait is bounded.
+# Then the database gets a password, and the program is started with it as
+# its argument: the password question (losenord.png), again after a wrong
+# answer (fel_losenord.png), a value typed in a grid cell and Enter
+# (cell.png), a cell copied and pasted as tab-separated text (klistrat.png),
+# a sort by a header (sorterat.png), a filter (filter.png), Ctrl+S; the
+# window's size is remembered after a restart (minns.png), and a first
+# start fills the screen's height (forsta_start.png). Every wait is bounded.
 #
 # Usage: som_anvandare.sh PROGRAM ARTEFAKTMAPP SKARMBILD [PYK]
 # (SKARMBILD: the program that saves a picture of the screen.)
@@ -38,7 +44,7 @@ fel() {
 }
 
 # An X server on a free display, at 96 dots per inch.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$tmp/display" \
+Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp 3>"$tmp/display" \
   2>"$tmp/xvfb.logg" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
@@ -48,6 +54,14 @@ unset QT_QPA_PLATFORM
 export QT_ENABLE_HIGHDPI_SCALING=0 QT_SCALE_FACTOR=1
 export XDG_DATA_HOME="$tmp/xdg" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# The settings of a designer started before, at its normal size with the
+# records hidden, so that the places below hold.
+installningar="$tmp/.config/pyssloarkiv/designer.ini"
+normal_start() {  # records shown (true/false)
+  mkdir -p "$(dirname "$installningar")"
+  printf '[Fonster]\nStartad=true\nVisaPoster=%s\n' "$1" >"$installningar"
+}
+normal_start false
 
 starta() {  # bildfil [argument]
   PYSSLO_DESIGN_SKARMBILD="$1" "$program" "${@:2}" >"$tmp/logg" 2>&1 &
@@ -136,6 +150,7 @@ sluta
 [ -f "$tmp/kunder.pyk" ] || fel "databasfilen skapades inte"
 
 # --- Second run: the file as the file manager passes it -------------------
+normal_start false
 starta "$artefakter/designer.png" "'$tmp/kunder.pyk'"
 vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
 klick $CHK2
@@ -152,4 +167,103 @@ if [ -n "$pyk" ] && [ -x "$pyk" ]; then
   grep -qx "Olle" <<<"$innehall" || fel "värdet Olle saknas"
   [ "$(wc -l <<<"$innehall")" -eq 3 ] || fel "fel antal rader"
 fi
+# --- A password, then opened by argument -----------------------------------
+normal_start false
+starta "$artefakter/skydd.png" "$tmp/kunder.pyk"
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+CHK1=$(plats 937 817); TXT4=$(plats 3157 817); TXT5=$(plats 4897 817)
+klick $CHK1
+klick $TXT4
+skriv "hemlig"
+klick $TXT5
+skriv "hemlig"
+klick $CMD2
+sleep 1
+sluta
+
+normal_start true
+PYSSLO_DESIGN_SKARMBILD="$artefakter/oppnad.png" "$program" "$tmp/kunder.pyk" \
+  >"$tmp/logg" 2>&1 &
+prog_pid=$!
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
+  | head -1)
+[ -n "$dialog" ] || fel "lösenordsfrågan visades inte"
+bild losenord.png
+skriv "fel"
+tangent Return
+sleep 1
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
+  | head -1)
+[ -n "$dialog" ] || fel "lösenordsfrågan kom inte igen"
+bild fel_losenord.png
+skriv "hemlig"
+tangent Return
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
+  | head -1)
+[ -n "$wid" ] || fel "fönstret visades inte"
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+sleep 1
+# The grid: its top left corner, then the filter row, the header and the
+# first rows (pixels).
+read -r GX GY <<<"$(plats 180 3540)"
+klick $((GX + 30)) $((GY + 43))   # the first record's Namn
+skriv "Ärla"
+tangent Return                    # saved; the next row is current
+bild cell.png
+klick $((GX + 30)) $((GY + 43))   # copy the first record's cell ...
+tangent ctrl+c
+klick $((GX + 30)) $((GY + 60))   # ... and paste it over the second's
+tangent ctrl+v
+vanta_rubrik "Pysslo Arkiv - Design   [kunder] *"
+bild klistrat.png
+klick $((GX + 30)) $((GY + 26))   # the header Namn: sorts
+bild sorterat.png
+klick $((GX + 60)) $((GY + 4))    # the filter box
+skriv "rla"
+sleep 1
+bild filter.png
+tangent ctrl+s
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+xdotool windowsize "$wid" 900 650
+sleep 1
+sluta
+[ -n "$pyk" ] && [ -x "$pyk" ] && {
+  innehall=$("$pyk" --password hemlig dump "$tmp/kunder.pyk" Kunder 2>&1) ||
+    echo "(pyk dump: $innehall)"
+  grep -qx "Åsa" <<<"$(tr -d '\r' <<<"$innehall")" || echo "(pyk: Åsa ej funnen)"
+}
+
+# --- The size is remembered -------------------------------------------------
+PYSSLO_DESIGN_SKARMBILD="$artefakter/minns.png" "$program" "$tmp/kunder.pyk" \
+  >"$tmp/logg" 2>&1 &
+prog_pid=$!
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
+  | head -1)
+[ -n "$dialog" ] || fel "lösenordsfrågan visades inte"
+skriv "hemlig"
+tangent Return
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
+  | head -1)
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+storlek=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' \
+  | tr '\n' x)
+[ "$storlek" = "900x650x" ] || fel "storleken minns inte: $storlek"
+bild minns.png
+sluta
+
+# --- A first start on this screen: the records in a tall window ---------
+rm -f "$installningar"
+PYSSLO_DESIGN_SKARMBILD="$artefakter/forsta_start.png" "$program" \
+  "$tmp/kunder.pyk" >"$tmp/logg" 2>&1 &
+prog_pid=$!
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
+  | head -1)
+[ -n "$dialog" ] || fel "lösenordsfrågan visades inte"
+skriv "hemlig"
+tangent Return
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
+  | head -1)
+vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+bild forsta_start.png
+sluta
 echo "OK"

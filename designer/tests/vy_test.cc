@@ -157,12 +157,12 @@ class VyTest : public QObject {
     f->Valet(Val::VisaPoster)->click();
     const Grid* g = f->Tabelldata();
     const QFontMetrics matt = g->fontMetrics();
-    QVERIFY2(g->Kolumnbredd(2) >
-                 matt.horizontalAdvance("Storgatan 12, 123 45 Lilleby"),
-             qPrintable(QString::number(g->Kolumnbredd(2))));
+    const std::vector<int> bredd = g->Kolumnbredder();
+    QVERIFY2(bredd[1] > matt.horizontalAdvance("Storgatan 12, 123 45 Lilleby"),
+             qPrintable(QString::number(bredd[1])));
     // A very long value is cut at the maximum width.
-    QVERIFY(g->Kolumnbredd(1) < matt.horizontalAdvance(QString(400, 'x')));
-    QVERIFY(g->Kolumnbredd(1) > g->Kolumnbredd(2));
+    QVERIFY(bredd[0] < matt.horizontalAdvance(QString(400, 'x')));
+    QVERIFY(bredd[0] > bredd[1]);
     auto* vy = g->findChild<QTableView*>();
     QCOMPARE(vy->horizontalHeader()->sectionResizeMode(0),
              QHeaderView::Interactive);
@@ -191,8 +191,7 @@ class VyTest : public QObject {
     f->show();
     f->Valet(Val::VisaPoster)->click();
     Grid* g = f->Tabelldata();
-    g->SattRad(1);
-    g->SattKolumn(2);
+    g->SattAktuell(0, 1);
     QTest::keyClick(f->Rutan(Ruta::Databasnamn), Qt::Key_F,
                     Qt::ControlModifier);
     QVERIFY(f->Sokfaltet()->isVisible());
@@ -205,30 +204,32 @@ class VyTest : public QObject {
     QCOMPARE(f->Text(Ruta::Varde), QString("hanna"));
     QTest::keyClick(text, Qt::Key_Return);
     QCOMPARE(g->Rad(), 5);  // "ANNA"
+    // Past the end the search goes on from the first record, and says so.
     QTest::keyClick(text, Qt::Key_F3);
-    QCOMPARE(g->Rad(), 5);
-    QVERIFY(f->Etiketten(Etikett::Status)->text().startsWith("Inga fler"));
+    QCOMPARE(g->Rad(), 1);
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(),
+             QString("Träff i post 1. Sökningen fortsatte från början."));
     typ->setCurrentIndex(2);  // the whole value, exactly
-    g->SattRad(0);
     QTest::keyClick(text, Qt::Key_F3);
-    QCOMPARE(g->Rad(), 0);
+    QCOMPARE(g->Rad(), 1);
+    QCOMPARE(f->Etiketten(Etikett::Status)->text(),
+             QString("Inga träffar på 'anna' i fältet 'F2'."));
+    // The open find bar takes its room from the grid: no row is hidden.
+    QVERIFY(f->Sokfaltet()->geometry().top() > g->geometry().bottom());
   }
 
-  void TraffUtanforDeVisadeRadernaSagsIStatusraden() {
+  void TraffLangtNerVisasOchBlirAktuell() {
     Provmiljo miljo;
     miljo.forbered = [](FalskMotor& m) { m.LaggTillTabell("Stor", 1, 17000); };
     auto f = miljo.Starta();
-    miljo.tjanster.answers.push_back(kAnswerOk);
     f->Valet(Val::VisaPoster)->click();
-    f->Tabelldata()->SattRad(1);
     f->VisaSokfaltet();
     f->Sokfaltet()->findChild<QLineEdit*>("Soktext")->setText("16900:0");
     QTest::keyClick(f->Sokfaltet()->findChild<QLineEdit*>("Soktext"),
                     Qt::Key_F3);
     QCOMPARE(f->Etiketten(Etikett::Status)->text(),
-             QString("Träff i post 16901, som ligger utanför de rader griden "
-                     "visar (16351 st)."));
-    QCOMPARE(f->Tabelldata()->Rad(), 1);
+             QString("Träff i post 16901."));
+    QCOMPARE(f->Tabelldata()->Rad(), 16901);
   }
 };
 
