@@ -45,16 +45,6 @@ void GorDatabas(const std::string& sokvag, int poster, std::int32_t ggr,
                         ggr > 0 ? ggr : 1));
 }
 
-// The entries of `mapp`, to see that no temporary file or folder is left.
-std::vector<std::string> Namn(const std::string& mapp) {
-  std::vector<std::string> ut;
-  for (const auto& e : fs::directory_iterator(mapp)) {
-    ut.push_back(e.path().filename().string());
-  }
-  std::sort(ut.begin(), ut.end());
-  return ut;
-}
-
 class AterlasningTest : public ::testing::Test {
  protected:
   bool Aterlas(const std::string& fil) {

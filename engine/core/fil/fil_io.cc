@@ -289,8 +289,14 @@ int Malsokvag(const std::string& sokvag, std::string* mal) {
   return 0;
 }
 
-int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
-                        std::string* temp) {
+namespace {
+
+// Tries `skapa` on up to 100 fresh temporary names beside `mal` (see
+// SkapaTempfilBredvid) until it makes one; `skapa` returns false with errno
+// set when it could not. The name tried last is left in `*temp`. Returns 0,
+// or the errno of the last failure (EEXIST when every name was taken).
+int ProvaTempnamn(const std::string& mal, std::string* temp,
+                  const std::function<bool(const std::string&)>& skapa) {
   std::string mapp, bas;
   DelaSokvag(mal, &mapp, &bas);
   const std::string borjan =
@@ -300,13 +306,24 @@ int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
     char svans[32];
     std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
     *temp = borjan + svans;
-    const int fd =
-        ::open(temp->c_str(),
-               O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, lage);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (skapa(*temp)) return 0;
+    if (errno != EEXIST) return errno;
   }
-  errno = EEXIST;
-  return -1;
+  return EEXIST;
+}
+
+}  // namespace
+
+int SkapaTempfilBredvid(const std::string& mal, mode_t lage,
+                        std::string* temp) {
+  int fd = -1;
+  const int fel = ProvaTempnamn(mal, temp, [&](const std::string& namn) {
+    fd = ::open(namn.c_str(),
+                O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, lage);
+    return fd >= 0;
+  });
+  if (fel != 0) errno = fel;
+  return fd;
 }
 
 int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
@@ -340,19 +357,9 @@ int SkrivTempfilBredvid(const std::string& mal, mode_t lage,
 }
 
 int SkapaTempmappBredvid(const std::string& mal, std::string* temp) {
-  std::string mapp, bas;
-  DelaSokvag(mal, &mapp, &bas);
-  const std::string borjan =
-      mapp + TempfilBorjan(bas) + std::to_string(::getpid());
-  std::random_device slump;
-  for (int forsok = 0; forsok < 100; ++forsok) {
-    char svans[32];
-    std::snprintf(svans, sizeof svans, ".%08x.tmp", slump());
-    *temp = borjan + svans;
-    if (::mkdir(temp->c_str(), 0700) == 0) return 0;
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  return ProvaTempnamn(mal, temp, [](const std::string& namn) {
+    return ::mkdir(namn.c_str(), 0700) == 0;
+  });
 }
 
 int RaderaTempmapp(const std::string& temp) {

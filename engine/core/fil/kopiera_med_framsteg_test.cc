@@ -15,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names in `mapp`, to see that no temporary file is left behind.
-std::vector<std::string> Namn(const std::string& mapp) {
-  std::vector<std::string> ut;
-  for (const auto& e : fs::directory_iterator(mapp)) {
-    ut.push_back(e.path().filename().string());
-  }
-  std::sort(ut.begin(), ut.end());
-  return ut;
-}
-
 class KopieraFilTest : public ::testing::Test {
  protected:
   CopyOutcome Kopiera(const std::string& mapp, bool utan_fragor = false,

@@ -6,13 +6,26 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fil/fil_io.h"
 
 namespace pyssloarkiv {
+
+// The names of the entries of `mapp`, sorted: to see that no temporary
+// file or folder is left behind.
+inline std::vector<std::string> Namn(const std::string& mapp) {
+  std::vector<std::string> ut;
+  for (const auto& e : std::filesystem::directory_iterator(mapp)) {
+    ut.push_back(e.path().filename().string());
+  }
+  std::sort(ut.begin(), ut.end());
+  return ut;
+}
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds. Sokvag() is "" when the folder could not be made.
