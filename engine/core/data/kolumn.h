@@ -3,8 +3,7 @@
 // A field holds one Windows-1252 text of at most kLangstaText bytes per
 // record.
 // The values live in chunks of some tens of KiB, each holding a run of
-// records in the file's layout (a 16-bit little-endian length, then the
-// bytes), with the offset of every 16th value and the record number of the
+// records in the file's layout (docs/format.md), with the offset of every 16th value and the record number of the
 // chunk's first value. Memory is thus the file's size plus about 3 %, a
 // change moves bytes within one chunk only, and saving writes the chunks out
 // as they are. A Kolumn is either unallocated (no array at all) or an array
@@ -55,9 +54,8 @@ class Kolumn {
   template <class F>
   void Besok(std::size_t fran, std::size_t till, F&& f) const;
 
-  // Calls f(bytes) for runs of the elements in the file's layout (a 16-bit
-  // little-endian length, then the text) that together hold every element
-  // in order, until f returns false. Returns false when f did.
+  // Calls f(bytes) for runs of the elements in the file's layout (see
+  // docs/format.md) that together hold every element in order, until f returns false. Returns false when f did.
   template <class F>
   bool BesokFilbytes(F&& f) const;
 

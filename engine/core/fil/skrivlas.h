@@ -5,39 +5,12 @@
 // their user name, computer name and the time, and may write the database.
 // The lock is advisory: the database file itself is never kept open.
 //
-// Lock file name: the database's path (a link's final target) with its last
-// character replaced by "l", so X.pyk has X.pyl; when that last character is
-// already "l" (or "L") the lock file is the path with ".lock" appended, so
-// register.xml has register.xml.lock. The lock file is never the database
-// itself.
-//
-// Content: one Lasning record in the database file's encodings: each text
-// as a 16-bit little-endian byte count and Windows-1252 bytes, then the time
-// as an 8-byte little-endian double (an OLE date, see ole_datum.h). A file
-// at the lock path counts as a lock file only when it passes a strict test:
-// it is a regular file of at most 4 KiB, the record parses from offset 0,
-// and neither of its texts holds a control character (a byte below 0x20, or
-// 0x7F). Bytes after the record are allowed (older versions wrote over
-// longer records without shortening). Anything else at the lock path is
-// never changed or deleted: the lock is refused.
-//
-// A lock file is created whole and exclusively: its content is written to a
-// private file first, which is then linked in under the lock file's name, so
-// two programs that open the database at the same moment cannot both win
-// and no reader ever sees a half-written lock file.
-//
-// The kernel lock: while a program holds the right it keeps the lock file
-// open with an open-file-description write lock on it (fcntl F_OFD_SETLK),
-// from the byte offset of its process id to the end of all offsets; the
-// system drops it when the program ends, however it ends. So the holder of
-// a lock file on this computer is alive exactly while that kernel lock is
-// held, and a conflicting lock's start names the holder's process (0 for
-// an older version, which locks the whole file). A live holder is never
-// displaced. A take-over (of a lock whose kernel lock is free, or cannot be
-// seen, as on another computer) first takes the kernel lock of the old lock
-// file itself, so two programs cannot take it over at once, and then
-// renames its own new lock file over it. The file's bytes are the record
-// alone, as ever.
+// The lock file's name, its bytes, the strict test a file at the lock path
+// must pass, and the kernel lock that tells a live holder from one that
+// ended are written down in docs/format.md ("The lock file"). In short: X.pyk
+// has X.pyl, a name already ending in "l" or "L" gets ".lock" appended, and
+// anything at the lock path that is no lock file is never changed or
+// deleted. A live holder is never displaced.
 //
 // The lock belongs to one Skrivlas object (one engine object each): two
 // objects in one process are two writers. The object shows nothing; the
