@@ -95,6 +95,7 @@ want="fields|db med mellanslag.pyk|Köp och sälj|"
 # --- A real pyk ---------------------------------------------------------------
 if [ -n "$pyk" ]; then
   db="$tmp/riktig.pyk"
+  "$pyk" --quiet create "$db" >/dev/null 2>&1 </dev/null
   "$pyk" --quiet add-record "$db" Kunder Namn=Anna Ort=Lund >/dev/null 2>&1 </dev/null
   if "$pyk" --read-only tables "$db" </dev/null >/dev/null 2>&1; then
     expect "Kunder" "$pyk" fields "$db" K
