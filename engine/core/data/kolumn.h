@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,34 @@ class Kolumn {
   // Appends `v` (allocating the array); a longer `v` is cut at kMaxLangd
   // bytes. Throws std::bad_alloc, leaving the Kolumn unchanged.
   void LaggTill(std::string_view v);
+
+  // True when a value of `langd` bytes (at most kMaxLangd) can be appended
+  // to the array's last chunk without new memory: LaggTillIRum can then
+  // append it. Appending so gives the same chunks as LaggTill, or as
+  // AndraStorlek(Antal() + 1) followed by Satt.
+  bool RumFor(std::size_t langd) const {
+    if (bitar_.empty()) return false;
+    const Bit& b = bitar_.back();
+    const std::size_t ny = std::size_t{b.storlek} + 2 + langd;
+    return b.antal < kMaxAntal && ny <= kMal && ny <= b.kapacitet &&
+           (b.antal % kSteg != 0 || b.index.size() < b.index.capacity());
+  }
+  // Appends `v`; requires RumFor(v.size()) and that `v` lies outside this
+  // Kolumn's memory. Does not throw.
+  void LaggTillIRum(std::string_view v) {
+    Bit& b = bitar_.back();
+    if (b.antal % kSteg == 0) b.index.push_back(b.storlek);  // room kept
+    char* p = b.data.get() + b.storlek;
+    p[0] = static_cast<char>(v.size() & 0xFF);
+    p[1] = static_cast<char>(v.size() >> 8);
+    if (!v.empty()) std::memcpy(p + 2, v.data(), v.size());
+    markor_.store(Markor(antal_, bitar_.size() - 1, b.storlek),
+                  std::memory_order_relaxed);
+    b.storlek += static_cast<std::uint32_t>(2 + v.size());
+    ++b.antal;
+    ++antal_;
+    allokerad_ = true;
+  }
 
   // A second thread that copies the chunks LaggTillFilbytes cuts while the
   // calling thread reads and cuts on, so that a large load runs on two
