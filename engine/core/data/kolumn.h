@@ -79,8 +79,8 @@ class Kolumn {
 
   // True when a value of `langd` bytes (at most kMaxLangd) can be appended
   // to the array's last chunk without new memory: LaggTillIRum can then
-  // append it. Appending so gives the same chunks as LaggTill, or as
-  // AndraStorlek(Antal() + 1) followed by Satt.
+  // append it. Appending so gives the same chunks as
+  // AndraStorlek(Antal() + 1) followed by Satt, and as LaggTill.
   bool RumFor(std::size_t langd) const {
     if (bitar_.empty()) return false;
     const Bit& b = bitar_.back();
