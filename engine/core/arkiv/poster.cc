@@ -193,7 +193,13 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
                              const std::string& NyttVärde, bool VisaFelMsg) {
   std::string buf;
   std::string_view varde;
-  if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) return false;
+  // Plain ASCII short enough to store is stored as it is; anything else is
+  // coded, or refused with the reason.
+  if (ArAscii(NyttVärde) && NyttVärde.size() <= kLangstaText) {
+    varde = NyttVärde;
+  } else if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) {
+    return false;
+  }
   if (!Fältnamn.empty()) {
     // The first field of that name by table order decides, unless its
     // table has no records: then the walk below looks further.
@@ -201,8 +207,14 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
     if (p.tabell >= 0) {
       Tabell& t = (*db_.Tabeller)[p.tabell];
       if (!t.Tom) {
-        return SkrivVarde((*t.Falten)[p.falt], PostIndex, varde, Fältnamn,
-                          VisaFelMsg);
+        Falt& f = (*t.Falten)[p.falt];
+        // The value of the record added last, as a record is built.
+        if (PostIndex >= 0 &&
+            f.Varden.SattIRum(static_cast<std::size_t>(PostIndex), varde)) {
+          db_.Andrad = true;
+          return true;
+        }
+        return SkrivVarde(f, PostIndex, varde, Fältnamn, VisaFelMsg);
       }
     }
   }

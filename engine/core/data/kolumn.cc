@@ -122,20 +122,9 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   // Changing the element just read or appended needs no search.
   const std::uint64_t m = markor_.load(std::memory_order_relaxed);
   const bool las = m != kIngen && Avkoda(m).i == i;
-  if (las) {
-    // The last value of its chunk, with room: as a record is built, value
-    // by value. Nothing after it moves, and element i stays where it is.
-    const Plats plats = Avkoda(m);
-    Bit& b = bitar_[plats.bit];
-    const std::uint32_t gammal = b.Langd(plats.pos);
-    const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
-    if (plats.pos + 2 + gammal == b.storlek && ny <= b.kapacitet &&
-        !b.Inom(v)) {
-      SkrivVarde(b.data.get() + plats.pos, v);
-      b.storlek = static_cast<std::uint32_t>(ny);
-      return;
-    }
-  }
+  // The last value of its chunk, with room: as a record is built, value by
+  // value.
+  if (las && SattIRum(i, v)) return;
   const std::size_t c = las ? Avkoda(m).bit : BitFor(i);
   Bit& b = bitar_[c];
   const auto j = static_cast<std::uint32_t>(i - b.forsta);

@@ -67,6 +67,28 @@ class Kolumn {
   // unchanged, when the memory cannot be had.
   void Satt(std::size_t i, std::string_view v);
 
+  // Stores `v` as element i when that is the element read or appended last,
+  // it ends its chunk and the chunk has room: what Satt(i, v) does, without
+  // a call. Returns false, changing nothing, otherwise; requires
+  // v.size() <= kMaxLangd.
+  bool SattIRum(std::size_t i, std::string_view v) {
+    const std::uint64_t m = markor_.load(std::memory_order_relaxed);
+    if (m == kIngen || Avkoda(m).i != i) return false;
+    const Plats plats = Avkoda(m);
+    Bit& b = bitar_[plats.bit];
+    const std::uint32_t gammal = b.Langd(plats.pos);
+    const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
+    if (plats.pos + 2 + gammal != b.storlek || ny > b.kapacitet || b.Inom(v)) {
+      return false;
+    }
+    char* p = b.data.get() + plats.pos;
+    p[0] = static_cast<char>(v.size() & 0xFF);
+    p[1] = static_cast<char>(v.size() >> 8);
+    if (!v.empty()) std::memcpy(p + 2, v.data(), v.size());
+    b.storlek = static_cast<std::uint32_t>(ny);
+    return true;
+  }
+
   // Makes the array exactly n elements (allocating it), keeping elements
   // below n; new elements are empty texts. Throws std::bad_alloc (leaving
   // the Kolumn unchanged) when the memory cannot be had; after
