@@ -156,10 +156,16 @@ int Kor(int poster, int sats) {
       "/tmp/bench_bygg." + std::to_string(getpid()) + ".sqlite";
   sqlite3* s;
   Kolla(sqlite3_open(sqlfil.c_str(), &s), s);
+  // The values reach SQLite the way they reach the engine's per-value
+  // calls: copied into one reused text first.
   bench::Varden varden;
+  std::string text;
   const Tid sql = Tidtag([&] {
     SqliteInfoga(s, poster, kFalt,
-                 [&varden](int, int) { return varden.Nasta(); });
+                 [&varden, &text](int, int) -> const std::string& {
+                   text.assign(varden.Nasta());
+                   return text;
+                 });
   });
   sqlite3_close(s);
   // Read back from a fresh connection, as a program opening the file would.

@@ -121,8 +121,8 @@ ArkivMotor::Namnminne& ArkivMotor::Tabellminne(const std::string& tabell) {
   return m;
 }
 
-const ArkivMotor::FaltPlats& ArkivMotor::Faltplats(const std::string& tabell,
-                                                   const std::string& falt) {
+const ArkivMotor::FaltPlats& ArkivMotor::SokFaltplats(const std::string& tabell,
+                                                      const std::string& falt) {
   Namnminne& m = Tabellminne(tabell);
   // Callers tend to go through the fields in turn: the search starts after
   // the name found last.

@@ -238,9 +238,24 @@ class ArkivMotor final : public PyssloArkiv {
   void NamnAndrade() { ++namnversion_; }
   // The lookups of `tabell`, emptied when the structure changed since.
   Namnminne& Tabellminne(const std::string& tabell);
-  // Where `falt` (not empty) leads in the tables named `tabell`.
+  // Where `falt` (not empty) leads in the tables named `tabell`. Callers
+  // tend to go through the fields of a record in turn, so the name after
+  // the one found last is tried first, without a call.
   const FaltPlats& Faltplats(const std::string& tabell,
-                             const std::string& falt);
+                             const std::string& falt) {
+    Namnminne& m = namnminne_;
+    if (m.version == namnversion_ && !m.falt.empty() && m.tabell == tabell) {
+      const std::size_t i = m.senast + 1 < m.falt.size() ? m.senast + 1 : 0;
+      if (m.falt[i].namn == falt) {
+        m.senast = i;
+        return m.falt[i];
+      }
+    }
+    return SokFaltplats(tabell, falt);
+  }
+  // Faltplats's search among the names remembered, and beyond them.
+  const FaltPlats& SokFaltplats(const std::string& tabell,
+                                const std::string& falt);
   // Stores `varde` at `PostIndex` of `f` (a field of a table with records),
   // growing only that field when the index lies beyond its end.
   bool SkrivVarde(Falt& f, std::int32_t PostIndex, std::string_view varde,

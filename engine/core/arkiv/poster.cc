@@ -67,6 +67,41 @@ bool RimligStorlek(const Kolumn& k, std::size_t n) {
   return nya * kBytesPerTomtVarde <= minne / 2;
 }
 
+// True when field j is the next of `namngivna` (the fields that get the
+// value, in order; null for none), the `nasta`-th.
+bool Namngiven(const std::vector<int>* namngivna, std::size_t nasta,
+               std::size_t j) {
+  return namngivna && nasta < namngivna->size() &&
+         static_cast<std::size_t>((*namngivna)[nasta]) == j;
+}
+
+// Adds record n to `falten` (`varde` in the fields of `namngivna`, empty
+// texts elsewhere) when every field holds exactly n values and has room
+// for its new one without new memory; else changes nothing and returns
+// false. The values come out as the general way lays them.
+bool LaggTillIRum(std::vector<Falt>& falten, std::size_t n,
+                  const std::vector<int>* namngivna, std::string_view varde) {
+  std::size_t nasta = 0;
+  for (std::size_t j = 0; j < falten.size(); ++j) {
+    const Kolumn& k = falten[j].Varden;
+    const bool namngiven = Namngiven(namngivna, nasta, j);
+    if (k.Antal() != n || !k.RumFor(namngiven ? varde.size() : 0)) {
+      return false;
+    }
+    if (namngiven) ++nasta;
+  }
+  nasta = 0;
+  for (std::size_t j = 0; j < falten.size(); ++j) {
+    if (Namngiven(namngivna, nasta, j)) {
+      falten[j].Varden.LaggTillIRum(varde);
+      ++nasta;
+    } else {
+      falten[j].Varden.LaggTillIRum(std::string_view());
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int32_t ArkivMotor::AntalPoster(const std::string& Tabellnamn, bool) {
@@ -94,27 +129,28 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
   const Kolumn& forsta = t.Falten->front().Varden;
   const std::size_t n = (t.Tom || !forsta.Allokerad()) ? 0 : forsta.Antal();
   if (n >= kMaxPoster) return 0;
-  try {
-    // Room first, so that running out of memory changes nothing.
-    for (Falt& f : *t.Falten) f.Varden.Reservera(n + 1, 0);
-  } catch (const std::bad_alloc&) {
-    Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
-    return 0;
-  }
   // The fields of that name in this table, in order.
   const std::vector<int>* namngivna =
       Fältnamn.empty() ? nullptr : &Faltplats(Tabellnamn, Fältnamn).i_forsta;
-  std::size_t nasta = 0;
-  t.Tom = false;
   auto& falten = *t.Falten;
-  for (std::size_t j = 0; j < falten.size(); ++j) {
-    falten[j].Varden.AndraStorlek(n + 1);
-    if (namngivna && nasta < namngivna->size() &&
-        static_cast<std::size_t>((*namngivna)[nasta]) == j) {
-      falten[j].Varden.Satt(n, varde);
-      ++nasta;
+  if (!LaggTillIRum(falten, n, namngivna, varde)) {
+    try {
+      // Room first, so that running out of memory changes nothing.
+      for (Falt& f : falten) f.Varden.Reservera(n + 1, 0);
+    } catch (const std::bad_alloc&) {
+      Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+      return 0;
+    }
+    std::size_t nasta = 0;
+    for (std::size_t j = 0; j < falten.size(); ++j) {
+      falten[j].Varden.AndraStorlek(n + 1);
+      if (Namngiven(namngivna, nasta, j)) {
+        falten[j].Varden.Satt(n, varde);
+        ++nasta;
+      }
     }
   }
+  t.Tom = false;
   db_.Andrad = true;
   return static_cast<std::int32_t>(n);
 }
@@ -157,7 +193,13 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
                              const std::string& NyttVärde, bool VisaFelMsg) {
   std::string buf;
   std::string_view varde;
-  if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) return false;
+  // Plain ASCII short enough to store is stored as it is; anything else is
+  // coded, or refused with the reason.
+  if (ArAscii(NyttVärde) && NyttVärde.size() <= kLangstaText) {
+    varde = NyttVärde;
+  } else if (!TillLagring(NyttVärde, &buf, &varde, VisaFelMsg)) {
+    return false;
+  }
   if (!Fältnamn.empty()) {
     // The first field of that name by table order decides, unless its
     // table has no records: then the walk below looks further.
@@ -165,8 +207,14 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
     if (p.tabell >= 0) {
       Tabell& t = (*db_.Tabeller)[p.tabell];
       if (!t.Tom) {
-        return SkrivVarde((*t.Falten)[p.falt], PostIndex, varde, Fältnamn,
-                          VisaFelMsg);
+        Falt& f = (*t.Falten)[p.falt];
+        // The value of the record added last, as a record is built.
+        if (PostIndex >= 0 &&
+            f.Varden.SattIRum(static_cast<std::size_t>(PostIndex), varde)) {
+          db_.Andrad = true;
+          return true;
+        }
+        return SkrivVarde(f, PostIndex, varde, Fältnamn, VisaFelMsg);
       }
     }
   }

@@ -110,5 +110,59 @@ TEST_F(PostTest, SistaPostenLamnarPlatshallare) {
   EXPECT_THAT(a.HamtaVarden("T", "A"), ElementsAre("ny"));
 }
 
+// Record by record as a caller without the bulk calls builds, the field
+// names given in changing case, on two engines in turn whose tables lie
+// differently, with fields renamed, removed and added between the calls
+// of one record: each value must land in the field its name names now.
+TEST_F(PostTest, FaltnamnenFoljerAndringarMellanAnropen) {
+  ScriptedPlatform p2;
+  ArkivMotor motor2(&p2, Installningar());
+  PyssloArkiv& b = motor2;
+  for (const char* f : {"Ett", "Två", "Tre"}) ASSERT_TRUE(a.NyttFalt("T", f));
+  for (const char* f : {"Tre", "Två", "Ett"}) ASSERT_TRUE(b.NyttFalt("T", f));
+  for (int r = 0; r < 3; ++r) {
+    const std::string n = std::to_string(r);
+    for (PyssloArkiv* m : {&a, &b}) {
+      const int i = m->NyPost("T", r % 2 ? "ETT" : "ett", "e" + n);
+      EXPECT_EQ(i, r);
+      EXPECT_TRUE(m->EditeraPost("t", r % 2 ? "TVÅ" : "två", i, "t" + n));
+      EXPECT_TRUE(m->EditeraPost("T", "tRE", i, "r" + n));
+    }
+  }
+  for (PyssloArkiv* m : {&a, &b}) {
+    EXPECT_THAT(m->HamtaVarden("T", "Ett"), ElementsAre("e0", "e1", "e2"));
+    EXPECT_THAT(m->HamtaVarden("T", "Två"), ElementsAre("t0", "t1", "t2"));
+    EXPECT_THAT(m->HamtaVarden("T", "Tre"), ElementsAre("r0", "r1", "r2"));
+  }
+
+  // Renamed between two values of one record: "Tre" is now another field.
+  int i = a.NyPost("T", "Ett", "e3");
+  EXPECT_TRUE(a.EditeraPost("T", "Två", i, "t3"));
+  ASSERT_TRUE(a.EditeraFaltNamn("T", "Tre", "Fyra"));
+  ASSERT_TRUE(a.NyttFalt("T", "tre"));
+  EXPECT_TRUE(a.EditeraPost("T", "Tre", i, "ny tre"));
+  EXPECT_THAT(a.HamtaVarden("T", "Fyra"), ElementsAre("r0", "r1", "r2", ""));
+  EXPECT_THAT(a.HamtaVarden("T", "Tre"), ElementsAre("", "", "", "ny tre"));
+
+  // Removed between two values: the name after "Ett" is "Tre" now.
+  i = a.NyPost("T", "Ett", "e4");
+  ASSERT_TRUE(a.RaderaFalt("T", "Två"));
+  EXPECT_TRUE(a.EditeraPost("T", "Två", i, "återskapad"));  // made anew
+  EXPECT_TRUE(a.EditeraPost("T", "Tre", i, "tre 4"));
+  EXPECT_THAT(a.HamtaVarden("T", "Två"),
+              ElementsAre("", "", "", "", "återskapad"));
+  EXPECT_THAT(a.HamtaVarden("T", "Tre"),
+              ElementsAre("", "", "", "ny tre", "tre 4"));
+  EXPECT_THAT(a.HamtaVarden("T", "Ett"),
+              ElementsAre("e0", "e1", "e2", "e3", "e4"));
+
+  // The other engine saw none of it.
+  EXPECT_FALSE(b.FinnsFalt("T", "Fyra"));
+  EXPECT_EQ(b.NyPost("T", "Ett", "e3"), 3);
+  EXPECT_TRUE(b.EditeraPost("T", "Tre", 3, "r3"));
+  EXPECT_THAT(b.HamtaVarden("T", "Tre"), ElementsAre("r0", "r1", "r2", "r3"));
+  EXPECT_THAT(Meddelanden(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace pyssloarkiv

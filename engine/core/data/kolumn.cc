@@ -122,6 +122,9 @@ void Kolumn::Satt(std::size_t i, std::string_view v) {
   // Changing the element just read or appended needs no search.
   const std::uint64_t m = markor_.load(std::memory_order_relaxed);
   const bool las = m != kIngen && Avkoda(m).i == i;
+  // The last value of its chunk, with room: as a record is built, value by
+  // value.
+  if (las && SattIRum(i, v)) return;
   const std::size_t c = las ? Avkoda(m).bit : BitFor(i);
   Bit& b = bitar_[c];
   const auto j = static_cast<std::uint32_t>(i - b.forsta);

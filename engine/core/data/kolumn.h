@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -64,6 +65,28 @@ class Kolumn {
   // unchanged, when the memory cannot be had.
   void Satt(std::size_t i, std::string_view v);
 
+  // Stores `v` as element i when that is the element read or appended last,
+  // it ends its chunk and the chunk has room: what Satt(i, v) does, without
+  // a call. Returns false, changing nothing, otherwise; requires
+  // v.size() <= kMaxLangd.
+  bool SattIRum(std::size_t i, std::string_view v) {
+    const std::uint64_t m = markor_.load(std::memory_order_relaxed);
+    if (m == kIngen || Avkoda(m).i != i) return false;
+    const Plats plats = Avkoda(m);
+    Bit& b = bitar_[plats.bit];
+    const std::uint32_t gammal = b.Langd(plats.pos);
+    const std::size_t ny = std::size_t{b.storlek} + v.size() - gammal;
+    if (plats.pos + 2 + gammal != b.storlek || ny > b.kapacitet || b.Inom(v)) {
+      return false;
+    }
+    char* p = b.data.get() + plats.pos;
+    p[0] = static_cast<char>(v.size() & 0xFF);
+    p[1] = static_cast<char>(v.size() >> 8);
+    if (!v.empty()) std::memcpy(p + 2, v.data(), v.size());
+    b.storlek = static_cast<std::uint32_t>(ny);
+    return true;
+  }
+
   // Makes the array exactly n elements (allocating it), keeping elements
   // below n; new elements are empty texts. Throws std::bad_alloc (leaving
   // the Kolumn unchanged) when the memory cannot be had; after
@@ -73,6 +96,34 @@ class Kolumn {
   // Appends `v` (allocating the array); a longer `v` is cut at kMaxLangd
   // bytes. Throws std::bad_alloc, leaving the Kolumn unchanged.
   void LaggTill(std::string_view v);
+
+  // True when a value of `langd` bytes (at most kMaxLangd) can be appended
+  // to the array's last chunk without new memory: LaggTillIRum can then
+  // append it. Appending so gives the same chunks as
+  // AndraStorlek(Antal() + 1) followed by Satt, and as LaggTill.
+  bool RumFor(std::size_t langd) const {
+    if (bitar_.empty()) return false;
+    const Bit& b = bitar_.back();
+    const std::size_t ny = std::size_t{b.storlek} + 2 + langd;
+    return b.antal < kMaxAntal && ny <= kMal && ny <= b.kapacitet &&
+           (b.antal % kSteg != 0 || b.index.size() < b.index.capacity());
+  }
+  // Appends `v`; requires RumFor(v.size()) and that `v` lies outside this
+  // Kolumn's memory. Does not throw.
+  void LaggTillIRum(std::string_view v) {
+    Bit& b = bitar_.back();
+    if (b.antal % kSteg == 0) b.index.push_back(b.storlek);  // room kept
+    char* p = b.data.get() + b.storlek;
+    p[0] = static_cast<char>(v.size() & 0xFF);
+    p[1] = static_cast<char>(v.size() >> 8);
+    if (!v.empty()) std::memcpy(p + 2, v.data(), v.size());
+    markor_.store(Markor(antal_, bitar_.size() - 1, b.storlek),
+                  std::memory_order_relaxed);
+    b.storlek += static_cast<std::uint32_t>(2 + v.size());
+    ++b.antal;
+    ++antal_;
+    allokerad_ = true;
+  }
 
   // A second thread that copies the chunks LaggTillFilbytes cuts while the
   // calling thread reads and cuts on, so that a large load runs on two

@@ -263,6 +263,75 @@ TEST(KolumnTest, PostForPostSomNyPostGorTarLiteMinne) {
   EXPECT_LT(k.MinnesAnvandning(), 3 * kKant * 16 * 2);
 }
 
+// The bytes in use of each chunk of a Kolumn, read through BesokFilbytes.
+std::vector<std::size_t> Bitstorlekar(const Kolumn& k) {
+  std::vector<std::size_t> ut;
+  k.BesokFilbytes([&](std::string_view b) {
+    ut.push_back(b.size());
+    return true;
+  });
+  return ut;
+}
+
+TEST(KolumnTest, AppendIRumGerSammaBitarSomDenAllmannaVagen) {
+  // Value by value as NyPost builds: in place where there is room, else the
+  // general way. Lengths vary from 0 to past what a chunk's tail holds, so
+  // chunks close both by their count of values and by their size.
+  for (const std::size_t storst : {20u, 300u, 5000u}) {
+    SCOPED_TRACE(storst);
+    Kolumn snabb, allman;
+    Modell m;
+    std::mt19937 slump(7);
+    std::size_t i_rum = 0;
+    for (std::size_t n = 0; n < 3 * kKant; ++n) {
+      const std::string v = Varde(n, slump() % (storst + 1));
+      if (snabb.RumFor(v.size())) {
+        snabb.LaggTillIRum(v);
+        ++i_rum;
+      } else {
+        snabb.Reservera(n + 1, 0);
+        snabb.AndraStorlek(n + 1);
+        snabb.Satt(n, v);
+      }
+      allman.Reservera(n + 1, 0);
+      allman.AndraStorlek(n + 1);
+      allman.Satt(n, v);
+      m.push_back(v);
+      // The value just appended is the one read next.
+      ASSERT_EQ(snabb.Hamta(n), v);
+    }
+    EXPECT_GT(i_rum, 0u);
+    ForvantaLika(snabb, m);
+    EXPECT_EQ(snabb, allman);
+    EXPECT_EQ(Bitstorlekar(snabb), Bitstorlekar(allman));
+  }
+}
+
+TEST(KolumnTest, SattSistaVardetIBitenSomAndraVarden) {
+  // The last value of a chunk is written in place when it fits; a value
+  // that outgrows the room, or one taken from the Kolumn itself, goes the
+  // general way. Each must read back as the model says.
+  Kolumn k;
+  Modell m;
+  Fyll(kKant + 5, &k, &m);
+  const std::size_t sista_i_forsta = kKant - 1;
+  for (const std::size_t i : {sista_i_forsta, k.Antal() - 1}) {
+    for (const std::size_t langd : {0u, 3u, 14u, 200u, 1u, 40000u, 9u}) {
+      SCOPED_TRACE(testing::Message() << i << " " << langd);
+      k.Hamta(i);  // the cursor on i: Satt takes no search
+      k.Satt(i, Varde(i, langd));
+      m[i] = Varde(i, langd);
+      ForvantaLika(k, m);
+    }
+    // A value of this Kolumn itself, read just before.
+    const std::string_view egen = k.Hamta(3);
+    k.Hamta(i);
+    k.Satt(i, egen);
+    m[i] = m[3];
+    ForvantaLika(k, m);
+  }
+}
+
 TEST(KolumnTest, KortaVardenFarBitarEfterSinStorlek) {
   // A field added to a large table, or grown by an edit far past its end,
   // holds many empty values: chunks closed by their count of values must

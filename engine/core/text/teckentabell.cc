@@ -109,29 +109,6 @@ std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
   return s.substr(0, slut) + std::string(ny);
 }
 
-bool ArAscii(std::string_view s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t ord;
-    std::memcpy(&ord, s.data() + i, 8);
-    if (ord & 0x8080808080808080ull) return false;
-  }
-  for (; i < s.size(); ++i) {
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
-bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut) {
-  if (ArAscii(utf8)) {
-    *ut = utf8;
-    return true;
-  }
-  if (!TillCp1252(utf8, buf)) return false;
-  *ut = *buf;
-  return true;
-}
-
 bool TillCp1252(std::string_view utf8, std::string* out) {
   if (ArAscii(utf8)) {
     out->assign(utf8);

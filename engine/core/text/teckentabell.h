@@ -5,17 +5,14 @@
 #ifndef PYSSLOARKIV_CORE_TEXT_TECKENTABELL_H_
 #define PYSSLOARKIV_CORE_TEXT_TECKENTABELL_H_
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "pyssloarkiv/kodning.h"
 
 namespace pyssloarkiv {
-
-// As TillCp1252, but without copying when `utf8` is plain ASCII (which
-// codes to itself): `*ut` then views `utf8`, else `*buf`, which receives the
-// coded text. The view is valid while both `utf8` and `*buf` are.
-bool KodaVy(std::string_view utf8, std::string* buf, std::string_view* ut);
 
 // `utf8` in Windows-1252 with "?" for what cannot be coded: one "?" for
 // each valid UTF-8 character that the code page lacks, and one "?" for each
@@ -32,8 +29,44 @@ std::size_t AntalTecken(std::string_view utf8);
 std::string ErsattSistaTecken(const std::string& s, std::size_t antal,
                               std::string_view ny);
 
-// True when every byte of `s` is below 0x80.
-bool ArAscii(std::string_view s);
+// True when every byte of `s` is below 0x80. Short texts, the common
+// case of names and values, take a few word loads.
+inline bool ArAscii(std::string_view s) {
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  if (n >= 8) {
+    std::uint64_t alla = 0, ord;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&ord, p + i, 8);
+      alla |= ord;
+    }
+    std::memcpy(&ord, p + n - 8, 8);  // the tail, overlapping
+    return ((alla | ord) & 0x8080808080808080ull) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned alla = 0;
+  for (std::size_t i = 0; i < n; ++i) alla |= static_cast<unsigned char>(p[i]);
+  return alla < 0x80;
+}
+
+// As TillCp1252, but without copying when `utf8` is plain ASCII (which
+// codes to itself): `*ut` then views `utf8`, else `*buf`, which receives the
+// coded text. The view is valid while both `utf8` and `*buf` are.
+inline bool KodaVy(std::string_view utf8, std::string* buf,
+                   std::string_view* ut) {
+  if (ArAscii(utf8)) {
+    *ut = utf8;
+    return true;
+  }
+  if (!TillCp1252(utf8, buf)) return false;
+  *ut = *buf;
+  return true;
+}
 
 // Appends the UTF-8 form of `cp1252` to `*out`.
 void LaggTillFranCp1252(std::string_view cp1252, std::string* out);

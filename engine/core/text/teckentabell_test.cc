@@ -16,6 +16,34 @@ TEST(Teckentabell, AllaByteKoderOverleverEnRundaGenomUtf8) {
   EXPECT_EQ(tillbaka, alla);
 }
 
+TEST(Teckentabell, ArAsciiSerVarjeHogByte) {
+  // Short texts are checked in overlapping words: a byte of 0x80 or more
+  // must count wherever it stands, at every length around the word sizes.
+  for (std::size_t langd = 0; langd <= 40; ++langd) {
+    const std::string ascii(langd, 'a');
+    EXPECT_TRUE(ArAscii(ascii)) << langd;
+    std::string_view vy;
+    std::string buf;
+    ASSERT_TRUE(KodaVy(ascii, &buf, &vy));
+    EXPECT_EQ(vy.data(), ascii.data());  // no copy
+    for (std::size_t i = 0; i < langd; ++i) {
+      for (const char hog : {'\x80', '\xE5', '\xFF'}) {
+        std::string s = ascii;
+        s[i] = hog;
+        EXPECT_FALSE(ArAscii(s)) << langd << " " << i;
+      }
+    }
+  }
+  // The bytes after a view's end are not part of it.
+  const std::string med_hog = "abcdefghij\xE5";
+  EXPECT_TRUE(ArAscii(std::string_view(med_hog).substr(0, 10)));
+  EXPECT_TRUE(ArAscii(std::string_view(med_hog).substr(1, 3)));
+  std::string_view vy;
+  std::string buf;
+  ASSERT_TRUE(KodaVy("gr\xC3\xA5", &buf, &vy));
+  EXPECT_EQ(vy, "gr\xE5");
+}
+
 TEST(Teckentabell, Kanda) {
   struct Fall {
     const char* utf8;
