@@ -1,5 +1,6 @@
 // Bladdra, Sakerhetskopiera, Om, Support, Ikon and Logga: the dialogs,
 // backup and About box of the public interface.
+#include "arkiv/avlyssnare.h"
 #include "arkiv/motor.h"
 #include "dialoger/bladdra.h"
 #include "dialoger/sakerhetskopia.h"
@@ -32,10 +33,15 @@ std::string ArkivMotor::Bladdra(pykDialogtyp Typ, const std::string& Titel,
                                 std::string& Fil, std::string& Filter,
                                 std::int32_t& ValtFilterIndex) {
   const Anrop anrop(this);
-  std::string valt = pyssloarkiv::Bladdra(*tjanster_, Typ, Titel, hwnd, Mapp,
-                                          Fil, Filter, ValtFilterIndex);
-  // Cancelled, or refused (the refusal is shown by the dialog routine).
-  if (valt.empty()) Fel(pykFelAvbrutet, "", MessageIcon::kInformation, false);
+  // The dialog routine shows its refusals itself; their text is kept.
+  Avlyssnare tjanster(*tjanster_);
+  std::string valt = pyssloarkiv::Bladdra(tjanster, Typ, Titel, hwnd, Mapp, Fil,
+                                          Filter, ValtFilterIndex);
+  if (valt.empty()) {
+    const std::string& text = tjanster.SenasteText();
+    Fel(text.empty() ? pykFelAvbrutet : pykFelOgiltigtNamn, text,
+        MessageIcon::kCritical, false);
+  }
   return valt;
 }
 
@@ -46,11 +52,19 @@ bool ArkivMotor::Sakerhetskopiera(WindowId hwnd, pykSäkerhetskopiering Typ,
   const Anrop anrop(this);
   std::string fil = Fil;
   std::string mapp = TillMapp;
+  // The copy routine shows its messages itself; the last one is kept.
+  Avlyssnare tjanster(*tjanster_);
   const bool kopierad =
-      KopieraDatabas(*tjanster_, hwnd, Typ, fil, mapp, BekräftaEj, true,
+      KopieraDatabas(tjanster, hwnd, Typ, fil, mapp, BekräftaEj, true,
                      installningar_, las_.get());
-  // The copy routine shows its own messages; only that it failed is kept.
-  if (!kopierad) Fel(pykFelOvrigt, "", MessageIcon::kInformation, false);
+  if (!kopierad) {
+    const std::string& text = tjanster.SenasteText();
+    // A dialog closed without a choice shows nothing.
+    const pykFelkod kod = text.empty() || text == "Kopiering avbruten."
+                              ? pykFelAvbrutet
+                              : pykFelOvrigt;
+    Fel(kod, text, MessageIcon::kCritical, false);
+  }
   return kopierad;
 }
 

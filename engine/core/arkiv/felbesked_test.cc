@@ -210,6 +210,25 @@ TEST(Felbesked, AvbrutenDialogHarKodMenIngenText) {
   EXPECT_TRUE(p.messages.empty());
 }
 
+// A refusal that the dialog routines show themselves is kept too.
+TEST(Felbesked, DialogernasVagranBehalls) {
+  ScriptedPlatform p;
+  ArkivMotor m(&p, Installningar());
+  std::string mapp, fil = "ogiltigt?namn.pyk", filter;
+  std::int32_t index = 0;
+  EXPECT_EQ(m.Bladdra(pykSparaFil, "Spara som", 0, mapp, fil, filter, index),
+            "");
+  ASSERT_FALSE(p.messages.empty());
+  EXPECT_EQ(m.SenasteFel().Kod, pykFelOgiltigtNamn);
+  EXPECT_EQ(m.SenasteFel().Text, p.LastText());
+  p.messages.clear();
+  EXPECT_FALSE(static_cast<PyssloArkiv&>(m).Sakerhetskopiera(
+      0, pykKopiera, "/finns/inte.pyk", "/tmp"));
+  ASSERT_FALSE(p.messages.empty());
+  EXPECT_EQ(m.SenasteFel().Kod, pykFelOvrigt);
+  EXPECT_EQ(m.SenasteFel().Text, p.LastText());
+}
+
 // Reading tells a missing table or field apart from an empty value.
 TEST(Felbesked, HamtaVardeSkiljerSaknatFranTomt) {
   ScriptedPlatform p;

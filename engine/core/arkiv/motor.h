@@ -44,12 +44,24 @@ class ArkivMotor final : public PyssloArkiv {
 
   void Om(const std::string& AppTitel) override;
   void Support() override;
-  bool Sparad() const override { return !db_.Andrad; }
-  bool Skrivskyddad() const override { return db_.Skrivskyddad; }
+  bool Sparad() const override {
+    const Anrop anrop(this);
+    return !db_.Andrad;
+  }
+  bool Skrivskyddad() const override {
+    const Anrop anrop(this);
+    return db_.Skrivskyddad;
+  }
   Bild Logga() override;
   Bild Ikon() override;
-  std::string Filnamn() const override { return db_.Filnamn; }
-  std::int32_t AntalTabeller() const override { return db_.AntalTabeller; }
+  std::string Filnamn() const override {
+    const Anrop anrop(this);
+    return db_.Filnamn;
+  }
+  std::int32_t AntalTabeller() const override {
+    const Anrop anrop(this);
+    return db_.AntalTabeller;
+  }
   using PyssloArkiv::Bladdra;
   std::string Bladdra(pykDialogtyp Typ, const std::string& Titel, WindowId hwnd,
                       std::string& Mapp, std::string& Fil, std::string& Filter,
@@ -201,7 +213,7 @@ class ArkivMotor final : public PyssloArkiv {
   // failure of the inner one.
   class Anrop {
    public:
-    explicit Anrop(ArkivMotor* m) : m_(m) {
+    explicit Anrop(const ArkivMotor* m) : m_(m) {
       if (m_->djup_++ == 0) m_->fel_ = Felbesked();
     }
     ~Anrop() { --m_->djup_; }
@@ -209,7 +221,7 @@ class ArkivMotor final : public PyssloArkiv {
     Anrop& operator=(const Anrop&) = delete;
 
    private:
-    ArkivMotor* m_;
+    const ArkivMotor* m_;
   };
   // A question with the engine's caption; `standard` is the 0-based default
   // button.
@@ -325,8 +337,8 @@ class ArkivMotor final : public PyssloArkiv {
   std::unique_ptr<Skrivlas> las_ = std::make_unique<Skrivlas>();
   // Why the last public operation failed, and how deep operations are
   // nested now (see Anrop).
-  Felbesked fel_;
-  int djup_ = 0;
+  mutable Felbesked fel_;
+  mutable int djup_ = 0;
 };
 
 }  // namespace pyssloarkiv
