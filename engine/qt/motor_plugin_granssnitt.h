@@ -43,7 +43,7 @@ class PyssloArkivFabrik {
 
 // The versioned interface id. A plugin built for another version of the
 // interface carries another id and is refused by the loader.
-#define PYSSLOARKIV_FABRIK_IID "se.pysslo.PyssloArkiv.Fabrik/1.1"
+#define PYSSLOARKIV_FABRIK_IID "se.pysslo.PyssloArkiv.Fabrik/1.2"
 Q_DECLARE_INTERFACE(pyssloarkiv::PyssloArkivFabrik, PYSSLOARKIV_FABRIK_IID)
 
 #endif  // PYSSLOARKIV_QT_MOTOR_PLUGIN_GRANSSNITT_H_

@@ -51,18 +51,22 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
                                    const std::vector<std::string>& Fältnamn,
                                    const std::vector<std::string_view>& Värden,
                                    bool VisaFelMsg) {
-  auto vagra = [&](const std::string& text) {
-    if (VisaFelMsg) Meddela(text, MessageIcon::kInformation);
+  const Anrop anrop(this);
+  auto vagra = [&](const std::string& text,
+                   pykFelkod kod = pykFelOgiltigtNamn) {
+    Fel(kod, text, MessageIcon::kInformation, VisaFelMsg);
     return -1;
   };
   const std::size_t nf = Fältnamn.size();
   if (nf == 0) {
-    return vagra("Inga poster kan läggas till: inga fält är angivna.");
+    return vagra("Inga poster kan läggas till: inga fält är angivna.",
+                 pykFelOvrigt);
   }
   if (Värden.size() % nf != 0) {
     return vagra(
         "Inga poster kan läggas till: " + std::to_string(Värden.size()) +
-        " värden ger inte hela poster med " + std::to_string(nf) + " fält.");
+            " värden ger inte hela poster med " + std::to_string(nf) + " fält.",
+        pykFelOvrigt);
   }
   const std::size_t antal = Värden.size() / nf;
   if (antal == 0) return -1;
@@ -87,7 +91,8 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       for (std::size_t g = 0; g < f; ++g) {
         if (LikaGemener(namn[g], namn[f])) {
           return vagra("Inga poster kan läggas till: fältet '" + Fältnamn[f] +
-                       "' är angivet två gånger.");
+                           "' är angivet två gånger.",
+                       pykFelFinnsRedan);
         }
       }
     }
@@ -110,8 +115,9 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
       t ? static_cast<std::size_t>(pyssloarkiv::AntalPoster(*t)) : 0;
   if (antal > kMaxPoster - n) {
     return vagra("Inga poster kan läggas till: tabellen '" + Tabellnamn +
-                 "' skulle få fler än " + std::to_string(kMaxPoster) +
-                 " poster.");
+                     "' skulle få fler än " + std::to_string(kMaxPoster) +
+                     " poster.",
+                 pykFelOvrigt);
   }
 
   // Every value, record by record, so that the first bad one is named.
@@ -121,9 +127,10 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
   auto vagra_vardet = [&](std::size_t r, std::size_t f,
                           const std::string& varfor) {
     return vagra("Post " + std::to_string(r + 1) + " av " +
-                 std::to_string(antal) +
-                 " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
-                 "' " + varfor + ". Inga poster har lagts till.");
+                     std::to_string(antal) +
+                     " kan inte läggas till: värdet i fältet '" + Fältnamn[f] +
+                     "' " + varfor + ". Inga poster har lagts till.",
+                 pykFelText);
   };
   for (std::size_t r = 0; r < antal; ++r) {
     for (std::size_t f = 0; f < nf; ++f) {
@@ -234,8 +241,8 @@ std::int32_t ArkivMotor::NyaPoster(const std::string& Tabellnamn,
     for (Fore& f : fore) Aterstall(f, n);
     if (!hade_tabeller) db_.Tabeller.reset();
     if (t && !hade_falten) t->Falten.reset();
-    if (VisaFelMsg)
-      Meddela(SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical);
+    Fel(pykFelMinne, SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical,
+        VisaFelMsg, ENOMEM);
     return -1;
   }
   t->Tom = false;

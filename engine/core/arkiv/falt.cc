@@ -4,23 +4,30 @@
 
 namespace pyssloarkiv {
 
-namespace {
-
-std::string IngetFalt(const std::string& falt, const std::string& tabell) {
+std::string ArkivMotor::IngetFalt(const std::string& falt,
+                                  const std::string& tabell) {
   return "Det finns inget fält med namnet '" + falt + "' i tabellen '" +
          tabell + "'.";
 }
 
-}  // namespace
-
 std::int32_t ArkivMotor::AntalFalt(const std::string& Tabellnamn) {
+  const Anrop anrop(this);
   const int i = HittaTabell(Sokord(Tabellnamn));
+  if (i < 0) {
+    Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+        false);
+  }
   return i < 0 ? 0 : (*db_.Tabeller)[i].AntalFalt;
 }
 
 std::vector<std::string> ArkivMotor::HamtaFalt(const std::string& Tabellnamn) {
+  const Anrop anrop(this);
   std::vector<std::string> ut;
   const Sokord namn(Tabellnamn);
+  if (HittaTabell(namn) < 0) {
+    Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+        false);
+  }
   for (int i = HittaTabell(namn); i >= 0; i = HittaTabell(namn, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
     if (!t.Falten) continue;
@@ -31,6 +38,7 @@ std::vector<std::string> ArkivMotor::HamtaFalt(const std::string& Tabellnamn) {
 
 bool ArkivMotor::FinnsFalt(const std::string& Tabellnamn,
                            const std::string& Fältnamn) {
+  const Anrop anrop(this);
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
@@ -44,6 +52,7 @@ bool ArkivMotor::FinnsFalt(const std::string& Tabellnamn,
 
 bool ArkivMotor::NyttFalt(const std::string& Tabellnamn,
                           const std::string& Fältnamn, bool VisaFelMsg) {
+  const Anrop anrop(this);
   NamnAndrade();
   std::string falt;
   if (!NyttNamn(Namnslag::kFalt, Fältnamn, &falt, VisaFelMsg)) return false;
@@ -55,9 +64,10 @@ bool ArkivMotor::NyttFalt(const std::string& Tabellnamn,
     if (!VisaFelMsg || !t.Falten) continue;
     for (const Falt& f : *t.Falten) {
       if (sok.Matchar(f.Namn)) {
-        Meddela("Det finns redan en fält med namnet '" + Fältnamn +
-                    "' i tabellen '" + Tabellnamn + "'.",
-                MessageIcon::kInformation);
+        Fel(pykFelFinnsRedan,
+            "Det finns redan en fält med namnet '" + Fältnamn +
+                "' i tabellen '" + Tabellnamn + "'.",
+            MessageIcon::kInformation, true);
         return false;
       }
     }
@@ -86,6 +96,7 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
                                  const std::string& Fältnamn,
                                  const std::string& NyttFältnamn,
                                  bool VisaFelMsg) {
+  const Anrop anrop(this);
   NamnAndrade();
   std::string nytt;
   if (!TillLagring(NyttFältnamn, &nytt, VisaFelMsg)) return false;
@@ -118,11 +129,10 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
     for (const Falt& f : *t.Falten) {
       if ((VisaFelMsg && f.Namn == nytt) ||
           (&f != mal && LikaGemener(f.Namn, nytt))) {
-        if (VisaFelMsg) {
-          Meddela("Det finns redan ett fält med namnet '" + NyttFältnamn +
-                      "' i tabellen '" + Tabellnamn + "'.",
-                  MessageIcon::kInformation);
-        }
+        Fel(pykFelFinnsRedan,
+            "Det finns redan ett fält med namnet '" + NyttFältnamn +
+                "' i tabellen '" + Tabellnamn + "'.",
+            MessageIcon::kInformation, VisaFelMsg);
         return false;
       }
     }
@@ -133,16 +143,15 @@ bool ArkivMotor::EditeraFaltNamn(const std::string& Tabellnamn,
     db_.Andrad = true;
     return true;
   }
-  if (VisaFelMsg) {
-    Meddela(tabell_finns ? IngetFalt(Fältnamn, Tabellnamn)
-                         : IngenTabell(Tabellnamn),
-            MessageIcon::kInformation);
-  }
+  Fel(pykFelFinnsInte,
+      tabell_finns ? IngetFalt(Fältnamn, Tabellnamn) : IngenTabell(Tabellnamn),
+      MessageIcon::kInformation, VisaFelMsg);
   return false;
 }
 
 bool ArkivMotor::RaderaFalt(const std::string& Tabellnamn,
                             const std::string& Fältnamn, bool VisaFelMsg) {
+  const Anrop anrop(this);
   NamnAndrade();
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   bool tabell_finns = false;
@@ -168,16 +177,13 @@ bool ArkivMotor::RaderaFalt(const std::string& Tabellnamn,
       db_.Andrad = true;
       return true;
     }
-    if (VisaFelMsg) {
-      Meddela(IngetFalt(Fältnamn, Tabellnamn), MessageIcon::kInformation);
-    }
+    Fel(pykFelFinnsInte, IngetFalt(Fältnamn, Tabellnamn),
+        MessageIcon::kInformation, VisaFelMsg);
     return false;
   }
-  if (VisaFelMsg) {
-    Meddela(tabell_finns ? IngetFalt(Fältnamn, Tabellnamn)
-                         : IngenTabell(Tabellnamn),
-            MessageIcon::kInformation);
-  }
+  Fel(pykFelFinnsInte,
+      tabell_finns ? IngetFalt(Fältnamn, Tabellnamn) : IngenTabell(Tabellnamn),
+      MessageIcon::kInformation, VisaFelMsg);
   return false;
 }
 

@@ -28,22 +28,38 @@ constexpr std::int32_t kFinnsMedSkiftlage = 3;
 std::string ArkivMotor::HamtaVarde(const std::string& Tabellnamn,
                                    const std::string& Fältnamn,
                                    std::int32_t PostIndex, bool) {
+  const Anrop anrop(this);
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
     const Tabell& t = (*db_.Tabeller)[i];
-    if (t.Tom) return "";
+    if (t.Tom) {
+      Fel(pykFelFinnsInte, "", MessageIcon::kInformation, false);
+      return "";
+    }
     if (!t.Falten) continue;
     for (const Falt& f : *t.Falten) {
       if (!falt.Matchar(f.Namn)) continue;
       const Kolumn* k = MedIndex(f, PostIndex);
-      return k ? FranCp1252(k->Hamta(PostIndex)) : std::string();
+      if (k) return FranCp1252(k->Hamta(PostIndex));
+      Fel(pykFelFinnsInte, "", MessageIcon::kInformation, false);
+      return std::string();
     }
   }
+  IngenPost(Tabellnamn, Fältnamn);
   return "";
+}
+
+void ArkivMotor::IngenPost(const std::string& Tabellnamn,
+                           const std::string& Fältnamn) {
+  Fel(pykFelFinnsInte,
+      FinnsTabell(Tabellnamn) ? IngetFalt(Fältnamn, Tabellnamn)
+                              : IngenTabell(Tabellnamn),
+      MessageIcon::kInformation, false);
 }
 
 std::vector<std::string> ArkivMotor::HamtaVarden(const std::string& Tabellnamn,
                                                  const std::string& Fältnamn) {
+  const Anrop anrop(this);
   std::vector<std::string> ut;
   const Sokord tabell(Tabellnamn), falt(Fältnamn);
   for (int i = HittaTabell(tabell); i >= 0; i = HittaTabell(tabell, i + 1)) {
@@ -61,11 +77,13 @@ std::vector<std::string> ArkivMotor::HamtaVarden(const std::string& Tabellnamn,
       return ut;
     }
   }
+  IngenPost(Tabellnamn, Fältnamn);
   return ut;
 }
 
 Matris ArkivMotor::HamtaPost(const std::string& Tabellnamn,
                              std::int32_t PostIndex) {
+  const Anrop anrop(this);
   Matris standard(2, 1);
   standard(1, 0) = "";
   const Sokord tabell(Tabellnamn);
@@ -89,8 +107,13 @@ Matris ArkivMotor::HamtaPost(const std::string& Tabellnamn,
 
 std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
                                               bool VisaFelMsg) {
+  const Anrop anrop(this);
   const int i = HittaTabell(Sokord(Tabellnamn));
-  if (i < 0) return Matris(1, 1);
+  if (i < 0) {
+    Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+        false);
+    return Matris(1, 1);
+  }
   const Tabell& t = (*db_.Tabeller)[i];
   if (!t.Falten || t.Falten->empty()) return Matris(1, 1);
   const auto& falten = *t.Falten;
@@ -111,8 +134,8 @@ std::optional<Matris> ArkivMotor::HamtaTabell(const std::string& Tabellnamn,
     }
     return ut;
   } catch (const std::bad_alloc&) {
-    if (VisaFelMsg)
-      Meddela(SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical);
+    Fel(pykFelMinne, SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical,
+        VisaFelMsg, ENOMEM);
     return std::nullopt;
   }
 }
@@ -121,11 +144,11 @@ bool ArkivMotor::BesokPoster(const std::string& Tabellnamn,
                              const PostBesokare& Besokare,
                              std::vector<std::string>* Fältnamn,
                              bool VisaFelMsg) {
+  const Anrop anrop(this);
   const int i = HittaTabell(Sokord(Tabellnamn));
   if (i < 0) {
-    if (VisaFelMsg) {
-      Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);
-    }
+    Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+        VisaFelMsg);
     return false;
   }
   const Tabell& t = (*db_.Tabeller)[i];
@@ -171,6 +194,7 @@ std::int32_t ArkivMotor::LetaPost(const std::string& Tabellnamn,
                                   const std::string& Värde, pykLetatyp LetaTyp,
                                   std::int32_t FrånPostindex, bool Radera,
                                   bool Ändra, const std::string& NyttVärde) {
+  const Anrop anrop(this);
   std::string varde, nytt;
   const Sokord tabell(Tabellnamn), falt(Fältnamn), sok(Värde);
   if (Fältnamn.empty() || LetaTyp < pykExaktLika ||

@@ -1,5 +1,6 @@
 #include "arkiv/motor.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "fil/skrivlas.h"
@@ -46,6 +47,37 @@ void ArkivMotor::Meddela(const std::string& text, MessageIcon ikon) {
   VisaMeddelande(*tjanster_, text, ikon);
 }
 
+void ArkivMotor::Fel(pykFelkod kod, const std::string& text, MessageIcon ikon,
+                     bool visa, int errnr) {
+  fel_.Kod = kod;
+  fel_.Errno = errnr;
+  fel_.Text = text;
+  if (visa) Meddela(text, ikon);
+}
+
+pykFelkod ArkivMotor::KodFor(int errnr) {
+  switch (errnr) {
+    case 0:
+      return pykFelOvrigt;
+    case ENOMEM:
+      return pykFelMinne;
+    case ENOENT:
+      return pykFelFinnsInte;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return pykFelSkrivskyddad;
+    case ECANCELED:
+      return pykFelAvbrutet;
+    default:
+      return pykFelIO;
+  }
+}
+
+void ArkivMotor::OsFel(int errnr, bool visa) {
+  Fel(KodFor(errnr), OsFelText(errnr), MessageIcon::kCritical, visa, errnr);
+}
+
 MessageAnswer ArkivMotor::Fraga(const std::string& text, MessageIcon ikon,
                                 MessageButtons knappar, int standard) {
   return StallFraga(*tjanster_, text, ikon, knappar, standard);
@@ -62,21 +94,19 @@ bool ArkivMotor::TillLagring(const std::string& utf8, std::string* ut,
 bool ArkivMotor::TillLagring(const std::string& utf8, std::string* buf,
                              std::string_view* ut, bool visa) {
   if (!KodaVy(utf8, buf, ut)) {
-    if (visa) {
-      Meddela("Texten '" + utf8 +
-                  "' kan inte lagras: den innehåller tecken som inte finns i "
-                  "teckentabellen Windows-1252.",
-              MessageIcon::kInformation);
-    }
+    Fel(pykFelText,
+        "Texten '" + utf8 +
+            "' kan inte lagras: den innehåller tecken som inte finns i "
+            "teckentabellen Windows-1252.",
+        MessageIcon::kInformation, visa);
     return false;
   }
   if (ut->size() > kLangstaText) {
-    if (visa) {
-      Meddela("Texten kan inte lagras: den är " + std::to_string(ut->size()) +
-                  " tecken lång och får vara högst " +
-                  std::to_string(kLangstaText) + " tecken.",
-              MessageIcon::kInformation);
-    }
+    Fel(pykFelText,
+        "Texten kan inte lagras: den är " + std::to_string(ut->size()) +
+            " tecken lång och får vara högst " + std::to_string(kLangstaText) +
+            " tecken.",
+        MessageIcon::kInformation, visa);
     return false;
   }
   return true;
@@ -85,11 +115,10 @@ bool ArkivMotor::TillLagring(const std::string& utf8, std::string* buf,
 bool ArkivMotor::NyttNamn(Namnslag slag, const std::string& utf8,
                           std::string* ut, bool visa) {
   if (utf8.empty()) {
-    if (visa) {
-      Meddela(slag == Namnslag::kTabell ? "Tabellnamnet får inte vara blankt."
-                                        : "Fältnamnet får inte vara blankt.",
-              MessageIcon::kInformation);
-    }
+    Fel(pykFelOgiltigtNamn,
+        slag == Namnslag::kTabell ? "Tabellnamnet får inte vara blankt."
+                                  : "Fältnamnet får inte vara blankt.",
+        MessageIcon::kInformation, visa);
     return false;
   }
   return TillLagring(utf8, ut, visa);

@@ -44,12 +44,24 @@ class ArkivMotor final : public PyssloArkiv {
 
   void Om(const std::string& AppTitel) override;
   void Support() override;
-  bool Sparad() const override { return !db_.Andrad; }
-  bool Skrivskyddad() const override { return db_.Skrivskyddad; }
+  bool Sparad() const override {
+    const Anrop anrop(this);
+    return !db_.Andrad;
+  }
+  bool Skrivskyddad() const override {
+    const Anrop anrop(this);
+    return db_.Skrivskyddad;
+  }
   Bild Logga() override;
   Bild Ikon() override;
-  std::string Filnamn() const override { return db_.Filnamn; }
-  std::int32_t AntalTabeller() const override { return db_.AntalTabeller; }
+  std::string Filnamn() const override {
+    const Anrop anrop(this);
+    return db_.Filnamn;
+  }
+  std::int32_t AntalTabeller() const override {
+    const Anrop anrop(this);
+    return db_.AntalTabeller;
+  }
   using PyssloArkiv::Bladdra;
   std::string Bladdra(pykDialogtyp Typ, const std::string& Titel, WindowId hwnd,
                       std::string& Mapp, std::string& Fil, std::string& Filter,
@@ -126,6 +138,7 @@ class ArkivMotor final : public PyssloArkiv {
   bool OppnaSkrivskyddad(const std::string& Databasfil,
                          const std::string& Lösenord, pykFilAction Action,
                          std::int32_t AntalGgr, bool VisaFelMsg) override;
+  Felbesked SenasteFel() const override { return fel_; }
 
   // --- Engine-internal: the model, the file steps and the parts they use ---
 
@@ -185,6 +198,31 @@ class ArkivMotor final : public PyssloArkiv {
  private:
   // An OK box with the engine's caption.
   void Meddela(const std::string& text, MessageIcon ikon);
+  // A failure: `text` becomes this object's last failure with `kod` (and
+  // the system's `errnr` when it came from there), and is shown as Meddela
+  // does when `visa`.
+  void Fel(pykFelkod kod, const std::string& text, MessageIcon ikon, bool visa,
+           int errnr = 0);
+  // The same for the system's error `errnr` (its text, OsFelText): the code
+  // follows from the number.
+  void OsFel(int errnr, bool visa);
+  // The code of the system's error `errnr`.
+  static pykFelkod KodFor(int errnr);
+  // Every public operation starts with one: the outermost of an operation
+  // clears the last failure, so an operation that calls another keeps the
+  // failure of the inner one.
+  class Anrop {
+   public:
+    explicit Anrop(const ArkivMotor* m) : m_(m) {
+      if (m_->djup_++ == 0) m_->fel_ = Felbesked();
+    }
+    ~Anrop() { --m_->djup_; }
+    Anrop(const Anrop&) = delete;
+    Anrop& operator=(const Anrop&) = delete;
+
+   private:
+    const ArkivMotor* m_;
+  };
   // A question with the engine's caption; `standard` is the 0-based default
   // button.
   MessageAnswer Fraga(const std::string& text, MessageIcon ikon,
@@ -204,6 +242,13 @@ class ArkivMotor final : public PyssloArkiv {
 
   // The message for a table name that no table has.
   static std::string IngenTabell(const std::string& namn);
+  // The message for a field name that table `tabell` has no field of.
+  static std::string IngetFalt(const std::string& falt,
+                               const std::string& tabell);
+  // Records that `Tabellnamn` names no table, or (when it does) that none of
+  // its tables has the field `Fältnamn`, or else that the record is missing;
+  // nothing is shown.
+  void IngenPost(const std::string& Tabellnamn, const std::string& Fältnamn);
   // Codes the password of a text transform into Windows-1252. When it
   // cannot be, shows why (when `visa`) and returns false.
   bool TransformLosenord(const std::string& utf8, std::string* ut, bool visa);
@@ -263,6 +308,9 @@ class ArkivMotor final : public PyssloArkiv {
   // Removes record `PostIndex` from every field of table number `tabell`
   // (which has fields); true when a field held it.
   bool RaderaPostI(int tabell, std::int32_t PostIndex);
+  // RaderaPost without recording why it failed.
+  bool RaderaPostUtanBesked(const std::string& Tabellnamn,
+                            std::int32_t PostIndex, bool AllaPoster);
   // Releases this object's write lock when the object goes away.
   void SlappLasVidSlut();
   // Takes the write lock of `Databasfil` (a new database when `Ny`) into
@@ -302,6 +350,10 @@ class ArkivMotor final : public PyssloArkiv {
   // The write lock of this object's database: held by this object alone,
   // so two objects of one thread are two writers.
   std::unique_ptr<Skrivlas> las_ = std::make_unique<Skrivlas>();
+  // Why the last public operation failed, and how deep operations are
+  // nested now (see Anrop).
+  mutable Felbesked fel_;
+  mutable int djup_ = 0;
 };
 
 }  // namespace pyssloarkiv

@@ -145,11 +145,9 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
   Chiffer chiffer;
   // A file that cannot be enciphered is not written.
   auto okrypterbar = [this, &fil, VisaFelMsg] {
-    if (VisaFelMsg) {
-      Meddela(
-          "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
-          MessageIcon::kCritical);
-    }
+    Fel(pykFelOvrigt,
+        "Kan inte spara databasen '" + fil + "', den kunde inte krypteras.",
+        MessageIcon::kCritical, VisaFelMsg);
     return false;
   };
   if (Action == pykFilInget) {
@@ -186,28 +184,32 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
     identitet_ = ny;
     return true;
   }
-  if (!VisaFelMsg) return false;
+  const auto krit = MessageIcon::kCritical;
   if (!post.empty()) {
-    Meddela("Kan inte spara databasen '" + fil + "', " + post +
-                " är längre än " + std::to_string(kLangstaText) + " tecken.",
-            MessageIcon::kCritical);
+    Fel(pykFelText,
+        "Kan inte spara databasen '" + fil + "', " + post + " är längre än " +
+            std::to_string(kLangstaText) + " tecken.",
+        krit, VisaFelMsg);
   } else if (fel == ENOMEM) {
-    Meddela(SlutPaMinneMeddelande(fil), MessageIcon::kCritical);
+    Fel(pykFelMinne, SlutPaMinneMeddelande(fil), krit, VisaFelMsg, fel);
   } else if (DiskenFull(fel)) {
-    Meddela("Kan inte spara databasen '" + fil +
-                "', det finns inte plats på disken.",
-            MessageIcon::kCritical);
+    Fel(pykFelIO,
+        "Kan inte spara databasen '" + fil +
+            "', det finns inte plats på disken.",
+        krit, VisaFelMsg, fel);
   } else if (fel == EROFS) {
-    Meddela(
+    Fel(pykFelSkrivskyddad,
         "Kan inte spara databasen '" + fil + "', filsystemet är skrivskyddat.",
-        MessageIcon::kCritical);
+        krit, VisaFelMsg, fel);
   } else if (fel == EACCES || fel == EPERM) {
-    Meddela("Kan inte spara, databasen '" + fil + " ' är skrivskyddad.",
-            MessageIcon::kCritical);
+    Fel(pykFelSkrivskyddad,
+        "Kan inte spara, databasen '" + fil + " ' är skrivskyddad.", krit,
+        VisaFelMsg, fel);
   } else if (fel == ENOENT || fel == ENOTDIR) {
-    Meddela("Ogiltig sökväg till filen '" + fil + "'.", MessageIcon::kCritical);
+    Fel(pykFelOgiltigtNamn, "Ogiltig sökväg till filen '" + fil + "'.", krit,
+        VisaFelMsg, fel);
   } else {
-    Meddela(OsFelText(fel), MessageIcon::kCritical);
+    OsFel(fel, VisaFelMsg);
   }
   return false;
 }
@@ -215,25 +217,36 @@ bool ArkivMotor::SkrivFil(std::int32_t Action, std::int32_t AntalGgr,
 bool ArkivMotor::Oppna(std::string& Databasfil, WindowId hwnd,
                        const std::string& Lösenord, pykFilAction Action,
                        std::int32_t AntalGgr, bool VisaFelMsg) {
+  const Anrop anrop(this);
   if (Databasfil.empty()) {
     std::string mapp, fil, filter = kDatabasFilter;
     std::int32_t index = 0;
     Databasfil =
         Bladdra(pykÖppnaFil, "Öppna databas", hwnd, mapp, fil, filter, index);
   }
-  if (Databasfil.empty()) return false;
+  if (Databasfil.empty()) {
+    Fel(pykFelAvbrutet, "", MessageIcon::kInformation, false);
+    return false;
+  }
   const bool inlast = LasDatabas(Databasfil, false, Lösenord, Action, AntalGgr,
                                  false, VisaFelMsg);
   // A failed open leaves the earlier database as it was, its unsaved
-  // changes included.
-  if (inlast) db_.Andrad = false;
+  // changes included. Held read-only is no failure.
+  if (inlast) {
+    db_.Andrad = false;
+    fel_ = Felbesked();
+  }
   return inlast;
 }
 
 bool ArkivMotor::Skapa(std::string& Databasfil, WindowId hwnd,
                        const std::string& Lösenord, pykFilAction Action,
                        std::int32_t AntalGgr, bool VisaFelMsg) {
-  if (Databasfil.empty()) return false;
+  const Anrop anrop(this);
+  if (Databasfil.empty()) {
+    Fel(pykFelOgiltigtNamn, "", MessageIcon::kInformation, false);
+    return false;
+  }
   if (!SlutarPaPyk(Databasfil)) Databasfil += ".pyk";
   // An existing file is not deleted here: the save below replaces it whole,
   // and it stays when the save cannot be made or the right is declined.
@@ -254,6 +267,7 @@ bool ArkivMotor::Skapa(std::string& Databasfil, WindowId hwnd,
   }
   db_.Andrad = false;
   db_.Skrivskyddad = skrivskyddad;
+  if (skapad) fel_ = Felbesked();
   return skapad;
 }
 
@@ -270,7 +284,7 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
   if (Action == pykFilDekryptera) {
     // Deciphered block by block as the file is read.
     if (const int kfel = ForberedChiffer(&chiffer)) {
-      if (VisaFelMsg) Meddela(OsFelText(kfel), MessageIcon::kCritical);
+      OsFel(kfel, VisaFelMsg);
       return Inlast::kFel;
     }
     strom = std::make_unique<ChifferStrom>(chiffer, AntalGgr, false);
@@ -288,17 +302,20 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
     utfall = Inlasning::kOgiltigt;
   }
   if (utfall != Inlasning::kOk) {
-    if (VisaFelMsg) {
-      Meddela(utfall == Inlasning::kSlutPaMinne
-                  ? SlutPaMinneMeddelande(Databasfil)
-              : utfall == Inlasning::kFel && fel == ENOENT
-                  ? "Kan inte hitta databasen '" + Databasfil + "'."
-              : utfall == Inlasning::kFel
-                  ? OsFelText(fel)
-                  : "Kan inte öppna databasen '" + Databasfil + "'." + "\n" +
-                        "Databasen har ett ogiltigt format eller är "
-                        "krypterad.",
-              MessageIcon::kCritical);
+    const auto krit = MessageIcon::kCritical;
+    if (utfall == Inlasning::kSlutPaMinne) {
+      Fel(pykFelMinne, SlutPaMinneMeddelande(Databasfil), krit, VisaFelMsg,
+          ENOMEM);
+    } else if (utfall == Inlasning::kFel && fel == ENOENT) {
+      Fel(pykFelFinnsInte, "Kan inte hitta databasen '" + Databasfil + "'.",
+          krit, VisaFelMsg, fel);
+    } else if (utfall == Inlasning::kFel) {
+      OsFel(fel, VisaFelMsg);
+    } else {
+      Fel(pykFelFormat,
+          "Kan inte öppna databasen '" + Databasfil + "'." + "\n" +
+              "Databasen har ett ogiltigt format eller är krypterad.",
+          krit, VisaFelMsg);
     }
     return Inlast::kFel;
   }
@@ -306,11 +323,12 @@ ArkivMotor::Inlast ArkivMotor::LasIn(const std::string& mal,
     std::string klartext = ny->Losenord, losen;
     const int kfel = KrypteraLosenord(false, &klartext);
     if (kfel != 0 || !TillCp1252(Lösenord, &losen) || klartext != losen) {
-      if (VisaFelMsg) {
-        Meddela(kfel != 0 ? OsFelText(kfel)
-                          : "Kan inte öppna databasen '" + Databasfil +
-                                "', ogiltigt lösenord.",
-                MessageIcon::kCritical);
+      if (kfel != 0) {
+        OsFel(kfel, VisaFelMsg);
+      } else {
+        Fel(pykFelFelLosenord,
+            "Kan inte öppna databasen '" + Databasfil + "', ogiltigt lösenord.",
+            MessageIcon::kCritical, VisaFelMsg);
       }
       return Inlast::kFel;
     }
@@ -332,6 +350,15 @@ LasBesked ArkivMotor::TaLas(const std::string& Databasfil, bool Ny,
       (*ny)->Ta(Databasfil, NyLasning(*tjanster_),
                 FragaAnvandaren(*tjanster_, Databasfil, VisaFelMsg));
   if (VisaFelMsg) VisaLasBesked(*tjanster_, Databasfil, b, Ny);
+  // Without the right the database is refused or held read-only: why is
+  // kept (an open that goes on read-only clears it again).
+  if (b.lage != LasLage::kTagen) {
+    const pykFelkod kod = b.lage == LasLage::kEjLasfil     ? pykFelOvrigt
+                          : b.lage == LasLage::kEjSkrivbar ? pykFelSkrivskyddad
+                                                           : pykFelLast;
+    Fel(kod, LasMeddelande(*tjanster_, Databasfil, b, Ny),
+        MessageIcon::kInformation, false, b.fel);
+  }
   return b;
 }
 
@@ -345,10 +372,8 @@ bool ArkivMotor::LasDatabas(const std::string& Databasfil, bool Ny,
   FilIdentitet id;
   if (!Ny) {
     if (Databasfil.empty() || malfel != 0 || !FilFinns(mal)) {
-      if (VisaFelMsg) {
-        Meddela("Kan inte hitta databasen '" + Databasfil + "'.",
-                MessageIcon::kCritical);
-      }
+      Fel(pykFelFinnsInte, "Kan inte hitta databasen '" + Databasfil + "'.",
+          MessageIcon::kCritical, VisaFelMsg);
       return false;
     }
     if (LasIn(mal, Databasfil, Lösenord, Action, AntalGgr, VisaFelMsg, &ny,
@@ -406,7 +431,11 @@ bool ArkivMotor::OppnaSkrivskyddad(const std::string& Databasfil,
                                    const std::string& Lösenord,
                                    pykFilAction Action, std::int32_t AntalGgr,
                                    bool VisaFelMsg) {
-  if (Databasfil.empty()) return false;
+  const Anrop anrop(this);
+  if (Databasfil.empty()) {
+    Fel(pykFelOgiltigtNamn, "", MessageIcon::kInformation, false);
+    return false;
+  }
   if (!LasDatabas(Databasfil, false, Lösenord, Action, AntalGgr, true,
                   VisaFelMsg)) {
     return false;
@@ -420,6 +449,7 @@ bool ArkivMotor::OppnaSkrivskyddad(const std::string& Databasfil,
 bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
                        pykFilAction Action, std::int32_t AntalGgr,
                        bool VisaFelMsg) {
+  const Anrop anrop(this);
   // A database saved for the first time through the dialog has no lock to
   // check. A lock taken over (from another computer, or by an older
   // version) or deleted refuses the save before anything is written.
@@ -427,25 +457,40 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
     const LasBesked b = las_->Kontrollera();
     if (b.lage != LasLage::kTagen) {
       db_.Skrivskyddad = true;
-      if (VisaFelMsg) VisaForloradRatt(*tjanster_, db_.Filnamn, b);
+      Fel(pykFelLast, ForloradRattText(*tjanster_, db_.Filnamn, b),
+          MessageIcon::kCritical, VisaFelMsg);
     }
   }
-  if (db_.Skrivskyddad) return VisaFelMsg && SparaSomDialog(hwnd);
+  if (db_.Skrivskyddad) {
+    if (VisaFelMsg && SparaSomDialog(hwnd)) {
+      fel_ = Felbesked();
+      return true;
+    }
+    if (fel_.Kod == pykFelInget) {
+      Fel(pykFelSkrivskyddad,
+          "Kan inte spara databasen '" + db_.Filnamn +
+              "', den är skrivskyddad.",
+          MessageIcon::kCritical, false);
+    }
+    return false;
+  }
   if (db_.Filnamn.empty()) {
     std::string mapp, fil, filter;
     std::int32_t index = 0;
     db_.Filnamn =
         Bladdra(pykSparaFil, "Spara som", hwnd, mapp, fil, filter, index);
-    if (db_.Filnamn.empty()) return false;
+    if (db_.Filnamn.empty()) {
+      Fel(pykFelAvbrutet, "", MessageIcon::kInformation, false);
+      return false;
+    }
   }
   if (AndradAvAnnan()) {
-    if (VisaFelMsg) {
-      Meddela("Kan inte spara databasen '" + db_.Filnamn +
-                  "', någon annan har sparat den sedan den öppnades. "
-                  "Dina ändringar har inte sparats; öppna databasen på nytt "
-                  "och gör dem igen.",
-              MessageIcon::kCritical);
-    }
+    Fel(pykFelLast,
+        "Kan inte spara databasen '" + db_.Filnamn +
+            "', någon annan har sparat den sedan den öppnades. "
+            "Dina ändringar har inte sparats; öppna databasen på nytt "
+            "och gör dem igen.",
+        MessageIcon::kCritical, VisaFelMsg);
     return false;
   }
 
@@ -453,16 +498,14 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
   if (!Lösenord.empty()) {
     std::string cp;
     if (!TillCp1252(Lösenord, &cp)) {
-      if (VisaFelMsg) {
-        Meddela(
-            "Lösenordet kan inte lagras: det innehåller tecken som inte "
-            "finns i teckentabellen Windows-1252.",
-            MessageIcon::kCritical);
-      }
+      Fel(pykFelText,
+          "Lösenordet kan inte lagras: det innehåller tecken som inte "
+          "finns i teckentabellen Windows-1252.",
+          MessageIcon::kCritical, VisaFelMsg);
       return false;
     }
     if (const int fel = KrypteraLosenord(true, &cp)) {
-      if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
+      OsFel(fel, VisaFelMsg);
       return false;
     }
     losenord = std::move(cp);
@@ -476,9 +519,8 @@ bool ArkivMotor::Spara(const std::string& Lösenord, WindowId hwnd,
     skriven = SkrivFil(Action, AntalGgr, VisaFelMsg);
   } catch (const std::bad_alloc&) {
     // Memory ran out before the file was touched (a packing transform).
-    if (VisaFelMsg) {
-      Meddela(SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical);
-    }
+    Fel(pykFelMinne, SlutPaMinneMeddelande(db_.Filnamn), MessageIcon::kCritical,
+        VisaFelMsg, ENOMEM);
   }
   if (!skriven) return false;
   db_.Andrad = false;

@@ -10,6 +10,7 @@
 
 #include "arkiv/motor.h"
 #include "fil/fil_io.h"
+#include "text/motor_meddelande.h"
 #include "text/teckentabell.h"
 
 namespace pyssloarkiv {
@@ -105,13 +106,19 @@ bool LaggTillIRum(std::vector<Falt>& falten, std::size_t n,
 }  // namespace
 
 std::int32_t ArkivMotor::AntalPoster(const std::string& Tabellnamn, bool) {
+  const Anrop anrop(this);
   const int i = HittaTabell(Sokord(Tabellnamn));
+  if (i < 0) {
+    Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+        false);
+  }
   return i < 0 ? 0 : pyssloarkiv::AntalPoster((*db_.Tabeller)[i]);
 }
 
 std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
                                 const std::string& Fältnamn,
                                 const std::string& Värde) {
+  const Anrop anrop(this);
   std::string buf;
   std::string_view varde;
   if (!Fältnamn.empty() && !TillLagring(Värde, &buf, &varde, true)) return 0;
@@ -125,10 +132,16 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
     return 0;
   }
   Tabell& t = (*db_.Tabeller)[i];
-  if (!t.Falten || t.Falten->empty()) return 0;
+  if (!t.Falten || t.Falten->empty()) {
+    Fel(pykFelFinnsInte, "", MessageIcon::kInformation, false);
+    return 0;
+  }
   const Kolumn& forsta = t.Falten->front().Varden;
   const std::size_t n = (t.Tom || !forsta.Allokerad()) ? 0 : forsta.Antal();
-  if (n >= kMaxPoster) return 0;
+  if (n >= kMaxPoster) {
+    Fel(pykFelOvrigt, "", MessageIcon::kInformation, false);
+    return 0;
+  }
   // The fields of that name in this table, in order.
   const std::vector<int>* namngivna =
       Fältnamn.empty() ? nullptr : &Faltplats(Tabellnamn, Fältnamn).i_forsta;
@@ -138,7 +151,8 @@ std::int32_t ArkivMotor::NyPost(const std::string& Tabellnamn,
       // Room first, so that running out of memory changes nothing.
       for (Falt& f : falten) f.Varden.Reservera(n + 1, 0);
     } catch (const std::bad_alloc&) {
-      Meddela(OsFelText(ENOMEM), MessageIcon::kCritical);
+      Fel(pykFelMinne, SlutPaMinneMeddelande(db_.Filnamn),
+          MessageIcon::kCritical, true, ENOMEM);
       return 0;
     }
     std::size_t nasta = 0;
@@ -173,12 +187,10 @@ bool ArkivMotor::SkrivVarde(Falt& f, std::int32_t PostIndex,
       }
     }
     if (!vaxt) {
-      if (VisaFelMsg) {
-        Meddela("Postindex " + std::to_string(PostIndex) +
-                    " är för stort: fältet '" + Fältnamn +
-                    "' kan inte utökas så långt. " + OsFelText(ENOMEM),
-                MessageIcon::kCritical);
-      }
+      Fel(pykFelMinne,
+          "Postindex " + std::to_string(PostIndex) + " är för stort: fältet '" +
+              Fältnamn + "' kan inte utökas så långt. " + OsFelText(ENOMEM),
+          MessageIcon::kCritical, VisaFelMsg, ENOMEM);
       return false;
     }
   }
@@ -191,6 +203,7 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
                              const std::string& Fältnamn,
                              std::int32_t PostIndex,
                              const std::string& NyttVärde, bool VisaFelMsg) {
+  const Anrop anrop(this);
   std::string buf;
   std::string_view varde;
   // Plain ASCII short enough to store is stored as it is; anything else is
@@ -242,16 +255,26 @@ bool ArkivMotor::EditeraPost(const std::string& Tabellnamn,
     return EditeraPost(Tabellnamn, Fältnamn, PostIndex, NyttVärde, VisaFelMsg);
   }
   // The table has no records, so there is no record to store the value in.
-  if (VisaFelMsg) {
-    Meddela("Värdet kan inte sparas: tabellen '" + Tabellnamn +
-                "' har inga poster. Lägg först till en post.",
-            MessageIcon::kInformation);
-  }
+  Fel(pykFelFinnsInte,
+      "Värdet kan inte sparas: tabellen '" + Tabellnamn +
+          "' har inga poster. Lägg först till en post.",
+      MessageIcon::kInformation, VisaFelMsg);
   return false;
 }
 
 bool ArkivMotor::RaderaPost(const std::string& Tabellnamn,
                             std::int32_t PostIndex, bool AllaPoster) {
+  const Anrop anrop(this);
+  const bool radera = RaderaPostUtanBesked(Tabellnamn, PostIndex, AllaPoster);
+  if (!radera) {
+    Fel(pykFelFinnsInte, FinnsTabell(Tabellnamn) ? "" : IngenTabell(Tabellnamn),
+        MessageIcon::kInformation, false);
+  }
+  return radera;
+}
+
+bool ArkivMotor::RaderaPostUtanBesked(const std::string& Tabellnamn,
+                                      std::int32_t PostIndex, bool AllaPoster) {
   const Sokord tabell(Tabellnamn);
   if (db_.AntalTabeller <= 0) return false;
   bool resultat = false;

@@ -13,10 +13,12 @@ std::string RedanTabell(const std::string& namn) {
 }  // namespace
 
 bool ArkivMotor::FinnsTabell(const std::string& Tabellnamn) {
+  const Anrop anrop(this);
   return HittaTabell(Sokord(Tabellnamn)) >= 0;
 }
 
 std::vector<std::string> ArkivMotor::HamtaTabeller(bool) {
+  const Anrop anrop(this);
   std::vector<std::string> namn;
   if (db_.AntalTabeller > 0 && db_.Tabeller) {
     namn.reserve(db_.Tabeller->size());
@@ -26,6 +28,7 @@ std::vector<std::string> ArkivMotor::HamtaTabeller(bool) {
 }
 
 bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
+  const Anrop anrop(this);
   NamnAndrade();
   std::string namn;
   if (!NyttNamn(Namnslag::kTabell, Tabellnamn, &namn, VisaFelMsg)) {
@@ -33,7 +36,8 @@ bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
   }
   // Without messages a taken name does not stop the operation.
   if (VisaFelMsg && HittaTabell(Sokord(Tabellnamn)) >= 0) {
-    Meddela(RedanTabell(Tabellnamn), MessageIcon::kInformation);
+    Fel(pykFelFinnsRedan, RedanTabell(Tabellnamn), MessageIcon::kInformation,
+        true);
     return false;
   }
   if (!db_.Tabeller) db_.Tabeller.emplace();
@@ -45,6 +49,7 @@ bool ArkivMotor::NyTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
 }
 
 bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
+  const Anrop anrop(this);
   NamnAndrade();
   const Sokord namn(Tabellnamn);
   int borttagna = 0;
@@ -68,13 +73,15 @@ bool ArkivMotor::RaderaTabell(const std::string& Tabellnamn, bool VisaFelMsg) {
     if (borttagna > 0) db_.Andrad = true;
   }
   if (borttagna > 0) return true;
-  if (VisaFelMsg) Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);
+  Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+      VisaFelMsg);
   return false;
 }
 
 bool ArkivMotor::EditeraTabellNamn(const std::string& Tabellnamn,
                                    const std::string& NyttTabellnamn,
                                    bool VisaFelMsg) {
+  const Anrop anrop(this);
   NamnAndrade();
   std::string nytt;
   if (!TillLagring(NyttTabellnamn, &nytt, VisaFelMsg)) return false;
@@ -98,9 +105,8 @@ bool ArkivMotor::EditeraTabellNamn(const std::string& Tabellnamn,
       const Tabell& t = tabeller[i];
       if ((VisaFelMsg && t.Namn == nytt) ||
           (i != mal && LikaGemener(t.Namn, nytt))) {
-        if (VisaFelMsg) {
-          Meddela(RedanTabell(NyttTabellnamn), MessageIcon::kInformation);
-        }
+        Fel(pykFelFinnsRedan, RedanTabell(NyttTabellnamn),
+            MessageIcon::kInformation, VisaFelMsg);
         return false;
       }
     }
@@ -111,7 +117,8 @@ bool ArkivMotor::EditeraTabellNamn(const std::string& Tabellnamn,
       return true;
     }
   }
-  if (VisaFelMsg) Meddela(IngenTabell(Tabellnamn), MessageIcon::kInformation);
+  Fel(pykFelFinnsInte, IngenTabell(Tabellnamn), MessageIcon::kInformation,
+      VisaFelMsg);
   return false;
 }
 

@@ -139,12 +139,10 @@ int ArkivMotor::Omforma(std::int32_t Action, std::int32_t AntalGgr,
 bool ArkivMotor::TransformLosenord(const std::string& utf8, std::string* ut,
                                    bool visa) {
   if (TillCp1252(utf8, ut)) return true;
-  if (visa) {
-    Meddela(
-        "Lösenordet kan inte användas: det innehåller tecken som inte finns "
-        "i teckentabellen Windows-1252.",
-        MessageIcon::kInformation);
-  }
+  Fel(pykFelText,
+      "Lösenordet kan inte användas: det innehåller tecken som inte finns "
+      "i teckentabellen Windows-1252.",
+      MessageIcon::kInformation, visa);
   return false;
 }
 
@@ -152,15 +150,14 @@ std::string ArkivMotor::FixaText(const std::string& Text, pykTextAction Action,
                                  const std::string& Lösenord,
                                  std::int32_t KryperaDekrypteraAntalggr,
                                  bool VisaFelMsg) {
+  const Anrop anrop(this);
   if (Action == pykTextInget || Text.empty()) return "";
   std::string text;
   if (!TillCp1252(Text, &text)) {
-    if (VisaFelMsg) {
-      Meddela(
-          "Texten kan inte omvandlas: den innehåller tecken som inte finns i "
-          "teckentabellen Windows-1252.",
-          MessageIcon::kInformation);
-    }
+    Fel(pykFelText,
+        "Texten kan inte omvandlas: den innehåller tecken som inte finns i "
+        "teckentabellen Windows-1252.",
+        MessageIcon::kInformation, VisaFelMsg);
     return "";
   }
   // The same steps over the coded bytes; a failure leaves `text` empty.
@@ -173,6 +170,7 @@ bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
                            std::string* Utdata, const std::string& Lösenord,
                            std::int32_t KryperaDekrypteraAntalggr,
                            bool VisaFelMsg) {
+  const Anrop anrop(this);
   if (Action == pykTextInget || Indata.empty()) {
     Utdata->clear();
     return true;
@@ -187,7 +185,7 @@ bool ArkivMotor::FixaBytes(std::string_view Indata, pykTextAction Action,
       Omforma(Action, KryperaDekrypteraAntalggr, losen, Indata, Utdata);
   if (fel != 0) {
     Utdata->clear();
-    if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
+    OsFel(fel, VisaFelMsg);
     return false;
   }
   return true;
@@ -199,7 +197,7 @@ std::string ArkivMotor::Omvandla(const std::string& Kalla, std::int32_t Action,
                                  bool VisaFelMsg) {
   if (Action == pykTextInget) return "";
   auto visa_fel = [&](int fel) {
-    if (VisaFelMsg) Meddela(OsFelText(fel), MessageIcon::kCritical);
+    OsFel(fel, VisaFelMsg);
     return std::string();
   };
   // A text is read where it lies; a file's content is read into `innehall`

@@ -164,6 +164,12 @@ void VisaLasBesked(PlatformServices& tjanster, const std::string& databas,
 
 void VisaForloradRatt(PlatformServices& tjanster, const std::string& databas,
                       const LasBesked& b) {
+  VisaMeddelande(tjanster, ForloradRattText(tjanster, databas, b),
+                 MessageIcon::kCritical);
+}
+
+std::string ForloradRattText(PlatformServices& tjanster,
+                             const std::string& databas, const LasBesked& b) {
   Lasning okand;
   const Lasning* last = &b.hallare;
   std::string not_;
@@ -181,13 +187,11 @@ void VisaForloradRatt(PlatformServices& tjanster, const std::string& databas,
            "innehar." +
            "\r\n" + "\r\n";
   }
-  VisaMeddelande(tjanster,
-                 not_ + "Kan inte spara databsen '" + databas + "'." + "\n" +
-                     "'" + FranCp1252(last->Anvandare) + "' på dator '" +
-                     FranCp1252(last->Dator) +
-                     "' fråntog dig skrivrättigheterna vid tiden " +
-                     DatumTidText(tjanster, last->Tid) + ".",
-                 MessageIcon::kCritical);
+  return not_ + "Kan inte spara databsen '" + databas + "'." + "\n" + "'" +
+         FranCp1252(last->Anvandare) + "' på dator '" +
+         FranCp1252(last->Dator) +
+         "' fråntog dig skrivrättigheterna vid tiden " +
+         DatumTidText(tjanster, last->Tid) + ".";
 }
 
 std::string DatumTidText(PlatformServices& tjanster, double tid) {

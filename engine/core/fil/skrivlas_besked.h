@@ -44,8 +44,12 @@ std::string LasMeddelande(PlatformServices& tjanster,
 void VisaLasBesked(PlatformServices& tjanster, const std::string& databas,
                    const LasBesked& b, bool ny);
 
-// Tells the user that the right to write `databas` is lost (kForlorad or
+// The message that the right to write `databas` is lost (kForlorad or
 // kRaderad), naming who took it over.
+std::string ForloradRattText(PlatformServices& tjanster,
+                             const std::string& databas, const LasBesked& b);
+// Tells the user that the right to write `databas` is lost: shows
+// ForloradRattText.
 void VisaForloradRatt(PlatformServices& tjanster, const std::string& databas,
                       const LasBesked& b);
 

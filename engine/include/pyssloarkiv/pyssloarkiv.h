@@ -323,6 +323,14 @@ class PYSSLOARKIV_EXPORT PyssloArkiv {
     (void)VisaFelMsg;
     return false;
   }
+
+  // Why the last public operation of this object failed: its code, the
+  // system's error number (always with pykFelIO) and the message text, the same
+  // text a message box shows with `VisaFelMsg` true, built also when it is
+  // false. Every operation clears it when it starts, so after one that
+  // succeeded it is empty (pykFelInget). It belongs to this object. An engine
+  // without it gives pykFelInget.
+  virtual Felbesked SenasteFel() const { return Felbesked(); }
 };
 
 // Creates an engine object that reaches the user through `tjanster`, which

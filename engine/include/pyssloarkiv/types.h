@@ -54,6 +54,34 @@ enum pykSäkerhetskopiering : std::int32_t {
   pykÅterställ = 1,
 };
 
+// Why the last operation of an engine object failed (see
+// PyssloArkiv::SenasteFel). One value per kind of failure.
+enum pykFelkod : std::int32_t {
+  pykFelInget = 0,         // no failure
+  pykFelFinnsInte = 1,     // no such file, table, field or record
+  pykFelFinnsRedan = 2,    // a table or field of that name exists
+  pykFelOgiltigtNamn = 3,  // an empty name, or a bad path
+  pykFelFelLosenord = 4,   // the password does not match
+  pykFelLast = 5,          // the write right is held by another
+  pykFelSkrivskyddad = 6,  // the database or its file cannot be written
+  pykFelFormat = 7,        // the file is no database, or is enciphered
+  pykFelIO = 8,            // the system refused (see Felbesked::Errno)
+  pykFelMinne = 9,         // memory ran out
+  pykFelAvbrutet = 10,     // the user cancelled
+  pykFelText = 11,         // a text the file cannot store
+  pykFelOvrigt = 12,       // any other failure
+};
+
+// The last failure of an engine object: its kind, the system's error
+// number when the system refused (always for pykFelIO; else 0), and the message
+// text, the same the message box shows when messages are shown. All empty
+// (pykFelInget) after an operation that did not fail.
+struct Felbesked {
+  pykFelkod Kod = pykFelInget;
+  int Errno = 0;
+  std::string Text;
+};
+
 // A two-dimensional array of texts with lower bounds 0, where a cell may hold
 // no value at all (distinct from an empty text). Used by HamtaPost and
 // HamtaTabell.
