@@ -333,7 +333,10 @@ void DesignVy::Ordna() {
   menyrad_->setGeometry(0, 0, width(), meny);
   for (const Plats& p : Platser()) {
     QWidget* w = Kontroll(p);
-    const QRect plats = Placering(p, skala_, extra, hog_).translated(0, meny);
+    // Places in a frame are the frame's own; the window's lie below the
+    // menu bar.
+    const QRect plats =
+        Placering(p, skala_, extra, hog_).translated(0, p.ram < 0 ? meny : 0);
     if (p.slag == Slag::Etikett && p.nummer == Nr(Etikett::Status)) {
       w->move(plats.topLeft());
       w->adjustSize();

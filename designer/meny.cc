@@ -20,7 +20,7 @@ const Menyrad kRader[] = {
      Knapp::Uppdatera, A::Alltid, false},
     {Spara, Meny::Arkiv, "&Spara", QKeySequence::Save, nullptr, T::Fonster,
      Knapp::SparaDatabas, A::SomKnappen, true},
-    {SparaSom, Meny::Arkiv, "Spara so&m…", QKeySequence::SaveAs, nullptr,
+    {SparaSom, Meny::Arkiv, "Spara so&m…", QKeySequence::SaveAs, "Ctrl+Shift+S",
      T::Fonster, Knapp::Uppdatera, A::Alltid, false},
     {Sakerhetskopiera, Meny::Arkiv, "Säkerhets&kopiera…", kIngen, nullptr,
      T::Fonster, Knapp::Uppdatera, A::Alltid, true},
