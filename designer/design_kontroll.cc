@@ -112,6 +112,7 @@ const DesignKontroll::Menybeskrivning DesignKontroll::kMenykommandon[] = {
     {Menyval::SparaSom, &DesignKontroll::SparaSom, kLosenordskontroll},
     {Menyval::Sakerhetskopiera, &DesignKontroll::Sakerhetskopiera, kInget},
     {Menyval::Aterlas, &DesignKontroll::Aterlas, kInget},
+    {Menyval::ExporteraCsv, &DesignKontroll::ExporteraCsv, kInget},
 };
 
 DesignKontroll::DesignKontroll(DesignVy& vy, MotorKalla kalla,

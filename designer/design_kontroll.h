@@ -213,6 +213,8 @@ class DesignKontroll {
   void SparaSom(const KnappIndata& in);
   void Sakerhetskopiera(const KnappIndata& in);
   void Aterlas(const KnappIndata& in);
+  // Writes the selected table to a CSV file the user names.
+  void ExporteraCsv(const KnappIndata& in);
   // Commands (tabellkommandon.cc).
   void BytTabellnamn(const KnappIndata& in);
   void RaderaTabell(const KnappIndata& in);

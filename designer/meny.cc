@@ -29,7 +29,7 @@ const Menyrad kRader[] = {
     {ImporteraCsv, Meny::Arkiv, "&Importera CSV…", kIngen, nullptr, T::Fonster,
      Knapp::Uppdatera, A::Aldrig, true},
     {ExporteraCsv, Meny::Arkiv, "&Exportera CSV…", kIngen, nullptr, T::Fonster,
-     Knapp::Uppdatera, A::Aldrig, false},
+     Knapp::Uppdatera, A::MedPoster, false},
     {Avsluta, Meny::Arkiv, "&Avsluta", QKeySequence::Quit, "Ctrl+Q", T::Fonster,
      Knapp::Uppdatera, A::Alltid, true},
 

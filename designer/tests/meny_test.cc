@@ -164,6 +164,22 @@ class MenyTest : public QObject {
     f->DöljKontroller(true);
     QVERIFY(f->Menyraden()->isEnabled());
   }
+
+  void ExporteraCsvSkriverTabellen() {
+    Provmiljo miljo;
+    miljo.akta = true;
+    const QString fil = SkrivDatabas(miljo.mapp.path() + "/Kunder.pyk", "");
+    auto f = miljo.Starta("'" + fil + "'");
+    f->Motor()->NyPost("Kunder", "Namn", "Lind, \"Olle\"");
+    f->Listan(Lista::Tabeller)->setCurrentRow(0);
+    const QString csv = miljo.mapp.path() + "/Kunder åäö.csv";
+    miljo.tjanster.file_answers.push_back({true, csv.toStdString(), 1});
+    f->KorMenyval(Menyval::ExporteraCsv);
+    QFile ut(csv);
+    QVERIFY(ut.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(ut.readAll()),
+             QString("Namn\r\nÅsa\r\n\"Lind, \"\"Olle\"\"\"\r\n"));
+  }
 };
 
 QTEST_MAIN(MenyTest)
