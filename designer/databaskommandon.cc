@@ -65,6 +65,7 @@ void DesignKontroll::SkapaDatabas(const KnappIndata&) {
   }
   vy_.SattText(Ruta::Databasnamn, Q(databasfil));
   lage_.andrade_val = false;
+  KomIhagFil(Q(databasfil));
   QString tabell;
   listor_->Ladda(tabell);
 }
@@ -111,6 +112,7 @@ void DesignKontroll::OppnaDatabas(const KnappIndata&) {
   VisaOppningsval(oval);
   vy_.SattText(Ruta::Databasnamn, Q(databasfil));
   lage_.andrade_val = false;
+  KomIhagFil(Q(databasfil));
   QString tabell;
   listor_->Ladda(tabell);
 }
@@ -186,6 +188,7 @@ void DesignKontroll::SparaDatabas(const KnappIndata& in) {
   }
   vy_.SattText(Ruta::Databasnamn, Q(motor_->Filnamn()));
   lage_.andrade_val = false;
+  KomIhagFil(Q(motor_->Filnamn()));
 }
 
 void DesignKontroll::KopieraMarkering(const KnappIndata&) {

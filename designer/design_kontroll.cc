@@ -108,6 +108,13 @@ const DesignKontroll::Kommandobeskrivning DesignKontroll::kKommandon[] = {
     {Knapp::Avbryt, &DesignKontroll::AvbrytLaddning, kUtanSlut},
 };
 
+const DesignKontroll::Menybeskrivning DesignKontroll::kMenykommandon[] = {
+    {Menyval::SparaSom, &DesignKontroll::SparaSom, kLosenordskontroll},
+    {Menyval::Sakerhetskopiera, &DesignKontroll::Sakerhetskopiera, kInget},
+    {Menyval::Aterlas, &DesignKontroll::Aterlas, kInget},
+    {Menyval::ExporteraCsv, &DesignKontroll::ExporteraCsv, kInget},
+};
+
 DesignKontroll::DesignKontroll(DesignVy& vy, MotorKalla kalla,
                                const QString& programfil)
     : vy_(vy),
@@ -138,18 +145,31 @@ void DesignKontroll::Kommando(int nummer) {
 
 void DesignKontroll::Kommando(Knapp knapp) {
   const Kommandobeskrivning& rad = Rad(Nr(knapp));
+  KorIRamen(rad.kor, rad.behov);
+}
+
+void DesignKontroll::KorMenyval(Menyval val) {
+  for (const Menybeskrivning& rad : kMenykommandon) {
+    if (rad.val == val) {
+      KorIRamen(rad.kor, rad.behov);
+      return;
+    }
+  }
+}
+
+void DesignKontroll::KorIRamen(Hanterare kor, unsigned behov) {
   ++kommandodjup_;
   try {
     DesignVy::VisaUpptagenPekare(true);
     lage_.upptagen = true;
-    if (!(rad.behov & kLosenordskontroll) || LosenordGodkant()) {
+    if (!(behov & kLosenordskontroll) || LosenordGodkant()) {
       if (!TalIText(vy_.Text(Ruta::AntalGgr))) {
         vy_.SattText(Ruta::AntalGgr, QStringLiteral("1"));
       }
       vy_.Listan(Lista::Tabeller)->hide();
       vy_.Listan(Lista::Falt)->hide();
-      if (rad.kor) (this->*rad.kor)(LasIndata());
-      if (rad.behov & kUtanSlut) {
+      if (kor) (this->*kor)(LasIndata());
+      if (behov & kUtanSlut) {
         --kommandodjup_;
         return;
       }
@@ -314,13 +334,15 @@ void DesignKontroll::OppnaSlappt(const QString& fil) {
 }
 
 void DesignKontroll::UppdateraKnappar() {
-  const Knapplagen lage = BeraknaKnapplagen(LasIndata());
+  const KnappIndata in = LasIndata();
+  const Knapplagen lage = BeraknaKnapplagen(in);
   for (Knapp k : kUppdateradeKnappar) {
     vy_.Knappen(k)->setEnabled(lage[k].aktiv);
     if (lage[k].tips) vy_.Knappen(k)->setToolTip(*lage[k].tips);
   }
   vy_.Rutan(Ruta::Faltnamn)->setEnabled(lage.faltnamn_aktiv);
   vy_.Rutan(Ruta::Varde)->setEnabled(lage.varde_aktiv);
+  vy_.UppdateraMenyer(in.grid_synlig && !in.vald_tabell.isEmpty());
   if (vy_.windowTitle() != QString(kProgramTitel)) SattRubrik();
 }
 
@@ -407,6 +429,7 @@ bool DesignKontroll::Starta(const QString& argument) {
       if (auto oppnad = OppnaMedFragor(startfil.toStdString(), val)) {
         motor_ = std::move(oppnad);
         VisaOppningsval(val);
+        KomIhagFil(startfil);
       }
     }
     vy_.Knappen(Knapp::SparaDatabas)->setEnabled(false);

@@ -19,6 +19,7 @@
 #include "fangande_tjanster.h"
 #include "knapplagen.h"
 #include "kontroller.h"
+#include "meny.h"
 #include "motor_kalla.h"
 #include "pyssloarkiv/platform_services.h"
 #include "pyssloarkiv/pyssloarkiv.h"
@@ -67,6 +68,16 @@ class DesignKontroll {
   // number; numbers without a command act as Knapp::Uppdatera.
   void Kommando(Knapp knapp);
   void Kommando(int nummer);
+  // Runs a menu command without a button (save as, backup, restore)
+  // inside the same common start and end; other commands do nothing.
+  void KorMenyval(Menyval val);
+
+  // The recent files, newest first, as kept in the settings; files that
+  // no longer exist are left out.
+  QStringList SenasteFiler() const;
+  // Puts `fil` first among the recent files (at most kMaxSenaste).
+  void KomIhagFil(const QString& fil);
+  static constexpr int kMaxSenaste = 8;
 
   // The save question: 0 nothing to save, 6 saved, 7 not saved, 2 stop.
   int QSpara();
@@ -145,6 +156,13 @@ class DesignKontroll {
     unsigned behov;
   };
   static const Kommandobeskrivning& Rad(int nummer);
+  struct Menybeskrivning {
+    Menyval val;
+    Hanterare kor;
+    unsigned behov;
+  };
+  // Runs `kor` with `behov` inside the common start and end.
+  void KorIRamen(Hanterare kor, unsigned behov);
 
   // The frame.
   bool LosenordGodkant();
@@ -191,6 +209,12 @@ class DesignKontroll {
   void SparaDatabas(const KnappIndata& in);
   void KopieraMarkering(const KnappIndata& in);
   void AvbrytLaddning(const KnappIndata& in);
+  // Menu commands (menykommandon.cc).
+  void SparaSom(const KnappIndata& in);
+  void Sakerhetskopiera(const KnappIndata& in);
+  void Aterlas(const KnappIndata& in);
+  // Writes the selected table to a CSV file the user names.
+  void ExporteraCsv(const KnappIndata& in);
   // Commands (tabellkommandon.cc).
   void BytTabellnamn(const KnappIndata& in);
   void RaderaTabell(const KnappIndata& in);
@@ -203,6 +227,7 @@ class DesignKontroll {
   void RaderaPost(const KnappIndata& in);
 
   static const Kommandobeskrivning kKommandon[];
+  static const Menybeskrivning kMenykommandon[];
 
   DesignVy& vy_;
   ListPresentator* listor_ = nullptr;

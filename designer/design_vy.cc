@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -70,8 +72,10 @@ DesignVy::DesignVy(QWidget* parent)
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setFont(Typsnitt());
   setWindowIcon(QIcon(QStringLiteral(":/design/fonster.svg")));
+  menyrad_ = new QMenuBar(this);
   SkapaKontroller();
   SkapaSokfalt();
+  SkapaMenyer();
   skala_ = BeraknaSkala();
   setMinimumSize(Normalstorlek());
   resize(Normalstorlek());
@@ -309,7 +313,12 @@ Skala DesignVy::BeraknaSkala() const {
 }
 
 QSize DesignVy::Normalstorlek() const {
-  return QSize(skala_.Px(kFonsterbredd), skala_.Px(normalhojd_ - kRamhojd));
+  return QSize(skala_.Px(kFonsterbredd),
+               skala_.Px(normalhojd_ - kRamhojd) + Menyhojd());
+}
+
+int DesignVy::Menyhojd() const {
+  return menyrad_ == nullptr ? 0 : menyrad_->sizeHint().height();
 }
 
 void DesignVy::Ordna() {
@@ -320,9 +329,14 @@ void DesignVy::Ordna() {
   // With the records shown the grid takes most of the extra height.
   extra.listor = hog_ ? dy / 6 : dy;
   extra.grid = dy - extra.listor;
+  const int meny = Menyhojd();
+  menyrad_->setGeometry(0, 0, width(), meny);
   for (const Plats& p : Platser()) {
     QWidget* w = Kontroll(p);
-    const QRect plats = Placering(p, skala_, extra, hog_);
+    // Places in a frame are the frame's own; the window's lie below the
+    // menu bar.
+    const QRect plats =
+        Placering(p, skala_, extra, hog_).translated(0, p.ram < 0 ? meny : 0);
     if (p.slag == Slag::Etikett && p.nummer == Nr(Etikett::Status)) {
       w->move(plats.topLeft());
       w->adjustSize();
@@ -432,6 +446,75 @@ void DesignVy::AktiveraAlla(bool aktiva) {
   }
   Etiketten(Etikett::Status)->setEnabled(true);
   Knappen(Knapp::Avbryt)->setEnabled(!aktiva);
+  menyrad_->setEnabled(aktiva);
+}
+
+void DesignVy::SkapaMenyer() {
+  std::array<QMenu*, kAntalMenyer> menyer{};
+  for (int m = 0; m < kAntalMenyer; ++m) {
+    menyer[m] =
+        menyrad_->addMenu(QString::fromUtf8(Menytitel(static_cast<Meny>(m))));
+  }
+  for (const Menyrad& rad : Menyrader()) {
+    QMenu* meny = menyer[Nr(rad.meny)];
+    if (rad.avdelare_fore) meny->addSeparator();
+    const QString text = QString::fromUtf8(rad.text);
+    QAction* atgard = nullptr;
+    if (rad.val == Menyval::Senaste) {
+      senaste_ = meny->addMenu(text);
+      atgard = senaste_->menuAction();
+    } else {
+      atgard = meny->addAction(text);
+    }
+    atgarder_[Nr(rad.val)] = atgard;
+    if (rad.knapp != Knapp::Uppdatera)
+      atgard->setIcon(Knappen(rad.knapp)->icon());
+    const QKeySequence tangent = Tangent(rad);
+    if (!tangent.isEmpty()) {
+      atgard->setShortcut(tangent);
+      // A control that takes the key itself keeps it: the menu only shows
+      // the key, which acts while the menu is open.
+      atgard->setShortcutContext(rad.lage == Tangentlage::BaraVisad
+                                     ? Qt::WidgetShortcut
+                                     : Qt::WindowShortcut);
+    }
+    atgard->setEnabled(rad.aktiv != Aktivering::Aldrig);
+    if (rad.val == Menyval::Senaste) continue;
+    if (rad.knapp != Knapp::Uppdatera) {
+      connect(atgard, &QAction::triggered, this, [this, k = rad.knapp] {
+        if (Knappen(k)->isEnabled()) emit KnappTryckt(Nr(k));
+      });
+    } else {
+      connect(atgard, &QAction::triggered, this,
+              [this, v = rad.val] { emit MenyvalValt(Nr(v)); });
+    }
+  }
+}
+
+void DesignVy::UppdateraMenyer(bool poster) {
+  for (const Menyrad& rad : Menyrader()) {
+    QAction* atgard = Atgarden(rad.val);
+    // Start-up gives some buttons another picture; the menu follows.
+    if (rad.knapp != Knapp::Uppdatera) {
+      atgard->setIcon(Knappen(rad.knapp)->icon());
+    }
+    switch (rad.aktiv) {
+      case Aktivering::Alltid:
+        atgard->setEnabled(true);
+        break;
+      case Aktivering::SomKnappen:
+        atgard->setEnabled(Knappen(rad.knapp)->isEnabled());
+        atgard->setStatusTip(Knappen(rad.knapp)->toolTip());
+        atgard->setToolTip(Knappen(rad.knapp)->toolTip());
+        break;
+      case Aktivering::MedPoster:
+        atgard->setEnabled(poster);
+        break;
+      case Aktivering::Aldrig:
+        atgard->setEnabled(false);
+        break;
+    }
+  }
 }
 
 void DesignVy::VisaStatus(const QString& text) {

@@ -13,6 +13,7 @@
 
 #include "geometri.h"
 #include "kontroller.h"
+#include "meny.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QAction;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -50,6 +54,15 @@ class DesignVy : public QWidget {
   QGroupBox* Ramen(Ram r) const { return ramar_[Nr(r)]; }
   QLabel* Bilden(Bildruta b) const { return bilder_[Nr(b)]; }
   Grid* Tabelldata() const { return grid_; }
+  // The menu bar over the controls; the window fills it (meny.h).
+  QMenuBar* Menyraden() const { return menyrad_; }
+  // The action of a menu command, made from its row (meny.h).
+  QAction* Atgarden(Menyval val) const { return atgarder_[Nr(val)]; }
+  // The submenu of recent files, which the window fills.
+  QMenu* SenasteMenyn() const { return senaste_; }
+  // Sets the state of every menu command by its rule: the buttons' state
+  // and tooltips, and whether the grid shows a table (`poster`).
+  void UppdateraMenyer(bool poster);
   // Whether control `w` is enabled by its own state (not its frame's).
   static bool Aktiv(const QWidget* w);
 
@@ -84,6 +97,8 @@ class DesignVy : public QWidget {
 
  signals:
   void KnappTryckt(int knapp);
+  // A menu command without a button of its own (Menyval's number).
+  void MenyvalValt(int val);
   void RutaAndrad(int ruta);
   void ValKlickat(int val);
   void ListaKlickad(int lista);
@@ -103,11 +118,14 @@ class DesignVy : public QWidget {
  private:
   void SkapaKontroller();
   void SkapaSokfalt();
+  void SkapaMenyer();
   QWidget* Kontroll(const Plats& plats) const;
   // The scale at which every caption of the table fits its control.
   Skala BeraknaSkala() const;
-  // The normal inside size for the present height.
+  // The normal inside size for the present height, menu bar included.
   QSize Normalstorlek() const;
+  // The menu bar's height; the controls lie below it.
+  int Menyhojd() const;
   void Ordna();
 
   Skala skala_;
@@ -124,6 +142,9 @@ class DesignVy : public QWidget {
   std::array<QGroupBox*, kAntalRamar> ramar_{};
   std::array<QLabel*, kAntalBilder> bilder_{};
   Grid* grid_ = nullptr;
+  QMenuBar* menyrad_ = nullptr;
+  QMenu* senaste_ = nullptr;
+  std::array<QAction*, kAntalMenyval> atgarder_{};
   QFrame* sokrad_ = nullptr;
   QLineEdit* soktext_ = nullptr;
   QComboBox* soktyp_ = nullptr;

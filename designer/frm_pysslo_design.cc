@@ -1,11 +1,14 @@
 #include "frm_pysslo_design.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
-#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
@@ -44,18 +47,11 @@ FrmPyssloDesign::FrmPyssloDesign(MotorKalla kalla, const QString& programfil,
           [this] { kontroll_.SparaFonstret(); });
   connect(Valet(Val::VisaPoster), &QCheckBox::clicked, this,
           [this] { kontroll_.SparaFonstret(); });
-  // The keys of desktop programs for the database commands.
-  const auto tangent = [this](QKeySequence::StandardKey k, Knapp knapp) {
-    auto* genvag = new QShortcut(QKeySequence(k), this);
-    connect(genvag, &QShortcut::activated, this, [this, knapp] {
-      if (Knappen(knapp)->isEnabled() && !kontroll_.Lage().upptagen) {
-        kontroll_.Kommando(knapp);
-      }
-    });
-  };
-  tangent(QKeySequence::New, Knapp::SkapaDatabas);
-  tangent(QKeySequence::Open, Knapp::OppnaDatabas);
-  tangent(QKeySequence::Save, Knapp::SparaDatabas);
+  // The menu commands without a button; the others run their button's.
+  connect(this, &DesignVy::MenyvalValt, this,
+          [this](int n) { KorMenyval(static_cast<Menyval>(n)); });
+  connect(SenasteMenyn(), &QMenu::aboutToShow, this,
+          [this] { FyllSenasteMenyn(); });
   setAcceptDrops(true);
   Grid* grid = Tabelldata();
   connect(grid, &Grid::AktuellAndrad, this, [this] { listor_.CellVal(); });
@@ -74,6 +70,54 @@ FrmPyssloDesign::FrmPyssloDesign(MotorKalla kalla, const QString& programfil,
     kontroll_.Info();
   });
   connect(this, &DesignVy::SokNasta, this, [this] { listor_.SokNasta(); });
+}
+
+void FrmPyssloDesign::KorMenyval(Menyval val) {
+  if (kontroll_.Lage().upptagen) return;
+  switch (val) {
+    case Menyval::Avsluta:
+      close();
+      return;
+    case Menyval::Hjalp:
+      kontroll_.OppnaHjalp();
+      return;
+    case Menyval::Om:
+      kontroll_.BildKlick(Bildruta::Om);
+      return;
+    case Menyval::KlistraIn:
+      listor_.KlistraIn(QGuiApplication::clipboard()->text());
+      return;
+    case Menyval::Sok:
+      VisaSokfaltet();
+      return;
+    case Menyval::SokNasta:
+      listor_.SokNasta();
+      return;
+    case Menyval::Filtrera:
+      Tabelldata()->Filterrutan()->setFocus();
+      Tabelldata()->Filterrutan()->selectAll();
+      return;
+    default:
+      kontroll_.KorMenyval(val);
+      return;
+  }
+}
+
+void FrmPyssloDesign::FyllSenasteMenyn() {
+  QMenu* meny = SenasteMenyn();
+  meny->clear();
+  const QStringList filer = kontroll_.SenasteFiler();
+  for (int i = 0; i < filer.size(); ++i) {
+    // The number is the entry's mnemonic; "&" in a name is shown as is.
+    QString namn = filer[i];
+    namn.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* a = meny->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(namn));
+    connect(a, &QAction::triggered, this, [this, fil = filer[i]] {
+      if (!kontroll_.Lage().upptagen) kontroll_.OppnaSlappt(fil);
+    });
+  }
+  if (filer.isEmpty())
+    meny->addAction(QStringLiteral("(Inga)"))->setEnabled(false);
 }
 
 FrmPyssloDesign::~FrmPyssloDesign() {

@@ -67,6 +67,11 @@ class FrmPyssloDesign : public DesignVy {
   const QString& SenasteInfo() const { return kontroll_.Lage().senaste_info; }
   QString Hjalpsida() const { return kontroll_.Hjalpsida(); }
 
+  // Runs a menu command without a button of its own.
+  void KorMenyval(Menyval val);
+  // Fills the recent files submenu from the settings.
+  void FyllSenasteMenyn();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -11,7 +11,8 @@
 # its argument: the password question (losenord.png), again after a wrong
 # answer (fel_losenord.png), a value typed in a grid cell and Enter
 # (cell.png), a cell copied and pasted as tab-separated text (klistrat.png),
-# a sort by a header (sorterat.png), a filter (filter.png), Ctrl+S; the
+# a sort by a header (sorterat.png), a filter (filter.png), the Arkiv menu
+# opened by Alt+A (meny.png), Ctrl+S; the
 # window's size is remembered after a restart (minns.png), and a first
 # start fills the screen's height (forsta_start.png). Every wait is bounded.
 #
@@ -78,11 +79,20 @@ sluta() {
 }
 # The window's controls are laid out in twips scaled to the font in use: the
 # scale is read from the window's width (7215 twips at its normal size).
+# The controls lie below the menu bar, whose height is read once from the
+# first window at its normal short height (3485 twips of controls).
 # plats X Y: pixels of the window's inside for the twips (X, Y).
+meny=0
+mat_meny() {
+  local bredd hojd
+  bredd=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')
+  hojd=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^HEIGHT=//p')
+  meny=$((hojd - 3485 * bredd / 7215))
+}
 plats() {
   local bredd
   bredd=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')
-  echo "$(($1 * bredd / 7215)) $(($2 * bredd / 7215))"
+  echo "$(($1 * bredd / 7215)) $(($2 * bredd / 7215 + meny))"
 }
 # A picture of the whole screen.
 bild() { sleep 0.5; "$skarmbild" "$artefakter/$1" || fel "ingen skärmbild $1"; }
@@ -104,6 +114,7 @@ vanta_rubrik() {
 # --- First run: create, add, save -----------------------------------------
 starta "$artefakter/forsta.png"
 vanta_rubrik "Pysslo Arkiv - Design   [Ny Namnlös]"
+mat_meny
 # Places of the controls (centres, twips of the window's inside).
 TXT0=$(plats 3037 517); CMD0=$(plats 5677 517); CMD2=$(plats 6277 517)
 CHK2=$(plats 5580 1290); TXT1=$(plats 1597 2017); TXT2=$(plats 5197 2017)
@@ -222,6 +233,9 @@ klick $((GX + 60)) $((GY + 4))    # the filter box
 skriv "rla"
 sleep 1
 bild filter.png
+tangent alt+a                     # the Arkiv menu, by its mnemonic
+bild meny.png
+tangent Escape
 tangent ctrl+s
 vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
 xdotool windowsize "$wid" 900 650
