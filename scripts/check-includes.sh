@@ -106,9 +106,11 @@ for part in tools designer; do
 done
 
 # 4. One-way includes inside the core: between folders, and between files.
-printf '%s\n' "${edges[@]}" | awk '{ split($1, a, "/"); split($2, b, "/");
-  if (a[1] != b[1]) print a[1], b[1] }' | loops "folders of $core"
-printf '%s\n' "${edges[@]}" | awk '$1 != $2' | loops "files of $core"
+# (loops reads a process substitution, not a pipe, so that a breach it finds
+# counts in this shell.)
+loops "folders of $core" < <(printf '%s\n' "${edges[@]}" | awk '{
+  split($1, a, "/"); split($2, b, "/"); if (a[1] != b[1]) print a[1], b[1] }')
+loops "files of $core" < <(printf '%s\n' "${edges[@]}" | awk '$1 != $2')
 
 if ((broken)); then
   exit 1

@@ -1,4 +1,4 @@
-#include "fil/databas_prov.h"
+#include "dialoger/databas_prov.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 // Whether a file is a database, judged without its password: what a restore
 // asks of a backup before it lets it replace a database.
 
-#ifndef PYSSLOARKIV_CORE_FIL_DATABAS_PROV_H_
-#define PYSSLOARKIV_CORE_FIL_DATABAS_PROV_H_
+#ifndef PYSSLOARKIV_CORE_DIALOGER_DATABAS_PROV_H_
+#define PYSSLOARKIV_CORE_DIALOGER_DATABAS_PROV_H_
 
 #include <cstdint>
 
@@ -29,4 +29,4 @@ int LasesSomDatabas(int fd, std::int32_t ggr, const Installningar& nycklar);
 
 }  // namespace pyssloarkiv
 
-#endif  // PYSSLOARKIV_CORE_FIL_DATABAS_PROV_H_
+#endif  // PYSSLOARKIV_CORE_DIALOGER_DATABAS_PROV_H_

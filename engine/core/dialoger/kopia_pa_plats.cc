@@ -7,12 +7,38 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "dialoger/sakerhetskopia.h"
 #include "fil/fil_io.h"
 #include "fil/kopiera_med_framsteg.h"
 #include "text/motor_meddelande.h"
 
 namespace pyssloarkiv {
+
+bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
+                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
+                 bool VisaMeddelanden) {
+  CopyRequest r;
+  r.source = Fil;
+  r.dest_folder = TillMapp;
+  r.no_confirm = BekräftaEj;
+  r.owner = hwnd;
+  switch (tjanster.CopyFileWithProgress(r)) {
+    case CopyOutcome::kCopied:
+      return true;
+    case CopyOutcome::kCancelled:
+      if (VisaMeddelanden) {
+        VisaMeddelande(tjanster, "Kopiering avbruten.", MessageIcon::kCritical,
+                       hwnd);
+      }
+      return false;
+    case CopyOutcome::kFailed:
+      break;
+  }
+  if (VisaMeddelanden) {
+    VisaMeddelande(tjanster, "Kopiering misslyckades.", MessageIcon::kCritical,
+                   hwnd);
+  }
+  return false;
+}
 
 namespace {
 

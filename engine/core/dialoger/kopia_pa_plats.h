@@ -14,6 +14,14 @@
 
 namespace pyssloarkiv {
 
+// Copies the file `Fil` into the folder `TillMapp` with the platform's
+// copy (progress, its questions unless `BekräftaEj`). Returns true when
+// copied. When `VisaMeddelanden`, a cancelled copy shows "Kopiering
+// avbruten." and a failed one "Kopiering misslyckades.".
+bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
+                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
+                 bool VisaMeddelanden);
+
 // Looks at the finished copy before it takes the destination's place: the
 // copy's descriptor (read-only) and the path it will replace (which may not
 // exist). Returns false to stop, with nothing changed (it has said why).

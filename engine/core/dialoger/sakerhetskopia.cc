@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dialoger/bladdra.h"
-#include "fil/databas_prov.h"
+#include "dialoger/databas_prov.h"
 #include "fil/fil_io.h"
 #include "fil/skrivlas.h"
 #include "fil/skrivlas_besked.h"
@@ -16,33 +16,6 @@
 #include "text/teckentabell.h"
 
 namespace pyssloarkiv {
-
-bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
-                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
-                 bool VisaMeddelanden) {
-  CopyRequest r;
-  r.source = Fil;
-  r.dest_folder = TillMapp;
-  r.no_confirm = BekräftaEj;
-  r.owner = hwnd;
-  switch (tjanster.CopyFileWithProgress(r)) {
-    case CopyOutcome::kCopied:
-      return true;
-    case CopyOutcome::kCancelled:
-      if (VisaMeddelanden) {
-        VisaMeddelande(tjanster, "Kopiering avbruten.", MessageIcon::kCritical,
-                       hwnd);
-      }
-      return false;
-    case CopyOutcome::kFailed:
-      break;
-  }
-  if (VisaMeddelanden) {
-    VisaMeddelande(tjanster, "Kopiering misslyckades.", MessageIcon::kCritical,
-                   hwnd);
-  }
-  return false;
-}
 
 bool FlyttbartMedium(const std::string& mapp) {
   for (const std::string_view rot : {"/media", "/run/media", "/mnt"}) {

@@ -15,14 +15,6 @@ namespace pyssloarkiv {
 
 class Skrivlas;
 
-// Copies the file `Fil` into the folder `TillMapp` with the platform's
-// copy (progress, its questions unless `BekräftaEj`). Returns true when
-// copied. When `VisaMeddelanden`, a cancelled copy shows "Kopiering
-// avbruten." and a failed one "Kopiering misslyckades.".
-bool SkalKopiera(PlatformServices& tjanster, const std::string& Fil,
-                 const std::string& TillMapp, bool BekräftaEj, WindowId hwnd,
-                 bool VisaMeddelanden);
-
 // True when `mapp` lies on a removable medium's mount point (under /media/,
 // /run/media/ or /mnt/).
 bool FlyttbartMedium(const std::string& mapp);
