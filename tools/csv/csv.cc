@@ -92,18 +92,30 @@ char DetectSeparator(std::string_view text, bool at_end, bool* complete,
   return fitting == 1 ? fits : 0;
 }
 
-CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
-                                  std::string* error) {
+namespace {
+
+// Reads the next record of `reader` into `*cells`, through the reader's
+// Next(values, ends).
+template <class Reader>
+CsvReader::Result NextCells(Reader& reader, std::vector<std::string>* cells,
+                            std::string* error) {
   cells->clear();
   std::string values;
   std::vector<std::size_t> ends;
-  const Result result = Next(&values, &ends, error);
+  const CsvReader::Result result = reader.Next(&values, &ends, error);
   std::size_t from = 0;
   for (const std::size_t end : ends) {
     cells->emplace_back(values, from, end - from);
     from = end;
   }
   return result;
+}
+
+}  // namespace
+
+CsvReader::Result CsvReader::Next(std::vector<std::string>* cells,
+                                  std::string* error) {
+  return NextCells(*this, cells, error);
 }
 
 std::size_t CsvReader::FindValueEnd(std::size_t pos) const {
@@ -230,16 +242,7 @@ CsvReader::Result CsvReader::Next(std::string* values,
 
 CsvReader::Result TsvReader::Next(std::vector<std::string>* cells,
                                   std::string* error) {
-  cells->clear();
-  std::string values;
-  std::vector<std::size_t> ends;
-  const Result result = Next(&values, &ends, error);
-  std::size_t from = 0;
-  for (const std::size_t end : ends) {
-    cells->emplace_back(values, from, end - from);
-    from = end;
-  }
-  return result;
+  return NextCells(*this, cells, error);
 }
 
 namespace {
