@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pyssloarkiv/pyssloarkiv.h"
@@ -336,6 +337,56 @@ pyk_status pyk_delete_record(pyk_databas* db, const char* table,
     const std::int32_t i = Postindex(index);
     if (i < 0) return IngenPost(db, index);
     return Utfall(db, db->motor->RaderaPost(Text(table), i, false));
+  });
+}
+
+pyk_status pyk_search(pyk_databas* db, const char* table, const char* field,
+                      const char* value, pyk_search_kind kind, int64_t from,
+                      int64_t* found) {
+  return Kor(db, [&] {
+    if (!found) return SaknasArgument(db);
+    *found = -1;
+    if (kind < PYK_SEARCH_EQUAL_ANY_CASE || kind > PYK_SEARCH_CONTAINS) {
+      return Satt(db, pyssloarkiv::pykFelOvrigt, "Okänt sätt att söka.");
+    }
+    if (from > INT32_MAX) return PYK_OK;  // no record lies there
+    const std::int32_t fran = from < 0 ? 0 : static_cast<std::int32_t>(from);
+    const std::int32_t i =
+        db->motor->LetaPost(Text(table), Text(field), Text(value),
+                            static_cast<pyssloarkiv::pykLetatyp>(kind), fran);
+    const pyk_status s = Utfall(db, true);
+    if (s == PYK_OK) *found = i;
+    return s;
+  });
+}
+
+pyk_status pyk_add_records(pyk_databas* db, const char* table,
+                           const char* const* fields, size_t field_count,
+                           const char* const* values, size_t value_count,
+                           int64_t* first) {
+  return Kor(db, [&] {
+    if (first) *first = -1;
+    if ((field_count > 0 && !fields) || (value_count > 0 && !values)) {
+      return SaknasArgument(db);
+    }
+    if (value_count == 0) return PYK_OK;
+    if (field_count == 0 || value_count % field_count != 0) {
+      return Satt(db, pyssloarkiv::pykFelOvrigt,
+                  "Antalet värden är ingen multipel av antalet fält.");
+    }
+    std::vector<std::string> namn;
+    namn.reserve(field_count);
+    for (size_t f = 0; f < field_count; ++f) namn.push_back(Text(fields[f]));
+    std::vector<std::string_view> varden;
+    varden.reserve(value_count);
+    for (size_t v = 0; v < value_count; ++v) {
+      varden.emplace_back(values[v] ? values[v] : "");
+    }
+    const std::int32_t i =
+        db->motor->NyaPoster(Text(table), namn, varden, false);
+    const pyk_status s = Utfall(db, i >= 0);
+    if (s == PYK_OK && first) *first = i;
+    return s;
   });
 }
 

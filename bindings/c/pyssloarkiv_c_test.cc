@@ -217,6 +217,61 @@ TEST_F(CGranssnitt, EnSkrivandeOppningTarLaset) {
   EXPECT_EQ(Lasfiler(), 1);
 }
 
+TEST_F(CGranssnitt, SokerPoster) {
+  const char* falt[] = {"Namn", "Ort"};
+  const char* varden[] = {"Åsa", "Mölndal", "åsa", "Lund", "Per", "möLNDAL"};
+  int64_t forsta = 9;
+  ASSERT_EQ(pyk_add_records(db_, "K", falt, 2, varden, 6, &forsta), PYK_OK)
+      << pyk_last_error(db_);
+  EXPECT_EQ(forsta, 0);
+  struct Fall {
+    const char* falt;
+    const char* varde;
+    pyk_search_kind typ;
+    int64_t fran;
+    int64_t vantat;
+  };
+  const Fall fall[] = {
+      {"Namn", "ÅSA", PYK_SEARCH_EQUAL_ANY_CASE, 0, 0},
+      {"Namn", "ÅSA", PYK_SEARCH_EQUAL_ANY_CASE, 1, 1},
+      {"Namn", "åsa", PYK_SEARCH_EQUAL, 0, 1},
+      {"Ort", "ndal", PYK_SEARCH_CONTAINS, 0, 0},
+      {"Ort", "LNDAL", PYK_SEARCH_CONTAINS, 0, 2},
+      {"Ort", "lnd", PYK_SEARCH_CONTAINS_ANY_CASE, 1, 2},
+      {"Ort", "Malmö", PYK_SEARCH_EQUAL_ANY_CASE, 0, -1},
+      {"Saknas", "x", PYK_SEARCH_EQUAL, 0, -1},
+  };
+  for (const Fall& f : fall) {
+    int64_t hittad = 7;
+    EXPECT_EQ(pyk_search(db_, "K", f.falt, f.varde, f.typ, f.fran, &hittad),
+              PYK_OK);
+    EXPECT_EQ(hittad, f.vantat) << f.falt << " " << f.varde;
+  }
+}
+
+TEST_F(CGranssnitt, NyaPosterAllaEllerIngen) {
+  const char* falt[] = {"A", "B"};
+  const char* bra[] = {"1", "2", "3", ""};
+  int64_t forsta = 9;
+  ASSERT_EQ(pyk_add_records(db_, "T", falt, 2, bra, 4, &forsta), PYK_OK);
+  EXPECT_EQ(forsta, 0);
+  // A text Windows-1252 cannot hold: nothing of the call is added.
+  const char* dalig[] = {"5", "6", "7", "\xe2\x82\xac\xe2\x98\x83"};
+  EXPECT_EQ(pyk_add_records(db_, "T", falt, 2, dalig, 4, &forsta), PYK_TEXT);
+  EXPECT_NE(std::string(pyk_last_error(db_)), "");
+  EXPECT_EQ(forsta, -1);
+  size_t n = 0;
+  ASSERT_EQ(pyk_record_count(db_, "T", &n), PYK_OK);
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(pyk_add_records(db_, "T", falt, 2, bra, 3, &forsta), PYK_OTHER);
+  const char* dubbel[] = {"A", "a"};
+  EXPECT_NE(pyk_add_records(db_, "T", dubbel, 2, bra, 2, &forsta), PYK_OK);
+  EXPECT_EQ(pyk_add_records(db_, "T", falt, 2, bra, 0, &forsta), PYK_OK);
+  EXPECT_EQ(forsta, -1);
+  ASSERT_EQ(pyk_add_records(db_, "T", falt, 2, bra, 2, &forsta), PYK_OK);
+  EXPECT_EQ(forsta, 2);
+}
+
 TEST(CGranssnittUtanHandtag, NullArTillatet) {
   pyk_close(nullptr);
   EXPECT_STREQ(pyk_last_error(nullptr), "");

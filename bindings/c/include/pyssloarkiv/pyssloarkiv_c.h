@@ -166,6 +166,35 @@ PYK_C_EXPORT pyk_status pyk_get_value(pyk_databas* db, const char* table,
 PYK_C_EXPORT pyk_status pyk_delete_record(pyk_databas* db, const char* table,
                                           int64_t index);
 
+/* How pyk_search compares a record's value with the searched one. */
+typedef enum pyk_search_kind {
+  PYK_SEARCH_EQUAL_ANY_CASE = 0,    /* equal but for case */
+  PYK_SEARCH_CONTAINS_ANY_CASE = 1, /* holds it, but for case */
+  PYK_SEARCH_EQUAL = 2,             /* equal, case and all */
+  PYK_SEARCH_CONTAINS = 3           /* holds it, case and all */
+} pyk_search_kind;
+
+/* Stores in *found the index of the first record at or after `from` whose
+   value in `field` matches `value` by `kind`, or -1 when none does (also
+   when there is no such table or field). */
+PYK_C_EXPORT pyk_status pyk_search(pyk_databas* db, const char* table,
+                                   const char* field, const char* value,
+                                   pyk_search_kind kind, int64_t from,
+                                   int64_t* found);
+
+/* Adds whole records in one step. `values` holds `value_count` texts, the
+   records one after the other, each with one value per name in `fields`
+   (`field_count` names), so value_count is a multiple of field_count.
+   Fields not named get "". A missing table or field is created. Every
+   value is checked first: when one cannot be stored (PYK_TEXT), a name is
+   empty or given twice, nothing is added. Stores in *first (may be NULL)
+   the index of the first new record, or -1 when no values were given. */
+PYK_C_EXPORT pyk_status pyk_add_records(pyk_databas* db, const char* table,
+                                        const char* const* fields,
+                                        size_t field_count,
+                                        const char* const* values,
+                                        size_t value_count, int64_t* first);
+
 #ifdef __cplusplus
 }
 #endif
