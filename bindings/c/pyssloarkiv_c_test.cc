@@ -1,6 +1,7 @@
 #include "pyssloarkiv/pyssloarkiv_c.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -270,6 +271,52 @@ TEST_F(CGranssnitt, NyaPosterAllaEllerIngen) {
   EXPECT_EQ(forsta, -1);
   ASSERT_EQ(pyk_add_records(db_, "T", falt, 2, bra, 2, &forsta), PYK_OK);
   EXPECT_EQ(forsta, 2);
+}
+
+// Another running program holds the database: an open to write goes on
+// read-only, asks nothing, and names the holder.
+TEST_F(CGranssnitt, HallenAvAnnanBlirSkrivskyddad) {
+  const std::string fil = Sokvag("upptagen.pyk");
+  ASSERT_EQ(pyk_create(db_, fil.c_str(), nullptr), PYK_OK);
+  ASSERT_EQ(pyk_add_record(db_, "T", "F", "v", nullptr), PYK_OK);
+  ASSERT_EQ(pyk_save(db_, nullptr), PYK_OK);
+  pyk_close(db_);
+  db_ = nullptr;
+  int till_barn[2], fran_barn[2];
+  ASSERT_EQ(pipe(till_barn), 0);
+  ASSERT_EQ(pipe(fran_barn), 0);
+  const pid_t barn = fork();
+  ASSERT_GE(barn, 0);
+  if (barn == 0) {
+    pyk_databas* h = nullptr;
+    char c =
+        pyk_new(&h) == PYK_OK && pyk_open(h, fil.c_str(), nullptr, 0) == PYK_OK
+            ? 'j'
+            : 'n';
+    if (write(fran_barn[1], &c, 1) != 1) _exit(2);
+    if (read(till_barn[0], &c, 1) != 1) _exit(3);
+    pyk_close(h);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(fran_barn[0], &c, 1), 1);
+  EXPECT_EQ(c, 'j');
+  ASSERT_EQ(pyk_new(&db_), PYK_OK);
+  EXPECT_EQ(pyk_open(db_, fil.c_str(), nullptr, 0), PYK_OK)
+      << pyk_last_error(db_);
+  int ro = 0;
+  ASSERT_EQ(pyk_is_read_only(db_, &ro), PYK_OK);
+  EXPECT_EQ(ro, 1);
+  const char* h = nullptr;
+  ASSERT_EQ(pyk_holder(db_, &h), PYK_OK);
+  EXPECT_NE(std::string(h), "");
+  EXPECT_EQ(Varde(db_, "T", "F", 0), "v");
+  EXPECT_EQ(pyk_save(db_, nullptr), PYK_READ_ONLY);
+  c = 'x';
+  ASSERT_EQ(write(till_barn[1], &c, 1), 1);
+  int status = -1;
+  waitpid(barn, &status, 0);
+  EXPECT_EQ(status, 0);
 }
 
 TEST(CGranssnittUtanHandtag, NullArTillatet) {
