@@ -79,7 +79,7 @@ done
 # Only the public interface (namespace pyssloarkiv, and only exported
 # classes there) leaves the shared library, and the symbols file lists it.
 nm -DC --defined-only "$prefix/$libdir/libpyssloarkiv.so.1" | cut -d' ' -f3- \
-  | grep -vE '^(PYSSLOARKIV_1|((typeinfo( name)?|vtable) for )?pyssloarkiv::(PyssloArkiv|PlatformServices|TerminalPlatform|Installningar|SkapaPyssloArkiv|LasHallarenBorta|LasAnvandsNu|SkapaTempfil|TaBortOvergivnaTempfiler|DefaultAnswer|TillCp1252|FranCp1252|TillGemener)\b)' \
+  | grep -vE '^(PYSSLOARKIV_1|PYSSLOARKIV_C_1|pyk_[a-z_]+|((typeinfo( name)?|vtable) for )?pyssloarkiv::(PyssloArkiv|PlatformServices|TerminalPlatform|Installningar|SkapaPyssloArkiv|LasHallarenBorta|LasAnvandsNu|SkapaTempfil|TaBortOvergivnaTempfiler|DefaultAnswer|TillCp1252|FranCp1252|TillGemener)\b)' \
   >"$tmp/interna"
 [ -s "$tmp/interna" ] && { cat "$tmp/interna"; fail "interna symboler exporteras"; }
 bash "$root/packaging/symbols.sh" "$prefix/$libdir/libpyssloarkiv.so.1" \
