@@ -77,6 +77,25 @@ sluta() {
   kill -0 "$prog_pid" 2>/dev/null && fel "programmet slutade inte"
   prog_pid=""
 }
+# Waits for the password dialog of kunder.pyk; `$1` says what failed.
+losenordsfragan() {
+  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
+    | head -1)
+  [ -n "$dialog" ] || fel "$1"
+}
+# Starts the program on the protected kunder.pyk (its picture to `$1`),
+# answers the password and waits for the window.
+oppna_skyddad() {
+  PYSSLO_DESIGN_SKARMBILD="$1" "$program" "$tmp/kunder.pyk" >"$tmp/logg" 2>&1 &
+  prog_pid=$!
+  losenordsfragan "lösenordsfrågan visades inte"
+  skriv "hemlig"
+  tangent Return
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
+    | head -1)
+  [ -n "$wid" ] || fel "fönstret visades inte"
+  vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+}
 # The window's controls are laid out in twips scaled to the font in use: the
 # scale is read from the window's width (7215 twips at its normal size).
 # The controls lie below the menu bar, whose height is read once from the
@@ -196,16 +215,12 @@ normal_start true
 PYSSLO_DESIGN_SKARMBILD="$artefakter/oppnad.png" "$program" "$tmp/kunder.pyk" \
   >"$tmp/logg" 2>&1 &
 prog_pid=$!
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
-  | head -1)
-[ -n "$dialog" ] || fel "lösenordsfrågan visades inte"
+losenordsfragan "lösenordsfrågan visades inte"
 bild losenord.png
 skriv "fel"
 tangent Return
 sleep 1
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
-  | head -1)
-[ -n "$dialog" ] || fel "lösenordsfrågan kom inte igen"
+losenordsfragan "lösenordsfrågan kom inte igen"
 bild fel_losenord.png
 skriv "hemlig"
 tangent Return
@@ -248,17 +263,7 @@ sluta
 }
 
 # --- The size is remembered -------------------------------------------------
-PYSSLO_DESIGN_SKARMBILD="$artefakter/minns.png" "$program" "$tmp/kunder.pyk" \
-  >"$tmp/logg" 2>&1 &
-prog_pid=$!
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
-  | head -1)
-[ -n "$dialog" ] || fel "lösenordsfrågan visades inte"
-skriv "hemlig"
-tangent Return
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
-  | head -1)
-vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+oppna_skyddad "$artefakter/minns.png"
 storlek=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' \
   | tr '\n' x)
 [ "$storlek" = "900x650x" ] || fel "storleken minns inte: $storlek"
@@ -267,17 +272,7 @@ sluta
 
 # --- A first start on this screen: the records in a tall window ---------
 rm -f "$installningar"
-PYSSLO_DESIGN_SKARMBILD="$artefakter/forsta_start.png" "$program" \
-  "$tmp/kunder.pyk" >"$tmp/logg" 2>&1 &
-prog_pid=$!
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lösenord – kunder$' \
-  | head -1)
-[ -n "$dialog" ] || fel "lösenordsfrågan visades inte"
-skriv "hemlig"
-tangent Return
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pysslo Arkiv - Design' \
-  | head -1)
-vanta_rubrik "Pysslo Arkiv - Design   [kunder]"
+oppna_skyddad "$artefakter/forsta_start.png"
 bild forsta_start.png
 sluta
 echo "OK"
